@@ -1,0 +1,33 @@
+#pragma once
+#include <memory>
+
+#include "flow/CentralObject.h"
+#include "platform/Scene.h"
+
+namespace ulvaro {
+
+// Scene 1: one call. Owns the central object and every component on it.
+class GameScene : public Scene {
+public:
+    explicit GameScene(Services services) : Scene(services) { central.scene = this; central.services = &this->services(); }
+    CentralObject central;
+};
+
+// Builds the game scene: creates its objects, the components with their
+// references, the controls; then starts the components (Heart and Blood
+// before MainGame, whose case replaces their healthy values).
+std::unique_ptr<GameScene> buildGameScene(Services services);
+
+// Parts of the build that live beside their components.
+void wirePhysiology(GameScene& scene);
+void wireMonitor(GameScene& scene);
+void wireActions(GameScene& scene);
+void wireDrugs(GameScene& scene);
+void wireSostoyaniya(GameScene& scene);
+void wireCaseTools(GameScene& scene);  // GenerateProblem, Research
+void wireFlow(GameScene& scene);       // MainGame, SetUpgrades, Results
+
+// Starts every component in the game's order.
+void startGameScene(GameScene& scene);
+
+}  // namespace ulvaro

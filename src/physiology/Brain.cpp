@@ -1,0 +1,8 @@
+#include "physiology/Brain.h"
+
+namespace ulvaro {
+
+void Brain::Start() {}
+void Brain::Rhytm05() {}
+
+}  // namespace ulvaro

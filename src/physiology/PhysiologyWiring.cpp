@@ -1,0 +1,36 @@
+#include "flow/GameScene.h"
+#include "physiology/Blood.h"
+#include "physiology/Brain.h"
+#include "physiology/Heart.h"
+#include "physiology/Lungs.h"
+
+namespace ulvaro {
+
+void wirePhysiology(GameScene& scene) {
+    CentralObject& c = scene.central;
+    c.heart = &scene.add<Heart>();
+    c.heart->MainCamera = &c;
+
+    c.blood = &scene.add<Blood>();
+    c.blood->MainCamera = &c;
+    c.blood->Generator = &scene.object("SpO2trail");
+    c.blood->SpO2Max = &scene.object("SpO2Max");
+    c.blood->SpO2Min = &scene.object("SpO2Min");
+
+    c.brain = &scene.add<Brain>();
+    Brain& b = *c.brain;
+    b.MainCamera = &c;
+    b.BezSoznaniya = &scene.object("BezSoznaniya");
+    b.OchenSilnaya = &scene.object("OchenSilnaya");
+    b.Silnaya = &scene.object("Silnaya");
+    b.Srednya = &scene.object("Srednya");
+    b.Slabaya = &scene.object("Slabaya");
+    b.Net = &scene.object("Net");
+    b.PainSound = &scene.object("PainSound");
+    b.PainSound->SetActive(false);
+
+    c.lungs = &scene.add<Lungs>();
+    c.lungs->MainCamera = &c;
+}
+
+}  // namespace ulvaro

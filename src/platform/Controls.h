@@ -1,0 +1,26 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ulvaro {
+
+// Every public operation a button, trigger object or script may reach, by name.
+class Controls {
+public:
+    using Operation = std::function<void(std::optional<int>)>;
+
+    void add(const std::string& name, Operation op);
+    void add(const std::string& name, std::function<void()> op);
+    bool has(const std::string& name) const { return ops_.count(name) != 0; }
+    // False when no such control exists; nothing happens then.
+    bool invoke(const std::string& name, std::optional<int> arg = std::nullopt) const;
+    std::vector<std::string> names() const;
+
+private:
+    std::map<std::string, Operation> ops_;
+};
+
+}  // namespace ulvaro

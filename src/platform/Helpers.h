@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ulvaro {
+
+// Nearest integer, an exact half going to the even neighbour (labels and
+// stored whole numbers). Saturates at the int range; NaN gives 0.
+int roundHalfEven(double v);
+
+// The game's float text: up to seven significant digits, no trailing zeros
+// (36.6 -> "36.6", 38 -> "38", -0.5 -> "-0.5").
+std::string floatText(float v);
+
+// A label's text read back as an integer: optional sign and decimal digits,
+// surrounding blanks allowed; anything else (empty, "--", "12a", out of range)
+// gives no value. Never throws.
+std::optional<int> parseLabelInt(std::string_view text);
+
+}  // namespace ulvaro

@@ -1,0 +1,25 @@
+#include "platform/Scene.h"
+
+namespace ulvaro {
+
+SceneObject& Scene::object(const std::string& name) {
+    auto it = byName_.find(name);
+    if (it != byName_.end()) return *it->second;
+    auto obj = std::make_unique<SceneObject>(name, &services_.scheduler);
+    SceneObject& ref = *obj;
+    byName_.emplace(name, std::move(obj));
+    order_.push_back(&ref);
+    return ref;
+}
+
+SceneObject* Scene::find(const std::string& name) {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const SceneObject* Scene::find(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second.get();
+}
+
+}  // namespace ulvaro

@@ -1,0 +1,26 @@
+#include "platform/SceneObject.h"
+
+#include <algorithm>
+
+#include "platform/Scheduler.h"
+
+namespace ulvaro {
+
+void SceneObject::SetActive(bool on) {
+    if (on && !active_) ++rises_;
+    active_ = on;
+}
+
+void SceneObject::SetPosition(Vec3 p) {
+    position_ = p;
+    if (!hasTrail || !trail.emitting) return;
+    const double t = clock_ ? clock_->now() : 0.0;
+    auto& pts = trail.points;
+    pts.push_back(Trail::Point{p, t});
+    // Drop the faded start of the line; keeps a long call's trail bounded.
+    auto keep = std::find_if(pts.begin(), pts.end(),
+                             [&](const Trail::Point& q) { return t - q.time <= trail.fadeSeconds; });
+    pts.erase(pts.begin(), keep);
+}
+
+}  // namespace ulvaro

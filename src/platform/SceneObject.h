@@ -1,0 +1,82 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ulvaro {
+
+class Scheduler;
+
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+    bool operator==(const Vec3&) const = default;
+};
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    bool operator==(const Color&) const = default;
+};
+
+// The line a moving trace head leaves behind it.
+struct Trail {
+    struct Point {
+        Vec3 pos;
+        double time;  // game seconds
+    };
+    bool emitting = true;
+    float widthMultiplier = 1.0f;
+    double fadeSeconds = 4.5;  // points older than this are dropped
+    std::vector<Point> points;
+    std::uint64_t clears = 0;
+    void Clear() {
+        points.clear();
+        ++clears;
+    }
+};
+
+// A scene object: shown or hidden, placed and scaled, with the widget parts a
+// scene may give it. The game logic only sets these; the view draws them.
+class SceneObject {
+public:
+    explicit SceneObject(std::string name, const Scheduler* clock = nullptr)
+        : name_(std::move(name)), clock_(clock) {}
+
+    const std::string& name() const { return name_; }
+
+    void SetActive(bool on);
+    bool activeSelf() const { return active_; }
+    // How often the object went from hidden to shown: a sound object plays once per rise.
+    std::uint64_t rises() const { return rises_; }
+
+    // Moving a trace head records a trail point while the trail emits.
+    void SetPosition(Vec3 p);
+    Vec3 position() const { return position_; }
+    Vec3 localScale{1, 1, 1};
+
+    // Label.
+    std::string text;
+    // Image.
+    Color color;
+    float fillAmount = 1.0f;
+    // Slider.
+    float sliderValue = 0.0f;
+    // Trail (only trace heads use it).
+    bool hasTrail = false;
+    Trail trail;
+    // Animation triggers fired, oldest first (the view consumes them).
+    std::vector<std::string> triggers;
+    void SetTrigger(const std::string& t) { triggers.push_back(t); }
+    // Material name and its texture offset (a bag's level is drawn by the offset).
+    std::string material;
+    float textureOffsetX = 0.0f;
+    float textureOffsetY = 0.0f;
+
+private:
+    std::string name_;
+    const Scheduler* clock_;
+    bool active_ = true;
+    std::uint64_t rises_ = 0;
+    Vec3 position_{};
+};
+
+}  // namespace ulvaro

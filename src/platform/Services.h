@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Random.h"
+#include "platform/Scheduler.h"
+
+namespace ulvaro {
+
+class SceneLoader;
+
+// The platform services one scene's components reach.
+struct Services {
+    Scheduler& scheduler;
+    Random& random;
+    Log& log;
+    PreferenceStore& store;
+    SceneLoader* loader = nullptr;
+};
+
+// Loads scene 0 (menu) or 1 (game), at once or at the end of the frame.
+class SceneLoader {
+public:
+    virtual ~SceneLoader() = default;
+    virtual void LoadScene(int index) = 0;
+    virtual void LoadSceneAsync(int index) = 0;
+};
+
+}  // namespace ulvaro

@@ -1,0 +1,31 @@
+#pragma once
+#include <memory>
+
+#include "flow/GameScene.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Random.h"
+#include "platform/Scheduler.h"
+
+namespace ulvaro::test {
+
+// A game scene over a memory store, a scripted or seeded random source and a
+// capturing log. Game time runs at speed 1 until a component stops it.
+struct TestScene {
+    explicit TestScene(std::uint64_t seed = 1, bool scripted = false);
+
+    // Runs game time forward (at the current speed) in 0.05 s steps.
+    void run(double seconds);
+
+    Scheduler scheduler;
+    MemoryStore store;
+    CapturingSink sink;
+    Log log{sink};
+    SeededRandom seeded;
+    ScriptedRandom scripted;
+    Random* random;
+    std::unique_ptr<GameScene> scene;
+    CentralObject& c() { return scene->central; }
+};
+
+}  // namespace ulvaro::test
