@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Content.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
@@ -15,6 +16,7 @@ struct Services {
     Log& log;
     PreferenceStore& store;
     SceneLoader* loader = nullptr;
+    const Content* content = nullptr;  // texts of the chosen language and shared numbers
 };
 
 // Loads scene 0 (menu) or 1 (game), at once or at the end of the frame.

@@ -1,10 +1,13 @@
 #include "support/TestScene.h"
 
+#include <stdexcept>
+
 namespace ulvaro::test {
 
 TestScene::TestScene(std::uint64_t seed, bool useScripted)
     : seeded(seed), random(useScripted ? static_cast<Random*>(&scripted) : &seeded) {
-    scene = buildGameScene(Services{scheduler, *random, log, store, nullptr});
+    if (auto err = loadContent(ULVARO_CONTENT_DIR, "en", content)) throw std::runtime_error(*err);
+    scene = buildGameScene(Services{scheduler, *random, log, store, nullptr, &content});
 }
 
 void TestScene::run(double seconds) {

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "flow/GameScene.h"
+#include "platform/Content.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
@@ -24,6 +25,7 @@ struct TestScene {
     SeededRandom seeded;
     ScriptedRandom scripted;
     Random* random;
+    Content content;  // the English content of content/
     std::unique_ptr<GameScene> scene;
     CentralObject& c() { return scene->central; }
 };
