@@ -1,0 +1,66 @@
+#pragma once
+
+// Every key of the progress store, spelled as the game writes it.
+namespace ulvaro::keys {
+
+// Settings and menu state.
+inline constexpr const char* Music = "Music";
+inline constexpr const char* Shake = "Shake";
+inline constexpr const char* Pulse = "Pulse";
+inline constexpr const char* Sound = "Sound";
+inline constexpr const char* TutorialPanel = "TutorialPanel";
+inline constexpr const char* GameEverPlayed = "GameEverPlayed";
+inline constexpr const char* Angar = "Angar";
+inline constexpr const char* Mode = "Mode";
+inline constexpr const char* Career = "Career";
+inline constexpr const char* Death = "Death";
+
+// Money and counters.
+inline constexpr const char* Money = "Money";
+inline constexpr const char* PlaingGame = "PlaingGame";
+inline constexpr const char* Day = "Day";
+inline constexpr const char* Bonus1 = "Bonus1";
+inline constexpr const char* Bonus2 = "Bonus2";
+inline constexpr const char* Bonus3 = "Bonus3";
+inline constexpr const char* Saved = "Saved";
+inline constexpr const char* Killed = "Killed";
+inline constexpr const char* Last10 = "Last10";
+inline constexpr const char* RandomSaved = "RandomSaved";
+inline constexpr const char* DeathKilled = "DeathKilled";
+inline constexpr const char* DeathTime = "DeathTime";
+inline constexpr const char* DeathRecord = "DeathRecord";
+
+// Career.
+inline constexpr const char* Course = "Course";
+inline constexpr const char* CourseOpened = "CourseOpened";
+
+// Equipment levels, 1 to 3.
+inline constexpr const char* Defib = "Defib";
+inline constexpr const char* Blood = "Blood";
+inline constexpr const char* IVL = "IVL";
+inline constexpr const char* Infusion = "Infusion";
+inline constexpr const char* Car = "Car";
+inline constexpr const char* Vinoslivost = "Vinoslivost";
+inline constexpr const char* Time = "Time";
+
+// Drug permits, 0 or 1.
+inline constexpr const char* Adrenalin = "Adrenalin";
+inline constexpr const char* Atropin = "Atropin";
+inline constexpr const char* Amiodaron = "Amiodaron";
+inline constexpr const char* Ketotol = "Ketotol";
+inline constexpr const char* Magnia = "Magnia";
+inline constexpr const char* Litich = "Litich";
+inline constexpr const char* Insulin = "Insulin";
+inline constexpr const char* Morpine = "Morpine";
+inline constexpr const char* Eufulim = "Eufulim";
+inline constexpr const char* Etamzilat = "Etamzilat";
+inline constexpr const char* Nitro = "Nitro";
+inline constexpr const char* Glukoza = "Glukoza";
+inline constexpr const char* Streptokinaza = "Streptokinaza";
+inline constexpr const char* Geparin = "Geparin";
+inline constexpr const char* ActivUgol = "ActivUgol";
+inline constexpr const char* Emoxypin = "Emoxypin";
+inline constexpr const char* Dopamin = "Dopamin";
+inline constexpr const char* Acizol = "Acizol";
+
+}  // namespace ulvaro::keys
