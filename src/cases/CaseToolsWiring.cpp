@@ -1,4 +1,3 @@
-#include "cases/GenerateProblem.h"
 #include "cases/Research.h"
 #include "flow/GameScene.h"
 
@@ -6,8 +5,6 @@ namespace ulvaro {
 
 void wireCaseTools(GameScene& scene) {
     CentralObject& c = scene.central;
-    c.generateProblem = &scene.add<GenerateProblem>();
-    c.generateProblem->MainCamera = &c;
     c.research = &scene.add<Research>();
     c.research->MainCamera = &c;
 }

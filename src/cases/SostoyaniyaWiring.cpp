@@ -1,3 +1,4 @@
+#include "cases/GenerateProblem.h"
 #include "cases/Sostoyaniya.h"
 #include "flow/GameScene.h"
 
@@ -7,6 +8,8 @@ void wireSostoyaniya(GameScene& scene) {
     CentralObject& c = scene.central;
     c.sostoyaniya = &scene.add<Sostoyaniya>();
     c.sostoyaniya->MainCamera = &c;
+    c.generateProblem = &scene.add<GenerateProblem>();
+    c.generateProblem->MainCamera = &c;
 }
 
 }  // namespace ulvaro

@@ -23,8 +23,8 @@ void wirePhysiology(GameScene& scene);
 void wireMonitor(GameScene& scene);
 void wireActions(GameScene& scene);
 void wireDrugs(GameScene& scene);
-void wireSostoyaniya(GameScene& scene);
-void wireCaseTools(GameScene& scene);  // GenerateProblem, Research
+void wireSostoyaniya(GameScene& scene);  // Sostoyaniya, GenerateProblem
+void wireCaseTools(GameScene& scene);    // Research
 void wireFlow(GameScene& scene);       // MainGame, SetUpgrades, Results
 
 // Starts every component in the game's order.
