@@ -1,0 +1,40 @@
+// One minute of game time of the patient (heart, blood, brain, lungs) and the monitor.
+#include <benchmark/benchmark.h>
+
+#include "flow/GameScene.h"
+#include "physiology/Blood.h"
+#include "platform/Content.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Random.h"
+#include "platform/Scheduler.h"
+
+namespace {
+
+using namespace ulvaro;
+
+void BM_PatientMinute(benchmark::State& state) {
+    Content content;
+    if (auto err = loadContent(ULVARO_CONTENT_DIR, "en", content)) {
+        state.SkipWithError(err->c_str());
+        return;
+    }
+    NullSink sink;
+    Log log(sink);
+    std::uint64_t seed = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scheduler scheduler;
+        SeededRandom random(seed++);
+        MemoryStore store;
+        auto scene = buildGameScene(Services{scheduler, random, log, store, nullptr, &content});
+        state.ResumeTiming();
+        for (int step = 0; step < 1200; ++step) scheduler.advance(0.05);
+        benchmark::DoNotOptimize(scene->central.blood->Sp02Real);
+    }
+    state.counters["game_s_per_wall_s"] =
+        benchmark::Counter(60.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PatientMinute)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
