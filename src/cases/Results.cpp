@@ -1,9 +1,183 @@
 #include "cases/Results.h"
 
+#include <array>
+#include <string>
+
+#include "cases/Sostoyaniya.h"
+#include "flow/MainGame.h"
+#include "persistence/StoreKeys.h"
+#include "physiology/Brain.h"
+#include "physiology/Heart.h"
+#include "platform/Helpers.h"
+#include "treatment/Actions.h"
+#include "treatment/Drugs.h"
+
 namespace ulvaro {
 
+namespace {
+
+void show(SceneObject* o) {
+    if (o) o->SetActive(true);
+}
+void hide(SceneObject* o) {
+    if (o) o->SetActive(false);
+}
+
+// Diagnosis numbers 1..22 of the diagnosis panel.
+constexpr std::array<bool Sostoyaniya::*, 22> kConditionFlags = {
+    &Sostoyaniya::VentricalFibrillationbool, &Sostoyaniya::Bleedingbool,
+    &Sostoyaniya::FibrilationPredserdiybool, &Sostoyaniya::Infarctbool,
+    &Sostoyaniya::Cherepnobool,              &Sostoyaniya::Asfiksiyabool,
+    &Sostoyaniya::Stenocardiyabool,          &Sostoyaniya::ONMKbool,
+    &Sostoyaniya::Septicalbool,              &Sostoyaniya::PneumoToraksbool,
+    &Sostoyaniya::Lihoradkabool,             &Sostoyaniya::GipoGlickbool,
+    &Sostoyaniya::GiperGlickbool,            &Sostoyaniya::HeartTamponadebool,
+    &Sostoyaniya::GiperCrizbool,             &Sostoyaniya::HOBLbool,
+    &Sostoyaniya::InnerBleedingbool,         &Sostoyaniya::COpoisoningbool,
+    &Sostoyaniya::Poisoningbool,             &Sostoyaniya::TELAbool,
+    &Sostoyaniya::LungsOtekbool,             &Sostoyaniya::Obmorokbool,
+};
+
+std::string payText(int amount) { return "+" + std::to_string(amount) + "$"; }
+
+}  // namespace
+
+bool* Results::ConditionFlag(int Number) const {
+    if (Number < 1 || Number > 22) return nullptr;
+    return &(MainCamera->sostoyaniya->*kConditionFlags[static_cast<std::size_t>(Number - 1)]);
+}
+
 void Results::StartResults() {
-    MainCamera->scheduler().setSpeed(0);
+    CentralObject& c = *MainCamera;
+    const int mode = c.store().getInt(keys::Mode);
+    c.scheduler().setSpeed(0);
+    if (mode == 1) {
+        show(BrainDeathDeath);
+        return;
+    }
+    c.log().info("Results panel");
+    show(c.brain->BrainDeath ? BrainDeath : DiagnosPanel);
+}
+
+void Results::ChooseState(int Number) {
+    if (bool* flag = ConditionFlag(Number)) {
+        if (*flag)
+            *flag = false;
+        else
+            DiagnosWrong = true;
+    }
+    if (DiagnosWrong) {
+        show(RedPanel);
+        show(NeVseSostoytaniya);
+        hide(NeVseSostoytaniyaClose);
+    }
+}
+
+void Results::Diagnos() {
+    bool allNamed = true;
+    for (int n = 1; n <= 22; ++n) allNamed = allNamed && !*ConditionFlag(n);
+    if (allNamed) {
+        show(FinalPanel);
+        FinalResult();
+        return;
+    }
+    show(NeVseSostoytaniya);
+    hide(NeVseSostoytaniyaClose);
+    show(NeVseSostoytaniyaTExt);
+    DiagnosWrong = true;
+}
+
+void Results::Pay(int amount) {
+    PreferenceStore& store = MainCamera->store();
+    store.setInt(keys::Money, store.getInt(keys::Money) + amount);
+}
+
+void Results::CountSaved() {
+    PreferenceStore& store = MainCamera->store();
+    if (store.getInt(keys::Mode) == 2) store.setInt(keys::RandomSaved, store.getInt(keys::RandomSaved) + 1);
+    store.setInt(keys::Saved, store.getInt(keys::Saved) + 1);
+    if (store.getInt(keys::Last10) <= 9) store.setInt(keys::Last10, store.getInt(keys::Last10) + 1);
+}
+
+bool Results::HomeTreatmentGiven() const {
+    const Sostoyaniya& s = *MainCamera->sostoyaniya;
+    const Drugs& d = *MainCamera->drugs;
+    return (!s.GiperCrizboolB || d.MagniaB) && (!s.PoisoningboolB || (d.ActivUgolB && MainCamera->actions->Promivanie)) &&
+           (!s.LihoradkaboolB || d.LitichB) && (!s.StenocardiyaboolB || d.NitroB) &&
+           (!s.FibrilationPredserdiyboolB || d.AmiodaraonB) && (!s.GiperGlickboolB || d.InsulinB);
+}
+
+void Results::FinalResult() {
+    CentralObject& c = *MainCamera;
+    PreferenceStore& store = c.store();
+    if (c.brain->BrainDeath) {
+        c.scheduler().setSpeed(1);
+        store.setInt(keys::Angar, 1);
+        if (c.services->loader) c.services->loader->LoadScene(0);
+        return;
+    }
+    const Sostoyaniya& s = *c.sostoyaniya;
+    const int difficulty = roundHalfEven(static_cast<double>(s.difficult));
+    const std::string difficultyText = "+" + floatText(s.difficult) + "$";
+    if (c.mainGame->home) {
+        if (s.Critical) {
+            store.setInt(keys::Killed, store.getInt(keys::Killed) + 1);
+            if (store.getInt(keys::Last10) >= 2) store.setInt(keys::Last10, store.getInt(keys::Last10) - 1);
+            c.log().info("состояние критическое");
+            show(HomeBad);
+            const int money = store.getInt(keys::Money);
+            store.setInt(keys::Money, money > 5 ? money - 5 : 0);
+            return;
+        }
+        CountSaved();
+        c.log().info("состояние не критическое");
+        show(HomeGood);
+        const int base = 5 * store.getInt(keys::Course) + 20;
+        if (Stavka) Stavka->text = payText(base);
+        Pay(base);
+        if (DiagnosWrong) {
+            show(DiagnosNo);
+        } else {
+            show(DiagnosYes);
+            Pay(20);
+        }
+        if (Difficult) Difficult->text = difficultyText;
+        Pay(difficulty);
+        if (HomeTreatmentGiven()) {
+            show(HelpYes);
+            Pay(30);
+        } else {
+            show(HelpNo);
+        }
+        return;
+    }
+    CountSaved();
+    show(Hospital);
+    const int base = 5 * store.getInt(keys::Course) + 30;
+    if (StavkaH) StavkaH->text = payText(base);
+    Pay(base);
+    if (DiagnosWrong) {
+        show(DiagnosNoH);
+    } else {
+        show(DiagnosYesH);
+        Pay(20);
+    }
+    if (DifficultH) DifficultH->text = difficultyText;
+    Pay(difficulty);
+    if (c.heart->FebrillVentrical) {
+        show(HeartNo);
+        Pay(-20);
+    } else {
+        show(HeartYes);
+        Pay(10);
+    }
+    if (c.brain->BrainResource > 20.0f || !(c.random().value() < 0.6f)) {
+        show(BrainYes);
+        Pay(10);
+    } else {
+        show(BrainNo);
+        Pay(-20);
+    }
 }
 
 }  // namespace ulvaro

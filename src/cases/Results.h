@@ -3,14 +3,53 @@
 
 namespace ulvaro {
 
-// The case result: diagnosis, judgement and pay.
+// The end of a call: the result panels, the diagnosis the player names, the
+// judgement of the outcome, the pay and the saved and lost counters.
 class Results {
 public:
     CentralObject* MainCamera = nullptr;
+    SceneObject* BrainDeath = nullptr;
+    SceneObject* BrainDeathDeath = nullptr;
+    SceneObject* DiagnosPanel = nullptr;
+    SceneObject* HomeBad = nullptr;
+    SceneObject* HomeGood = nullptr;
+    SceneObject* Stavka = nullptr;
+    SceneObject* DiagnosYes = nullptr;
+    SceneObject* DiagnosNo = nullptr;
+    SceneObject* Difficult = nullptr;
+    SceneObject* HelpYes = nullptr;
+    SceneObject* HelpNo = nullptr;
+    SceneObject* Hospital = nullptr;
+    SceneObject* StavkaH = nullptr;
+    SceneObject* DiagnosYesH = nullptr;
+    SceneObject* DiagnosNoH = nullptr;
+    SceneObject* DifficultH = nullptr;
+    SceneObject* HeartYes = nullptr;
+    SceneObject* HeartNo = nullptr;
+    SceneObject* BrainYes = nullptr;
+    SceneObject* BrainNo = nullptr;
+    SceneObject* RedPanel = nullptr;
+    bool DiagnosWrong = false;
+    SceneObject* NeVseSostoytaniyaTExt = nullptr;
+    SceneObject* FinalPanel = nullptr;
+    SceneObject* NeVseSostoytaniya = nullptr;
+    SceneObject* NeVseSostoytaniyaClose = nullptr;
 
     void Start() {}
-    // Stops game time and opens the result.
+    // Stops game time and opens the first result panel.
     void StartResults();
+    // Names condition 1..22 of the diagnosis panel.
+    void ChooseState(int Number);
+    void Diagnos();
+    void FinalResult();
+
+    // The condition flag behind a diagnosis number, nullptr outside 1..22.
+    bool* ConditionFlag(int Number) const;
+
+private:
+    void CountSaved();
+    bool HomeTreatmentGiven() const;
+    void Pay(int amount);
 };
 
 }  // namespace ulvaro

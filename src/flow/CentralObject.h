@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/CameraShake.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 
@@ -23,6 +24,7 @@ class SetUpgrades;
 struct CentralObject {
     Scene* scene = nullptr;
     Services* services = nullptr;
+    CameraShake* cameraShake = nullptr;
 
     Heart* heart = nullptr;
     Blood* blood = nullptr;

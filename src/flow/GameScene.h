@@ -9,8 +9,13 @@ namespace ulvaro {
 // Scene 1: one call. Owns the central object and every component on it.
 class GameScene : public Scene {
 public:
-    explicit GameScene(Services services) : Scene(services) { central.scene = this; central.services = &this->services(); }
+    explicit GameScene(Services services) : Scene(services) {
+        central.scene = this;
+        central.services = &this->services();
+        central.cameraShake = &cameraShake;
+    }
     CentralObject central;
+    CameraShake cameraShake;
 };
 
 // Builds the game scene: creates its objects, the components with their

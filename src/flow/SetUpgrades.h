@@ -10,6 +10,8 @@ public:
     float Vinoslivost = 0;  // stamina regained per 0.5 s
 
     void Start() {}
+    void SetUpgardesF() {}
+    void SetRandomUpgardesF() {}
 };
 
 }  // namespace ulvaro
