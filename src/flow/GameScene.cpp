@@ -109,8 +109,37 @@ void wireFlow(GameScene& scene) {
 
     c.setUpgrades = &scene.add<SetUpgrades>();
     c.setUpgrades->MainCamera = &c;
-    c.results = &scene.add<Results>();
-    c.results->MainCamera = &c;
+    Results& r = scene.add<Results>();
+    c.results = &r;
+    r.MainCamera = &c;
+    r.BrainDeath = obj("BrainDeath", false);
+    r.BrainDeathDeath = obj("BrainDeathDeath", false);
+    r.DiagnosPanel = obj("DiagnosPanel", false);
+    r.HomeBad = obj("HomeBad", false);
+    r.HomeGood = obj("HomeGood", false);
+    r.Stavka = obj("Stavka", true);
+    r.DiagnosYes = obj("DiagnosYes", false);
+    r.DiagnosNo = obj("DiagnosNo", false);
+    r.Difficult = obj("Difficult", true);
+    r.HelpYes = obj("HelpYes", false);
+    r.HelpNo = obj("HelpNo", false);
+    r.Hospital = obj("Hospital", false);
+    r.StavkaH = obj("StavkaH", true);
+    r.DiagnosYesH = obj("DiagnosYesH", false);
+    r.DiagnosNoH = obj("DiagnosNoH", false);
+    r.DifficultH = obj("DifficultH", true);
+    r.HeartYes = obj("HeartYes", false);
+    r.HeartNo = obj("HeartNo", false);
+    r.BrainYes = obj("BrainYes", false);
+    r.BrainNo = obj("BrainNo", false);
+    r.RedPanel = obj("RedPanel", false);
+    r.NeVseSostoytaniyaTExt = obj("NeVseSostoytaniyaTExt", false);
+    r.FinalPanel = obj("FinalPanel", false);
+    r.NeVseSostoytaniya = obj("NeVseSostoytaniya", false);
+    r.NeVseSostoytaniyaClose = obj("NeVseSostoytaniyaClose", true);
+    k.add("ChooseState", [&r](std::optional<int> n) { r.ChooseState(n.value_or(0)); });
+    k.add("Diagnos", [&r] { r.Diagnos(); });
+    k.add("FinalResult", [&r] { r.FinalResult(); });
 }
 
 }  // namespace ulvaro
