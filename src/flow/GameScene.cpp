@@ -1,5 +1,7 @@
 #include "flow/GameScene.h"
 
+#include <string>
+
 #include "cases/GenerateProblem.h"
 #include "cases/Research.h"
 #include "cases/Results.h"
@@ -51,7 +53,7 @@ void wireFlow(GameScene& scene) {
     MainGame& g = scene.add<MainGame>();
     c.mainGame = &g;
     g.MainCamera = &c;
-    auto obj = [&scene](const char* name, bool shown) {
+    auto obj = [&scene](const std::string& name, bool shown) {
         SceneObject& o = scene.object(name);
         o.SetActive(shown);
         return &o;
@@ -107,8 +109,32 @@ void wireFlow(GameScene& scene) {
     k.add("SetSound", [&g](std::optional<int> v) { g.SetSound(v.value_or(0)); });
     k.add("SetPulse", [&g](std::optional<int> v) { g.SetPulse(v.value_or(0)); });
 
-    c.setUpgrades = &scene.add<SetUpgrades>();
-    c.setUpgrades->MainCamera = &c;
+    // Equipment and the controls of tools, investigations and bought drugs wait
+    // hidden until the call's set-up shows what the player owns.
+    SetUpgrades& u = scene.add<SetUpgrades>();
+    c.setUpgrades = &u;
+    u.MainCamera = &c;
+    u.IVL1 = obj("IVL1", false);
+    u.IVL2 = obj("IVL2", false);
+    u.IVL3 = obj("IVL3", false);
+    u.Bleed1 = obj("Bleed1", false);
+    u.Bleed2 = obj("Bleed2", false);
+    u.Bleed3 = obj("Bleed3", false);
+    u.Defib1 = obj("Defib1", false);
+    u.Defib2 = obj("Defib2", false);
+    u.Defib3 = obj("Defib3", false);
+    u.ResearchLungs = obj("ResearchLungs", false);
+    u.ResearchHeart = obj("ResearchHeart", false);
+    u.ResearchCO = obj("ResearchCO", false);
+    u.ResearchInsult = obj("ResearchInsult", false);
+    u.ResearchGlukoze = obj("ResearchGlukoze", false);
+    u.ActionPlevral = obj("ActionPlevral", false);
+    u.ActionPericard = obj("ActionPericard", false);
+    u.Actionkonikotomiya = obj("Actionkonikotomiya", false);
+    u.ActionCryo = obj("ActionCryo", false);
+    u.ActionProm = obj("ActionProm", false);
+    for (std::size_t i = 0; i < SetUpgrades::kBoughtDrugs.size(); ++i)
+        u.Kuplenno[i] = obj((std::string("Kuplenno") + SetUpgrades::kBoughtDrugs[i]).c_str(), false);
     Results& r = scene.add<Results>();
     c.results = &r;
     r.MainCamera = &c;
