@@ -1,0 +1,33 @@
+#include "flow/SceneHost.h"
+
+namespace ulvaro {
+
+void SceneHost::loadNow(int index) {
+    pending_.reset();
+    // The old scene's schedule goes with it; the game speed carries over.
+    game_.reset();
+    services_.scheduler.clear();
+    index_ = index;
+    stepsInScene_ = 0;
+    if (index == 1) {
+        game_ = buildGameScene(services_);
+    } else {
+        menuRequested_ = true;
+    }
+}
+
+void SceneHost::step() {
+    Scene* scene = current();
+    const double t = static_cast<double>(stepsInScene_) * kStep;
+    while (scene && next_ < script_.size() && script_[next_].seconds <= t + 1e-9) {
+        const ScriptLine& line = script_[next_++];
+        if (!scene->controls.invoke(line.control, line.arg) && onUnknownControl) onUnknownControl(line);
+        if (pending_) break;
+    }
+    if (!pending_ && scene) services_.scheduler.advance(kStep);
+    ++stepsInScene_;
+    ++steps_;
+    if (pending_) loadNow(*pending_);
+}
+
+}  // namespace ulvaro

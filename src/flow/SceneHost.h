@@ -1,0 +1,61 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "flow/GameScene.h"
+#include "platform/Script.h"
+#include "platform/Services.h"
+
+namespace ulvaro {
+
+// Runs the scenes the way the main loop does: fixed steps of real time,
+// scene loads applied at the end of a step, a script of controls played in
+// real seconds since the current scene loaded. Shared by the simulator and
+// the desktop program.
+class SceneHost final : public SceneLoader {
+public:
+    static constexpr double kStep = 1.0 / 60.0;
+
+    explicit SceneHost(Services services) : services_(services) { services_.loader = this; }
+
+    // Scene loads. Scene 1 is the game scene; scene 0 (the menu) ends the
+    // host's run until the menu scene is built here.
+    void LoadScene(int index) override { pending_ = index; }
+    void LoadSceneAsync(int index) override { pending_ = index; }
+    void loadNow(int index);
+
+    // One fixed step: due script lines, then game time, then a requested load.
+    void step();
+
+    void setScript(std::vector<ScriptLine> lines) {
+        script_ = std::move(lines);
+        next_ = 0;
+    }
+    bool scriptDone() const { return next_ >= script_.size(); }
+    // Called for a control that the current scene does not have.
+    std::function<void(const ScriptLine&)> onUnknownControl;
+
+    GameScene* game() { return game_.get(); }
+    Scene* current() { return game_.get(); }
+    int currentIndex() const { return index_; }
+    // The scene asked to go to the menu, which this host does not hold.
+    bool menuRequested() const { return menuRequested_; }
+    double sceneSeconds() const { return static_cast<double>(stepsInScene_) * kStep; }
+    std::uint64_t steps() const { return steps_; }
+    Services& services() { return services_; }
+
+private:
+    Services services_;
+    std::unique_ptr<GameScene> game_;
+    int index_ = -1;
+    std::optional<int> pending_;
+    bool menuRequested_ = false;
+    std::vector<ScriptLine> script_;
+    std::size_t next_ = 0;
+    std::uint64_t stepsInScene_ = 0;
+    std::uint64_t steps_ = 0;
+};
+
+}  // namespace ulvaro
