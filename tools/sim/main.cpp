@@ -1,120 +1,383 @@
 // ulvaro-sim: the game's scenes without a window, as fast as the machine allows.
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Json.h"
+#include "cases/GenerateProblem.h"
+#include "cases/Sostoyaniya.h"
 #include "flow/GameScene.h"
+#include "flow/MainGame.h"
+#include "flow/SceneHost.h"
 #include "monitor/Interface.h"
+#include "persistence/ProgressStore.h"
+#include "persistence/StoreKeys.h"
 #include "physiology/Blood.h"
 #include "physiology/Brain.h"
 #include "physiology/Heart.h"
+#include "physiology/Lungs.h"
 #include "platform/Content.h"
 #include "platform/Helpers.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
 #include "platform/Scheduler.h"
+#include "platform/Script.h"
+#include "platform/SqliteStore.h"
 
 namespace {
 
 using namespace ulvaro;
+using sim::jsonNumber;
+using sim::jsonString;
 
 constexpr const char* kUsage =
     "usage: ulvaro-sim <command> [options]\n"
     "\n"
     "commands:\n"
-    "  patient   watch one patient on the monitor (no case, no treatment)\n"
+    "  cases     draw cases with the case generator and count reasons and conditions\n"
+    "              --course N|random  --count K  [--seed S]\n"
+    "  call      run one call and print a JSON summary\n"
+    "              --mode career|death|random [--course N] [--seed S] [--script FILE]\n"
+    "              [--store FILE] [--trace FILE.csv] [--max-seconds T]\n"
+    "  patient   watch one untreated patient on the monitor\n"
+    "              [--seconds T] [--seed S] [--vf] [--reserve R]\n"
     "\n"
-    "options of patient:\n"
-    "  --seconds T     game seconds to run (default 60, at most 86400)\n"
-    "  --seed S        seed of the random source (default 1)\n"
-    "  --vf            put the heart into ventricular fibrillation at the start\n"
-    "  --reserve R     starting heart reserve, -50 to 100 (default 100)\n"
-    "  -h, --help      this text\n";
+    "A fresh store (in memory by default, or a new --store file) is a new player's:\n"
+    "the menu's first-run set-up is run on it first. Scripts hold one control per line,\n"
+    "`<real-seconds> <control> [int]`, with `#` comments.\n"
+    "Exit status: 0 done, 1 the store could not be used, 2 bad arguments or script.\n";
 
-int usageError(const std::string& what) {
-    std::fprintf(stderr, "ulvaro-sim: %s\n%s", what.c_str(), kUsage);
-    return 2;
+struct UsageError {
+    std::string what;
+};
+
+// Options of one command: name -> value ("" for a flag).
+using Options = std::map<std::string, std::string>;
+
+Options parseOptions(int argc, char** argv, const std::set<std::string>& withValue,
+                     const std::set<std::string>& flags) {
+    Options o;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-h" || a == "--help") {
+            o["--help"] = "";
+        } else if (withValue.count(a)) {
+            if (i + 1 >= argc) throw UsageError{a + " needs a value"};
+            o[a] = argv[++i];
+        } else if (flags.count(a)) {
+            o[a] = "";
+        } else {
+            throw UsageError{"unknown option '" + a + "'"};
+        }
+    }
+    return o;
 }
 
-std::optional<double> parseNumber(const char* text) {
+double number(const Options& o, const std::string& name, double fallback, double lo, double hi) {
+    auto it = o.find(name);
+    if (it == o.end()) return fallback;
     char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(v)) return std::nullopt;
+    const double v = std::strtod(it->second.c_str(), &end);
+    if (it->second.empty() || *end != '\0' || !std::isfinite(v) || v < lo || v > hi)
+        throw UsageError{name + " needs a number from " + jsonNumber(lo) + " to " + jsonNumber(hi) + ", not '" +
+                         it->second + "'"};
     return v;
 }
 
-std::optional<std::uint64_t> parseSeed(const char* text) {
-    if (*text == '\0' || *text == '-') return std::nullopt;
+long long whole(const Options& o, const std::string& name, long long fallback, long long lo, long long hi) {
+    auto it = o.find(name);
+    if (it == o.end()) return fallback;
     char* end = nullptr;
     errno = 0;
-    const unsigned long long v = std::strtoull(text, &end, 10);
-    if (*end != '\0' || errno == ERANGE) return std::nullopt;
+    const long long v = std::strtoll(it->second.c_str(), &end, 10);
+    if (it->second.empty() || *end != '\0' || errno == ERANGE || v < lo || v > hi)
+        throw UsageError{name + " needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                         ", not '" + it->second + "'"};
     return v;
 }
+
+std::uint64_t seedOf(const Options& o) {
+    return static_cast<std::uint64_t>(whole(o, "--seed", 1, 0, 9223372036854775807LL));
+}
+
+Content loadEnglish() {
+    Content content;
+    if (auto err = loadContent(ULVARO_CONTENT_DIR, "en", content)) throw UsageError{*err};
+    return content;
+}
+
+// A new player's store gets the first-run values, as the first menu start would.
+void prepareStore(PreferenceStore& store) {
+    if (!store.hasKey(keys::GameEverPlayed)) firstRunInitialisation(store);
+    olderStoreStep(store);
+}
+
+std::string valueText(const PreferenceStore::Value& v) {
+    if (const auto* i = std::get_if<std::int32_t>(&v)) return std::to_string(*i);
+    return jsonString(std::get<std::string>(v));
+}
+
+const char* const kReasons[] = {"DTP", "Fire", "Padenie", "UdarTokom", "Utoplenie", "NapadenieSOrujiem",
+                                "PoteryaSoznaniya", "FeelBad"};
+
+std::string shownReason(const Scene& scene) {
+    for (const char* name : kReasons)
+        if (const SceneObject* o = scene.find(name); o && o->activeSelf()) return name;
+    return "none";
+}
+
+std::string conditionsOf(const Sostoyaniya& s) {
+    std::string out;
+    for (const std::string& op : s.Applied) out += (out.empty() ? "" : "+") + op;
+    return out.empty() ? "none" : out;
+}
+
+// ---- cases ------------------------------------------------------------------
+
+int runCases(const Options& o) {
+    auto course = o.find("--course");
+    if (course == o.end()) throw UsageError{"cases needs --course N|random"};
+    const bool random = course->second == "random";
+    const long long level = random ? 5 : whole(o, "--course", 0, -1, 5);
+    if (!o.count("--count")) throw UsageError{"cases needs --count K"};
+    const long long count = whole(o, "--count", 0, 1, 10000000);
+    const Content content = loadEnglish();
+    NullSink sink;
+    Log log(sink);
+    SeededRandom rng(seedOf(o));
+    std::map<std::string, long long> reasons, combinations;
+    for (long long i = 0; i < count; ++i) {
+        Scheduler scheduler;
+        MemoryStore store;
+        prepareStore(store);
+        store.setInt(keys::Course, static_cast<int>(level));
+        store.setInt(keys::Mode, 3);  // a scene with no mode started: the draw below is the only one
+        auto scene = buildGameScene(Services{scheduler, rng, log, store, nullptr, &content});
+        if (random)
+            scene->central.generateProblem->GenerateRandom();
+        else
+            scene->central.generateProblem->Generate();
+        ++reasons[shownReason(*scene)];
+        ++combinations[conditionsOf(*scene->central.sostoyaniya)];
+    }
+    auto object = [](const std::map<std::string, long long>& m) {
+        std::string out = "{";
+        for (const auto& [k, v] : m) out += (out.size() > 1 ? ", " : "") + jsonString(k) + ": " + std::to_string(v);
+        return out + "}";
+    };
+    std::printf("{\"count\": %lld, \"reasons\": %s, \"combinations\": %s}\n", count, object(reasons).c_str(),
+                object(combinations).c_str());
+    return 0;
+}
+
+// ---- call -------------------------------------------------------------------
+
+std::vector<ScriptLine> readScript(const Options& o) {
+    std::vector<ScriptLine> lines;
+    auto it = o.find("--script");
+    if (it == o.end()) return lines;
+    std::ifstream in(it->second, std::ios::binary);
+    if (!in) throw UsageError{it->second + ": cannot be read"};
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw UsageError{it->second + ": cannot be read"};
+    if (auto err = parseScript(text.str(), it->second, lines)) throw UsageError{*err};
+    return lines;
+}
+
+int modeOf(const Options& o) {
+    auto it = o.find("--mode");
+    if (it == o.end()) throw UsageError{"call needs --mode career|death|random"};
+    if (it->second == "career") return 0;
+    if (it->second == "death") return 1;
+    if (it->second == "random") return 2;
+    throw UsageError{"--mode must be career, death or random, not '" + it->second + "'"};
+}
+
+// Every control a script names must exist in the game scene; checked on a
+// scratch scene so that a bad script writes nothing to the real store.
+void checkControls(const std::vector<ScriptLine>& lines, const std::string& file, const Content& content) {
+    if (lines.empty()) return;
+    Scheduler scheduler;
+    SeededRandom rng(0);
+    MemoryStore store;
+    prepareStore(store);
+    NullSink sink;
+    Log log(sink);
+    auto scene = buildGameScene(Services{scheduler, rng, log, store, nullptr, &content});
+    for (const ScriptLine& l : lines)
+        if (!scene->controls.has(l.control))
+            throw UsageError{file + ":" + std::to_string(l.line) + ": unknown control '" + l.control + "'"};
+}
+
+std::string f(float v) { return floatText(v); }
+
+void traceHeader(std::FILE* out) {
+    std::fputs(
+        "game_seconds,HeartResource,Voltage,FebrillVessel,FebrillVentrical,Sp02Real,ArtPressureS,ArtPressureD,"
+        "ArtPressureAverage,BloodVolumeActive,OxyStore,PerfusionEff,BrainResource,Sympatic,Glukoze,Temperature,"
+        "HR,SpO2,ADs,ADmean,RR\n",
+        out);
+}
+
+void traceRow(std::FILE* out, double t, const CentralObject& c) {
+    const Heart& h = *c.heart;
+    const Blood& b = *c.blood;
+    const Brain& br = *c.brain;
+    const Interface& m = *c.interface;
+    std::fprintf(out, "%.2f,%s,%s,%d,%d,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s\n", t,
+                 f(h.HeartResource).c_str(), f(h.Voltage).c_str(), h.FebrillVessel ? 1 : 0,
+                 h.FebrillVentrical ? 1 : 0, f(b.Sp02Real).c_str(), f(b.ArtPressureS).c_str(),
+                 f(b.ArtPressureD).c_str(), f(b.ArtPressureAverage).c_str(), f(b.BloodVolumeActive).c_str(),
+                 f(c.lungs->OxyStore).c_str(), f(c.lungs->PerfusionEff).c_str(), f(br.BrainResource).c_str(),
+                 f(br.Sympatic).c_str(), f(br.Glukoze).c_str(), f(br.Temperature).c_str(), m.HRValue->text.c_str(),
+                 m.SpO2Value->text.c_str(), m.ADs->text.c_str(), m.ADmean->text.c_str(), m.RRObject->text.c_str());
+}
+
+int runCall(const Options& o) {
+    const int mode = modeOf(o);
+    const std::optional<long long> course =
+        o.count("--course") ? std::optional<long long>(whole(o, "--course", 0, -1, 5)) : std::nullopt;
+    const double maxSeconds = number(o, "--max-seconds", 900, 1, 86400);
+    const std::vector<ScriptLine> script = readScript(o);
+    const Content content = loadEnglish();
+    checkControls(script, o.count("--script") ? o.at("--script") : "", content);
+
+    std::FILE* trace = nullptr;
+    if (auto it = o.find("--trace"); it != o.end()) {
+        trace = std::fopen(it->second.c_str(), "w");
+        if (!trace) throw UsageError{it->second + ": cannot be written"};
+    }
+
+    std::unique_ptr<PreferenceStore> owned;
+    if (auto it = o.find("--store"); it != o.end()) {
+        try {
+            owned = std::make_unique<SqliteStore>(it->second);
+        } catch (const StoreError& e) {
+            std::fprintf(stderr, "ulvaro-sim: %s\n", e.what());
+            if (trace) std::fclose(trace);
+            return 1;
+        }
+    } else {
+        owned = std::make_unique<MemoryStore>();
+    }
+    PreferenceStore& store = *owned;
+    prepareStore(store);
+    store.setInt(keys::Mode, mode);
+    if (course) store.setInt(keys::Course, static_cast<int>(*course));
+    const auto before = store.all();
+
+    Scheduler scheduler;
+    const std::uint64_t seed = seedOf(o);
+    SeededRandom rng(seed);
+    StderrSink sink;
+    Log log(sink);
+    log.info("random seed " + std::to_string(seed));
+    SceneHost host(Services{scheduler, rng, log, store, nullptr, &content});
+    host.setScript(script);
+    host.loadNow(1);
+    GameScene* game = host.game();
+    if (trace) {
+        traceHeader(trace);
+        CentralObject* c = &game->central;
+        scheduler.repeat(0, 0.05, [trace, c, &scheduler] { traceRow(trace, scheduler.now(), *c); });
+    }
+    const CentralObject& c = game->central;
+    std::string outcome = "timeout";
+    double gameSeconds = 0;
+    std::string conditions = conditionsOf(*c.sostoyaniya);
+    float difficult = c.sostoyaniya->difficult;
+    bool ended = false;
+    const auto maxSteps = static_cast<std::uint64_t>(std::ceil(maxSeconds / SceneHost::kStep));
+    while (host.steps() < maxSteps) {
+        gameSeconds = scheduler.now();
+        const bool died = c.brain->BrainDeath;
+        const bool home = c.mainGame->home;
+        const bool hospital = c.mainGame->hospital;
+        host.step();
+        if (host.menuRequested()) {
+            outcome = died ? "died" : home ? "home" : hospital ? "hospital" : "timeout";
+            ended = true;
+            break;
+        }
+        gameSeconds = scheduler.now();
+        if (host.scriptDone() && scheduler.speed() == 0 && script.size() > 0) {
+            // The script is over and the call waits for a player who is gone.
+            break;
+        }
+    }
+    if (!ended && host.game()) {
+        outcome = c.brain->BrainDeath ? "died" : c.mainGame->home ? "home" : c.mainGame->hospital ? "hospital"
+                                                                                                  : "timeout";
+        conditions = conditionsOf(*c.sostoyaniya);
+        difficult = c.sostoyaniya->difficult;
+    }
+    if (trace) std::fclose(trace);
+
+    const auto after = store.all();
+    std::string changed = "{";
+    for (const auto& [k, v] : after) {
+        auto was = before.find(k);
+        if (was == before.end() || was->second != v)
+            changed += (changed.size() > 1 ? ", " : "") + jsonString(k) + ": " + valueText(v);
+    }
+    for (const auto& [k, v] : before)
+        if (!after.count(k)) changed += (changed.size() > 1 ? ", " : "") + jsonString(k) + ": null";
+    changed += "}";
+    auto money = [](const std::map<std::string, PreferenceStore::Value>& m) {
+        auto it = m.find(keys::Money);
+        const auto* v = it == m.end() ? nullptr : std::get_if<std::int32_t>(&it->second);
+        return v ? *v : 0;
+    };
+    std::printf(
+        "{\"outcome\": %s, \"game_seconds\": %s, \"conditions\": %s, \"difficult\": %s, \"money_before\": %d, "
+        "\"money_after\": %d, \"changed\": %s}\n",
+        jsonString(outcome).c_str(), jsonNumber(gameSeconds).c_str(), jsonString(conditions).c_str(),
+        floatText(difficult).c_str(), money(before), money(after), changed.c_str());
+    return 0;
+}
+
+// ---- patient ----------------------------------------------------------------
 
 std::string label(const SceneObject* o) { return o ? o->text : std::string(); }
 
-int runPatient(int argc, char** argv) {
-    double seconds = 60;
-    std::uint64_t seed = 1;
-    bool vf = false;
-    double reserve = 100;
-    for (int i = 0; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (a == "-h" || a == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (a == "--seconds") {
-            const char* v = value();
-            auto n = v ? parseNumber(v) : std::nullopt;
-            if (!n || *n <= 0 || *n > 86400) return usageError("--seconds needs a number of seconds in (0, 86400]");
-            seconds = *n;
-        } else if (a == "--seed") {
-            const char* v = value();
-            auto n = v ? parseSeed(v) : std::nullopt;
-            if (!n) return usageError("--seed needs a whole number 0 or more");
-            seed = *n;
-        } else if (a == "--reserve") {
-            const char* v = value();
-            auto n = v ? parseNumber(v) : std::nullopt;
-            if (!n || *n < -50 || *n > 100) return usageError("--reserve needs a number from -50 to 100");
-            reserve = *n;
-        } else if (a == "--vf") {
-            vf = true;
-        } else {
-            return usageError("unknown option '" + a + "'");
-        }
-    }
-
-    Content content;
-    if (auto err = loadContent(ULVARO_CONTENT_DIR, "en", content)) {
-        std::fprintf(stderr, "ulvaro-sim: %s\n", err->c_str());
-        return 2;
-    }
+int runPatient(const Options& o) {
+    const double seconds = number(o, "--seconds", 60, 0.05, 86400);
+    const double reserve = number(o, "--reserve", 100, -50, 100);
+    const Content content = loadEnglish();
     Scheduler scheduler;
+    const std::uint64_t seed = seedOf(o);
     SeededRandom random(seed);
     MemoryStore store;
+    prepareStore(store);
+    store.setInt(keys::Mode, 3);  // no mode: the patient as the body starts, untreated
     StderrSink sink;
     Log log(sink);
     log.info("random seed " + std::to_string(seed));
     auto scene = buildGameScene(Services{scheduler, random, log, store, nullptr, &content});
     CentralObject& c = scene->central;
-    if (vf) c.heart->FebrillVentrical = true;
+    if (o.count("--vf")) c.heart->FebrillVentrical = true;
     c.heart->HeartResource = static_cast<float>(reserve);
 
     const Interface& m = *c.interface;
     std::printf("%8s %5s %5s %9s %5s %4s %7s %7s %s\n", "time", "HR", "SpO2", "NIBP", "MAP", "RR", "SpO2*", "brain",
                 "alarms");
-    const int steps = static_cast<int>(std::lround(seconds / 0.05));
-    for (int step = 1; step <= steps; ++step) {
+    const long steps = std::lround(seconds / 0.05);
+    for (long step = 1; step <= steps; ++step) {
         scheduler.advance(0.05);
-        if (step % 40 == 0 || scheduler.speed() == 0) {
+        const bool died = scheduler.speed() == 0;
+        if (step % 40 == 0 || died) {
             std::string alarms;
             alarms += m.Alarm1->activeSelf() ? "HR " : "";
             alarms += m.Alarm2->activeSelf() ? "SpO2 " : "";
@@ -124,7 +387,7 @@ int runPatient(int argc, char** argv) {
                         label(m.RRObject).c_str(), static_cast<double>(c.blood->Sp02Real),
                         static_cast<double>(c.brain->BrainResource), alarms.c_str());
         }
-        if (scheduler.speed() == 0) {
+        if (died) {
             std::printf("the patient died at %.2f s of game time\n", scheduler.now());
             break;
         }
@@ -135,12 +398,33 @@ int runPatient(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usageError("no command given");
-    const std::string cmd = argv[1];
-    if (cmd == "-h" || cmd == "--help") {
-        std::fputs(kUsage, stdout);
-        return 0;
+    try {
+        if (argc < 2) throw UsageError{"no command given"};
+        const std::string cmd = argv[1];
+        if (cmd == "-h" || cmd == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        Options o;
+        if (cmd == "cases") {
+            o = parseOptions(argc - 2, argv + 2, {"--course", "--count", "--seed"}, {});
+        } else if (cmd == "call") {
+            o = parseOptions(argc - 2, argv + 2,
+                             {"--mode", "--course", "--seed", "--script", "--store", "--trace", "--max-seconds"}, {});
+        } else if (cmd == "patient") {
+            o = parseOptions(argc - 2, argv + 2, {"--seconds", "--seed", "--reserve"}, {"--vf"});
+        } else {
+            throw UsageError{"unknown command '" + cmd + "'"};
+        }
+        if (o.count("--help")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (cmd == "cases") return runCases(o);
+        if (cmd == "call") return runCall(o);
+        return runPatient(o);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "ulvaro-sim: %s\n(see ulvaro-sim --help)\n", e.what.c_str());
+        return 2;
     }
-    if (cmd == "patient") return runPatient(argc - 2, argv + 2);
-    return usageError("unknown command '" + cmd + "'");
 }
