@@ -50,6 +50,9 @@ constexpr const char* kUsage =
     "  call      run one call and print a JSON summary\n"
     "              --mode career|death|random [--course N] [--seed S] [--script FILE]\n"
     "              [--store FILE] [--trace FILE.csv] [--max-seconds T]\n"
+    "  batch     run many calls of one store and print aggregate JSON\n"
+    "              --mode career|death|random --count K [--seed S] [--course N]\n"
+    "              [--policy none] [--max-seconds T]\n"
     "  patient   watch one untreated patient on the monitor\n"
     "              [--seconds T] [--seed S] [--vf] [--reserve R]\n"
     "\n"
@@ -348,6 +351,113 @@ int runCall(const Options& o) {
     return 0;
 }
 
+// ---- batch ------------------------------------------------------------------
+
+// What a player does during a call, step by step.
+class Policy {
+public:
+    virtual ~Policy() = default;
+    virtual void onStep(SceneHost& host) = 0;
+};
+
+// No treatment: resume, go to hospital at once (not in death mode), and at the
+// result name nothing and take what is paid.
+class NoTreatment final : public Policy {
+public:
+    void onStep(SceneHost& host) override {
+        GameScene* g = host.game();
+        if (!g) return;
+        Controls& k = g->controls;
+        CentralObject& c = g->central;
+        if (!started_) {
+            started_ = true;
+            k.invoke("unPause");
+            if (c.store().getInt(keys::Mode) != 1) k.invoke("ChooseHospital");
+            return;
+        }
+        if (host.services().scheduler.speed() != 0 || finished_) return;
+        // Game time has stopped: the result is open.
+        finished_ = true;
+        if (c.brain->BrainDeath) {
+            k.invoke("FinalResult");
+            if (!host.menuRequested()) k.invoke("ToMenu");
+            return;
+        }
+        if (c.store().getInt(keys::Mode) != 1) {
+            k.invoke("Diagnos");
+            k.invoke("FinalResult");
+        }
+        k.invoke("ToMenu");
+    }
+
+private:
+    bool started_ = false;
+    bool finished_ = false;
+};
+
+int runBatch(const Options& o) {
+    const int mode = modeOf(o);
+    if (!o.count("--count")) throw UsageError{"batch needs --count K"};
+    const long long count = whole(o, "--count", 0, 1, 10000000);
+    const double maxSeconds = number(o, "--max-seconds", 900, 1, 86400);
+    const std::string policyName = o.count("--policy") ? o.at("--policy") : "none";
+    if (policyName != "none") throw UsageError{"--policy must be none, not '" + policyName + "'"};
+    const std::optional<long long> course =
+        o.count("--course") ? std::optional<long long>(whole(o, "--course", 0, -1, 5)) : std::nullopt;
+    const Content content = loadEnglish();
+    MemoryStore store;
+    prepareStore(store);
+    store.setInt(keys::Mode, mode);
+    if (course) store.setInt(keys::Course, static_cast<int>(*course));
+    const std::uint64_t seed = seedOf(o);
+    SeededRandom rng(seed);
+    NullSink sink;
+    Log log(sink);
+    std::map<std::string, long long> outcomes{{"died", 0}, {"home", 0}, {"hospital", 0}, {"timeout", 0}};
+    double gameSecondsTotal = 0;
+    const int moneyStart = store.getInt(keys::Money);
+    const auto maxSteps = static_cast<std::uint64_t>(std::ceil(maxSeconds / SceneHost::kStep));
+    const auto wallStart = std::chrono::steady_clock::now();
+    for (long long i = 0; i < count; ++i) {
+        Scheduler scheduler;
+        SceneHost host(Services{scheduler, rng, log, store, nullptr, &content});
+        NoTreatment policy;
+        host.loadNow(1);
+        const CentralObject& c = host.game()->central;
+        bool died = false, home = false, hospital = false;
+        while (host.steps() < maxSteps && !host.menuRequested()) {
+            died = c.brain->BrainDeath;
+            home = c.mainGame->home;
+            hospital = c.mainGame->hospital;
+            policy.onStep(host);
+            if (host.menuRequested()) break;
+            host.step();
+        }
+        if (!host.menuRequested() && host.game()) {
+            died = c.brain->BrainDeath;
+            home = c.mainGame->home;
+            hospital = c.mainGame->hospital;
+        }
+        gameSecondsTotal += scheduler.now();
+        ++outcomes[!host.menuRequested() ? "timeout" : died ? "died" : home ? "home" : hospital ? "hospital" : "timeout"];
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::string out = "{";
+    for (const auto& [k, v] : outcomes) out += (out.size() > 1 ? ", " : "") + jsonString(k) + ": " + std::to_string(v);
+    out += "}";
+    std::printf(
+        "{\"count\": %lld, \"mode\": %s, \"policy\": %s, \"outcomes\": %s, \"money_start\": %d, \"money_end\": %d, "
+        "\"game_seconds\": %s, \"wall_seconds\": %s, \"calls_per_second\": %s, "
+        "\"game_seconds_per_wall_second\": %s}\n",
+        count, jsonString(mode == 0 ? "career" : mode == 1 ? "death" : "random").c_str(),
+        jsonString(policyName).c_str(), out.c_str(), moneyStart, store.getInt(keys::Money),
+        jsonNumber(gameSecondsTotal).c_str(), jsonNumber(wall).c_str(),
+        jsonNumber(wall > 0 ? static_cast<double>(count) / wall : 0).c_str(),
+        jsonNumber(wall > 0 ? gameSecondsTotal / wall : 0).c_str());
+    return 0;
+}
+
 // ---- patient ----------------------------------------------------------------
 
 std::string label(const SceneObject* o) { return o ? o->text : std::string(); }
@@ -411,6 +521,9 @@ int main(int argc, char** argv) {
         } else if (cmd == "call") {
             o = parseOptions(argc - 2, argv + 2,
                              {"--mode", "--course", "--seed", "--script", "--store", "--trace", "--max-seconds"}, {});
+        } else if (cmd == "batch") {
+            o = parseOptions(argc - 2, argv + 2,
+                             {"--mode", "--course", "--count", "--seed", "--policy", "--max-seconds"}, {});
         } else if (cmd == "patient") {
             o = parseOptions(argc - 2, argv + 2, {"--seconds", "--seed", "--reserve"}, {"--vf"});
         } else {
@@ -422,6 +535,7 @@ int main(int argc, char** argv) {
         }
         if (cmd == "cases") return runCases(o);
         if (cmd == "call") return runCall(o);
+        if (cmd == "batch") return runBatch(o);
         return runPatient(o);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "ulvaro-sim: %s\n(see ulvaro-sim --help)\n", e.what.c_str());
