@@ -34,8 +34,7 @@ struct BrainTest : ::testing::Test {
         b.SympaticTemp = b.Sympatic = 0;
         blood.Sp02Real = 95;
         blood.ArtPressureD = 80;
-        drugs = Drugs{};
-        drugs.MainCamera = &t.c();
+        drugs.GlukozaActive = drugs.InsulinActive = drugs.NitroActive = drugs.EmoxypinActive = 0;
         sost.GiperGlickbool = sost.Stenocardiyabool = sost.ONMKbool = sost.Cherepnobool = false;
         lungs.Asfiksiya = lungs.AsfiksiyaAnaf = false;
         t.scheduler.setSpeed(1);

@@ -34,10 +34,13 @@ struct LungsTest : ::testing::Test {
         blood.Sp02Real = 95;
         brain.BrainResource = 100;
         brain.Glukoze = 0;
-        drugs = Drugs{};
-        drugs.MainCamera = &t.c();
+        noDrugs();
         sost.Cherepnobool = false;
         t.scheduler.setSpeed(1);
+    }
+
+    void noDrugs() {
+        drugs.AcizolActive = drugs.LitichActive = drugs.StreptokinazaActive = drugs.EufillinActive = 0;
     }
 
     // One tick with the breathing timer set so that it reads `timer` when tested.
@@ -96,8 +99,7 @@ TEST_F(LungsTest, EachFactorRecoversOnlyUnderItsDrug) {
     float Lungs::*factors[] = {&Lungs::CO, &Lungs::Septical, &Lungs::TELA, &Lungs::Bronhospazm, &Lungs::Otek};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        drugs = Drugs{};
-        drugs.MainCamera = &t.c();
+        noDrugs();
         for (auto f : factors) lungs.*f = 0.5f;
         drugs.*(c.drug) = 7;
         lungs.Rhytm03();
