@@ -28,6 +28,10 @@ public:
 
     void Start();
     void Rhytm05();
+
+private:
+    // Records the death in the store and opens the result.
+    void Die();
 };
 
 }  // namespace ulvaro
