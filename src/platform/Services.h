@@ -8,6 +8,8 @@
 namespace ulvaro {
 
 class SceneLoader;
+class GamesService;
+class AddressOpener;
 
 // The platform services one scene's components reach.
 struct Services {
@@ -17,6 +19,8 @@ struct Services {
     PreferenceStore& store;
     SceneLoader* loader = nullptr;
     const Content* content = nullptr;  // texts of the chosen language and shared numbers
+    GamesService* games = nullptr;     // saved games of the cloud copy
+    AddressOpener* opener = nullptr;   // outbound addresses of the links screen
 };
 
 // Loads scene 0 (menu) or 1 (game), at once or at the end of the frame.

@@ -1,0 +1,41 @@
+#pragma once
+#include <memory>
+
+#include "platform/Scene.h"
+
+namespace ulvaro {
+
+class MenuStartScript;
+class MainUpgrade;
+class SetAngarUpgrades;
+class Course;
+class DrugsUpdate;
+class Links;
+class GPGSAuth;
+class GPG_CloudSaveSystem;
+class CloudDelay;
+
+// Scene 0: title screen, hangar view, shops, cloud panel and links.
+class MenuScene : public Scene {
+public:
+    explicit MenuScene(Services services) : Scene(services) {}
+
+    MenuStartScript* menuStart = nullptr;
+    MainUpgrade* mainUpgrade = nullptr;
+    SetAngarUpgrades* angarUpgrades = nullptr;
+    Course* course = nullptr;
+    DrugsUpdate* drugsUpdate = nullptr;
+    Links* links = nullptr;
+    GPGSAuth* auth = nullptr;
+    GPG_CloudSaveSystem* cloudSave = nullptr;
+    CloudDelay* cloudDelay = nullptr;
+};
+
+// Builds the menu scene: its objects, components, controls; then starts them.
+std::unique_ptr<MenuScene> buildMenuScene(Services services);
+
+// The cloud part of the menu (sign-in, save check, load, saved-games screen).
+void wireCloud(MenuScene& scene);
+void startCloud(MenuScene& scene);
+
+}  // namespace ulvaro
