@@ -8,7 +8,11 @@ class GenerateProblem {
 public:
     CentralObject* MainCamera = nullptr;
 
+    SceneObject* FeelBad = nullptr;
+
     void Start() {}
+    void Generate() {}
+    void GenerateRandom() {}
 };
 
 }  // namespace ulvaro

@@ -7,6 +7,10 @@ namespace ulvaro {
 class Actions {
 public:
     CentralObject* MainCamera = nullptr;
+    bool Promivanie = false;
+    int PacketBloodAmount = 1;
+    float InfusionSpeed = 1;
+    float ChargeTime = 30;
 
     void Start() {}
 };

@@ -21,6 +21,12 @@ public:
     float AcizolActive = 0;
     float LitichActive = 0;
     float EufillinActive = 0;
+    bool MagniaB = false;
+    bool ActivUgolB = false;
+    bool LitichB = false;
+    bool NitroB = false;
+    bool AmiodaraonB = false;
+    bool InsulinB = false;
 
     void Start() {}
 };

@@ -250,8 +250,8 @@ void traceRow(std::FILE* out, double t, const CentralObject& c) {
 
 int runCall(const Options& o) {
     const int mode = modeOf(o);
-    const std::optional<long long> course =
-        o.count("--course") ? std::optional<long long>(whole(o, "--course", 0, -1, 5)) : std::nullopt;
+    const bool setCourse = o.count("--course") != 0;
+    const int course = static_cast<int>(whole(o, "--course", 0, -1, 5));
     const double maxSeconds = number(o, "--max-seconds", 900, 1, 86400);
     const std::vector<ScriptLine> script = readScript(o);
     const Content content = loadEnglish();
@@ -278,7 +278,7 @@ int runCall(const Options& o) {
     PreferenceStore& store = *owned;
     prepareStore(store);
     store.setInt(keys::Mode, mode);
-    if (course) store.setInt(keys::Course, static_cast<int>(*course));
+    if (setCourse) store.setInt(keys::Course, course);
     const auto before = store.all();
 
     Scheduler scheduler;
@@ -402,13 +402,13 @@ int runBatch(const Options& o) {
     const double maxSeconds = number(o, "--max-seconds", 900, 1, 86400);
     const std::string policyName = o.count("--policy") ? o.at("--policy") : "none";
     if (policyName != "none") throw UsageError{"--policy must be none, not '" + policyName + "'"};
-    const std::optional<long long> course =
-        o.count("--course") ? std::optional<long long>(whole(o, "--course", 0, -1, 5)) : std::nullopt;
+    const bool setCourse = o.count("--course") != 0;
+    const int course = static_cast<int>(whole(o, "--course", 0, -1, 5));
     const Content content = loadEnglish();
     MemoryStore store;
     prepareStore(store);
     store.setInt(keys::Mode, mode);
-    if (course) store.setInt(keys::Course, static_cast<int>(*course));
+    if (setCourse) store.setInt(keys::Course, course);
     const std::uint64_t seed = seedOf(o);
     SeededRandom rng(seed);
     NullSink sink;
