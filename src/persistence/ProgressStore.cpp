@@ -1,0 +1,30 @@
+#include "persistence/ProgressStore.h"
+
+namespace ulvaro {
+
+namespace {
+PreferenceStore::Write firstRunWrite(const keys::Definition& d) {
+    if (d.type == keys::Type::Text) return {d.name, std::string(d.firstText)};
+    return {d.name, d.firstInt};
+}
+}  // namespace
+
+std::vector<PreferenceStore::Write> firstRunValues() {
+    std::vector<PreferenceStore::Write> out;
+    for (const keys::Definition& d : keys::table())
+        if (d.firstRun) out.push_back(firstRunWrite(d));
+    return out;
+}
+
+void firstRunInitialisation(PreferenceStore& store) { store.writeAll(firstRunValues()); }
+
+void olderStoreStep(PreferenceStore& store) {
+    if (store.hasKey(keys::Saved)) return;
+    std::vector<PreferenceStore::Write> batch;
+    for (const char* name : {keys::Saved, keys::Killed, keys::Last10}) batch.push_back(firstRunWrite(*keys::find(name)));
+    store.writeAll(batch);
+}
+
+void resetStore(PreferenceStore& store) { store.deleteAll(); }
+
+}  // namespace ulvaro
