@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 namespace ulvaro {
 
@@ -80,6 +81,9 @@ void checkHeader(const std::filesystem::path& file) {
 }  // namespace
 
 SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
+    // Sidecar files SQLite makes on opening; removed again if the file is refused.
+    std::vector<std::filesystem::path> madeHere;
+    bool sound = false;
     try {
         const std::filesystem::path folder = file_.parent_path();
         if (!folder.empty()) {
@@ -105,6 +109,10 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
         // SQLite undoes that itself, so the half-written header is no reason to refuse.
         if (!std::filesystem::exists(file_.string() + "-journal")) checkHeader(file_);
 
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::filesystem::path side = file_.string() + suffix;
+            if (!std::filesystem::exists(side)) madeHere.push_back(std::move(side));
+        }
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
         if (sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr) != SQLITE_OK)
             throw StoreError(quoted(file_) + " cannot be opened: " +
@@ -132,6 +140,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
             if (rc != SQLITE_DONE || verdict != "ok")
                 throw StoreError(quoted(file_) + " is not a usable progress store (" + why + "); it was left as it is");
         }
+        sound = true;
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
         auto run = [&](const char* sql) {
@@ -153,6 +162,9 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
         }
     } catch (...) {
         close();
+        std::error_code ec;
+        if (!sound)
+            for (const auto& side : madeHere) std::filesystem::remove(side, ec);
         throw;
     }
 }
