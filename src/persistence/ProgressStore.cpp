@@ -1,25 +1,28 @@
 #include "persistence/ProgressStore.h"
 
-#include "persistence/StoreKeys.h"
-
 namespace ulvaro {
 
-// Placeholder until the key table lands.
-void firstRunInitialisation(PreferenceStore& store) {
-    store.setInt(keys::GameEverPlayed, 1);
-    store.setInt(keys::Money, 5);
-    store.setInt(keys::Course, -1);
-    store.setInt(keys::Last10, 6);
-    store.setInt(keys::Day, 1);
-    for (const char* k : {keys::Defib, keys::Blood, keys::IVL, keys::Infusion, keys::Car, keys::Vinoslivost, keys::Time})
-        store.setInt(k, 1);
+namespace {
+PreferenceStore::Write firstRunWrite(const keys::Definition& d) {
+    if (d.type == keys::Type::Text) return {d.name, std::string(d.firstText)};
+    return {d.name, d.firstInt};
 }
+}  // namespace
+
+std::vector<PreferenceStore::Write> firstRunValues() {
+    std::vector<PreferenceStore::Write> out;
+    for (const keys::Definition& d : keys::table())
+        if (d.firstRun) out.push_back(firstRunWrite(d));
+    return out;
+}
+
+void firstRunInitialisation(PreferenceStore& store) { store.writeAll(firstRunValues()); }
 
 void olderStoreStep(PreferenceStore& store) {
     if (store.hasKey(keys::Saved)) return;
-    store.setInt(keys::Saved, 0);
-    store.setInt(keys::Killed, 0);
-    store.setInt(keys::Last10, 6);
+    std::vector<PreferenceStore::Write> batch;
+    for (const char* name : {keys::Saved, keys::Killed, keys::Last10}) batch.push_back(firstRunWrite(*keys::find(name)));
+    store.writeAll(batch);
 }
 
 void resetStore(PreferenceStore& store) { store.deleteAll(); }

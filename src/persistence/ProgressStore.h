@@ -1,10 +1,23 @@
 #pragma once
+#include <vector>
+
+#include "persistence/StoreKeys.h"
 #include "platform/PreferenceStore.h"
 
 namespace ulvaro {
 
+// The first-run value of every key that has one, in first-run order.
+std::vector<PreferenceStore::Write> firstRunValues();
+
+// Writes every first-run value in one transaction. The menu start decides
+// when (no "GameEverPlayed" and not coming from a game scene).
 void firstRunInitialisation(PreferenceStore& store);
+
+// Completes a store kept from before the saved/killed counters existed:
+// without "Saved" it writes "Saved", "Killed" and "Last10"; else nothing.
 void olderStoreStep(PreferenceStore& store);
+
+// Deletes every key; the next menu start finds a new player's store.
 void resetStore(PreferenceStore& store);
 
 }  // namespace ulvaro

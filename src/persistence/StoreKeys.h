@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <span>
+#include <string_view>
 
 // Every key of the progress store, spelled as the game writes it.
 namespace ulvaro::keys {
@@ -62,5 +65,31 @@ inline constexpr const char* ActivUgol = "ActivUgol";
 inline constexpr const char* Emoxypin = "Emoxypin";
 inline constexpr const char* Dopamin = "Dopamin";
 inline constexpr const char* Acizol = "Acizol";
+
+enum class Type { Integer, Text };
+
+// Fields of the cloud save record, 0 to 51; 0, 11 and 45 carry no key.
+inline constexpr int kRecordFields = 52;
+inline constexpr int kNoRecord = -1;
+
+// One key: its type, its first-run value and where the save record carries it.
+struct Definition {
+    const char* name;
+    Type type;
+    bool firstRun;          // written by the first-run initialisation
+    std::int32_t firstInt;  // the first-run value of an integer key
+    const char* firstText;  // the first-run value of a text key
+    int record;             // record position, or kNoRecord
+    int recordAgain;        // the second position of the counters carried twice, or kNoRecord
+};
+
+// Every key once: the first-run keys in first-run order, then the keys that
+// start absent.
+std::span<const Definition> table();
+// nullptr when the game has no such key.
+const Definition* find(std::string_view name);
+// The key carried at a record position; nullptr for the reserved fields and
+// positions outside the record.
+const Definition* atRecord(int position);
 
 }  // namespace ulvaro::keys

@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <sstream>
-#include <vector>
 
 #include "platform/Helpers.h"
 
@@ -26,17 +25,40 @@ bool validKey(std::string_view key) {
     return true;
 }
 
-// Valid UTF-8 without control characters other than tab.
+// Valid UTF-8 (no overlong forms, surrogates or code points past U+10FFFF)
+// without control characters other than tab.
 bool validText(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
         const auto b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size() + (extra == 0)) return false;
-        if (b < 0x20 && b != '\t') return false;
-        for (int k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) >> 6) != 0x2) return false;
-        i += static_cast<std::size_t>(extra) + 1;
+        if (b < 0x80) {
+            if (b < 0x20 && b != '\t') return false;
+            ++i;
+            continue;
+        }
+        std::size_t extra;
+        char32_t cp;
+        if (b >= 0xC2 && b <= 0xDF) {
+            extra = 1;
+            cp = b & 0x1Fu;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            extra = 2;
+            cp = b & 0x0Fu;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            extra = 3;
+            cp = b & 0x07u;
+        } else {
+            return false;
+        }
+        if (i + extra >= s.size()) return false;  // cut short
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + k]);
+            if ((c >> 6) != 0x2) return false;
+            cp = (cp << 6) | (c & 0x3Fu);
+        }
+        const char32_t least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += extra + 1;
     }
     return true;
 }
@@ -44,13 +66,16 @@ bool validText(std::string_view s) {
 }  // namespace
 
 std::optional<std::string> Content::parse(std::string_view text, const std::string& fileName) {
-    std::vector<std::pair<std::string, std::string>> found;
+    std::map<std::string, std::string, std::less<>> found;
     std::size_t lineNo = 0;
+    // Editors may start a file with a byte-order mark.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     while (!text.empty()) {
         const std::size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
         ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CRLF files
         auto where = [&](const std::string& what) { return fileName + ":" + std::to_string(lineNo) + ": " + what; };
         if (!validText(line)) return where("not UTF-8 text");
         const std::string_view body = trim(line);
@@ -69,12 +94,10 @@ std::optional<std::string> Content::parse(std::string_view text, const std::stri
                 value += raw[i];
             }
         }
-        for (const auto& [k, v] : found)
-            if (k == key) return where("key '" + std::string(key) + "' given twice");
-        if (values_.count(key)) return where("key '" + std::string(key) + "' given twice");
-        found.emplace_back(std::string(key), std::move(value));
+        if (found.count(key) || values_.count(key)) return where("key '" + std::string(key) + "' given twice");
+        found.emplace(std::string(key), std::move(value));
     }
-    for (auto& [k, v] : found) values_.emplace(std::move(k), std::move(v));
+    values_.merge(found);
     return std::nullopt;
 }
 

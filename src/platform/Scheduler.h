@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace ulvaro {
@@ -44,22 +45,22 @@ private:
         Micros due;
         std::uint64_t seq;
         Micros period;  // 0 for a one-shot call
-        std::size_t slot;
+        // Boxed so that a running callback stays put while it schedules more
+        // or drops the schedule.
+        std::unique_ptr<Callback> cb;
     };
     struct Later {
         bool operator()(const Entry& a, const Entry& b) const {
             return a.due != b.due ? a.due > b.due : a.seq > b.seq;
         }
     };
-    void push(Micros due, Micros period, Callback cb);
+    void push(Entry e);
 
     Micros now_ = 0;
     float speed_ = 1.0f;
     double realCarry_ = 0.0;  // game microseconds not yet whole
     std::uint64_t seq_ = 0;
     std::vector<Entry> heap_;
-    std::vector<Callback> callbacks_;
-    std::vector<std::size_t> freeSlots_;
     std::uint64_t generation_ = 0;
 };
 

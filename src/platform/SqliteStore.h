@@ -1,11 +1,13 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
 #include "platform/PreferenceStore.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace ulvaro {
 
@@ -16,8 +18,11 @@ public:
 };
 
 // The real progress store: one SQLite file, WAL journal, every write
-// committed at once, a batch in one transaction. The file is locked for the
-// life of the store so that a second running copy of the game is refused.
+// committed and synced at once, a batch in one transaction. The file is locked
+// for the life of the store so that a second running copy of the game is
+// refused. A write that fails later (disk full, file made read-only) never
+// throws into the game: the store keeps the failure (`ok()`, `lastError()`)
+// and hands each one to the error handler once.
 class SqliteStore final : public PreferenceStore {
 public:
     // Opens or creates the file (and its folder). Throws StoreError when the
@@ -34,6 +39,13 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
 
+    // False after an operation failed, until a later write succeeds.
+    bool ok() const { return ok_; }
+    // The message of the last failure (kept after recovery), empty if none.
+    const std::string& lastError() const { return lastError_; }
+    // Called once for each failed operation with its message.
+    void setErrorHandler(std::function<void(const std::string&)> handler) { onError_ = std::move(handler); }
+
     std::int32_t getInt(const std::string& key) const override;
     std::string getString(const std::string& key) const override;
     void setInt(const std::string& key, std::int32_t v) override;
@@ -45,8 +57,25 @@ public:
     std::map<std::string, Value> all() const override;
 
 private:
+    void close() noexcept;
+    void fail(const std::string& what) const;
+    void succeeded() const { ok_ = true; }
+    bool exec(const char* sql) const;
+    // Runs one upsert; false (with the failure recorded) when it did not land.
+    bool upsert(const std::string& key, const Value& value) const;
+    // The stored row of a key, bound and stepped; nullptr when absent or failed.
+    sqlite3_stmt* select(const std::string& key) const;
+
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
+    int lockFd_ = -1;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* deleteAll_ = nullptr;
+    sqlite3_stmt* all_ = nullptr;
+    mutable bool ok_ = true;
+    mutable std::string lastError_;
+    std::function<void(const std::string&)> onError_;
 };
 
 }  // namespace ulvaro

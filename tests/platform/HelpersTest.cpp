@@ -1,0 +1,57 @@
+#include "platform/Helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace ulvaro {
+namespace {
+
+TEST(Helpers, RoundHalfEven) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const std::pair<double, int> cases[] = {
+        {0.5, 0},   {1.5, 2},     {2.5, 2},     {3.5, 4},     {-0.5, 0},    {-1.5, -2},   {-2.5, -2},
+        {0.49, 0},  {0.51, 1},    {2.4999, 2},  {-2.51, -3},  {7.0, 7},     {1e300, kMax}, {-1e300, kMin},
+        {std::nan(""), 0},        {INFINITY, kMax},           {-INFINITY, kMin},          {2147483646.5, 2147483646},
+    };
+    for (auto [in, want] : cases) EXPECT_EQ(roundHalfEven(in), want) << in;
+}
+
+TEST(Helpers, FloatTextHasSevenSignificantDigitsAndNoTrailingZeros) {
+    const std::pair<float, const char*> cases[] = {
+        {36.6f, "36.6"}, {38.0f, "38"},          {0.1f, "0.1"},       {100.0f, "100"},
+        {-2.5f, "-2.5"}, {1234567.0f, "1234567"}, {0.0001f, "0.0001"}, {0.0f, "0"},
+        {-0.0f, "0"},    {1.0f / 3.0f, "0.3333333"}, {99.99999f, "99.99999"}, {36.55f, "36.55"},
+    };
+    for (auto [in, want] : cases) EXPECT_EQ(floatText(in), want) << want;
+}
+
+TEST(Helpers, ParseLabelIntNeverThrows) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"54", 54},
+        {"-3", -3},
+        {"+7", 7},
+        {" 12 ", 12},
+        {"\t60\n", 60},
+        {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<int>::min()},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"--", std::nullopt},
+        {"-", std::nullopt},
+        {"+", std::nullopt},
+        {"+-7", std::nullopt},
+        {"- 3", std::nullopt},
+        {"12a", std::nullopt},
+        {"1 2", std::nullopt},
+        {"3.5", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"2147483648", std::nullopt},
+    };
+    for (auto [in, want] : cases) EXPECT_EQ(parseLabelInt(in), want) << '"' << in << '"';
+}
+
+}  // namespace
+}  // namespace ulvaro

@@ -1,0 +1,132 @@
+#include "platform/Scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ulvaro {
+namespace {
+
+struct Call {
+    std::string name;
+    Micros at;
+    bool operator==(const Call&) const = default;
+};
+
+struct SchedulerTest : ::testing::Test {
+    Scheduler s;
+    std::vector<Call> calls;
+    Scheduler::Callback note(std::string name) {
+        return [this, name] { calls.push_back({name, s.nowMicros()}); };
+    }
+};
+
+TEST_F(SchedulerTest, RunsInTimeOrderWithTiesInSchedulingOrder) {
+    s.after(0.3, note("c"));
+    s.after(0.1, note("a"));
+    s.after(0.1, note("b"));
+    s.repeat(0.1, 0.1, note("d"));
+    s.advance(0.35);
+    const std::vector<Call> want = {{"a", 100000}, {"b", 100000}, {"d", 100000},
+                                    {"d", 200000}, {"c", 300000}, {"d", 300000}};
+    EXPECT_EQ(calls, want);
+    EXPECT_EQ(s.nowMicros(), 350000);
+}
+
+TEST_F(SchedulerTest, RepeatHonoursFirstDelayAndPeriod) {
+    s.repeat(0.3, 0.5, note("r"));
+    s.advance(1.5);
+    const std::vector<Call> want = {{"r", 300000}, {"r", 800000}, {"r", 1300000}};
+    EXPECT_EQ(calls, want);
+}
+
+TEST_F(SchedulerTest, CallbackSchedulingMoreIsHonouredInTheSameAdvance) {
+    s.after(0.1, [this] {
+        note("first")();
+        s.after(0.05, note("later"));
+        s.after(0, note("now"));
+    });
+    s.advance(1.0);
+    const std::vector<Call> want = {{"first", 100000}, {"now", 100000}, {"later", 150000}};
+    EXPECT_EQ(calls, want);
+}
+
+// A callback keeps running after it grows or drops the schedule; its own
+// captures must stay valid (a scene load drops the schedule from inside a tick).
+TEST_F(SchedulerTest, RunningCallbackSurvivesGrowthAndClear) {
+    const std::string tag(64, 'x');  // too long for any small-buffer copy
+    s.repeat(0, 1, [this, tag] {
+        for (int i = 0; i < 100; ++i) s.after(10, [] {});
+        calls.push_back({tag, s.nowMicros()});
+    });
+    s.after(0.5, [this, tag] {
+        s.clear();
+        calls.push_back({tag, s.nowMicros()});
+    });
+    s.advance(0.6);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1], (Call{tag, 500000}));
+    EXPECT_EQ(s.pending(), 0u);
+    s.advance(5);
+    EXPECT_EQ(calls.size(), 2u);
+}
+
+TEST_F(SchedulerTest, SpeedChangeInsideAdvanceScalesTheRest) {
+    s.repeat(0, 0.5, note("tick"));
+    s.after(0.1, [this] { s.setSpeed(2); });
+    s.advance(1.0);  // 0.1 s at speed 1, then 0.9 s real = 1.8 s game
+    EXPECT_EQ(s.nowMicros(), 1900000);
+    EXPECT_EQ(calls.size(), 4u);  // 0, 0.5, 1.0, 1.5
+}
+
+TEST_F(SchedulerTest, SpeedZeroStopsGameTime) {
+    s.repeat(0, 0.1, note("tick"));
+    s.after(0.25, [this] { s.setSpeed(0); });
+    s.advance(1.0);
+    EXPECT_EQ(s.nowMicros(), 250000);
+    EXPECT_EQ(calls.size(), 3u);
+    s.advance(10.0);
+    EXPECT_EQ(s.nowMicros(), 250000);
+    EXPECT_EQ(calls.size(), 3u);
+
+    Scheduler stopped;
+    stopped.setSpeed(0);
+    bool ran = false;
+    stopped.after(0, [&] { ran = true; });
+    stopped.advance(1.0);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(stopped.nowMicros(), 0);
+}
+
+TEST_F(SchedulerTest, BadSpeedsAndStepsChangeNothing) {
+    for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        s.setSpeed(bad);
+        EXPECT_EQ(s.speed(), 0.0f);
+    }
+    s.setSpeed(1);
+    for (double bad : {-1.0, 0.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        s.advance(bad);
+    EXPECT_EQ(s.nowMicros(), 0);
+}
+
+// The main loop steps by 1/60 s of real time; game time must add up exactly.
+TEST(SchedulerFrames, SixtyFramesMakeExactSecondsAtEverySpeed) {
+    for (float speed : {1.0f, 2.0f, 5.0f}) {
+        Scheduler s;
+        s.setSpeed(speed);
+        int ticks = 0;
+        s.repeat(0, 0.05, [&] { ++ticks; });
+        for (int frame = 0; frame < 60 * 100; ++frame) {
+            s.advance(1.0 / 60.0);
+            if (frame == 59) {
+                EXPECT_EQ(s.nowMicros(), static_cast<Micros>(speed) * 1000000) << "speed " << speed;
+                EXPECT_EQ(ticks, static_cast<int>(speed) * 20 + 1) << "speed " << speed;
+            }
+        }
+        EXPECT_EQ(s.nowMicros(), static_cast<Micros>(speed) * 100000000) << "speed " << speed;
+    }
+}
+
+}  // namespace
+}  // namespace ulvaro

@@ -1,0 +1,312 @@
+#include "platform/SqliteStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <thread>
+
+#include "platform/TestTempDir.h"
+
+namespace ulvaro {
+namespace {
+
+using test::TempDir;
+
+std::string readBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// Runs SQL on the file with a plain connection, as a tool beside the game would.
+std::string rawSql(const std::filesystem::path& p, const std::string& sql) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+    std::string out;
+    char* err = nullptr;
+    sqlite3_exec(
+        db, sql.c_str(),
+        [](void* o, int n, char** vals, char**) {
+            for (int i = 0; i < n; ++i) *static_cast<std::string*>(o) += vals[i] ? vals[i] : "NULL";
+            return 0;
+        },
+        &out, &err);
+    EXPECT_EQ(err, nullptr) << err;
+    sqlite3_free(err);
+    sqlite3_close(db);
+    return out;
+}
+
+std::string storeErrorOf(const std::filesystem::path& p) {
+    try {
+        SqliteStore s(p);
+    } catch (const StoreError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(SqliteStore, KeepsBothTypesAcrossReopen) {
+    TempDir dir;
+    const auto file = dir / "progress.db";
+    // Keys and texts that would break SQL built from strings.
+    const std::string nasty = "x'); DROP TABLE preferences; --";
+    const std::string withNul("a\0b", 3);
+    {
+        SqliteStore s(file);
+        s.setInt("Money", -5);
+        s.setInt("Max", std::numeric_limits<std::int32_t>::max());
+        s.setInt("Min", std::numeric_limits<std::int32_t>::min());
+        s.setString("DeathRecord", "01:02");
+        s.setString(nasty, nasty);
+        s.setString("Cyrillic", "\xD0\x94\xD0\xB5\xD0\xBD\xD1\x8C");
+        s.setString("Nul", withNul);
+        s.setString("Empty", "");
+        s.setInt("Money", 7);  // replaces
+        EXPECT_TRUE(s.ok());
+    }
+    SqliteStore s(file);
+    EXPECT_EQ(s.getInt("Money"), 7);
+    EXPECT_EQ(s.getInt("Max"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(s.getInt("Min"), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(s.getString("DeathRecord"), "01:02");
+    EXPECT_EQ(s.getString(nasty), nasty);
+    EXPECT_EQ(s.getString("Cyrillic"), "\xD0\x94\xD0\xB5\xD0\xBD\xD1\x8C");
+    EXPECT_EQ(s.getString("Nul"), withNul);
+    EXPECT_TRUE(s.hasKey("Empty"));
+    // Absent keys and the other type read as nothing.
+    EXPECT_EQ(s.getInt("Absent"), 0);
+    EXPECT_EQ(s.getString("Absent"), "");
+    EXPECT_FALSE(s.hasKey("Absent"));
+    EXPECT_EQ(s.getString("Money"), "");
+    EXPECT_EQ(s.getInt("DeathRecord"), 0);
+    // A key may change type.
+    s.setString("Money", "lots");
+    EXPECT_EQ(s.getInt("Money"), 0);
+    EXPECT_EQ(s.getString("Money"), "lots");
+    EXPECT_EQ(s.all().size(), 8u);
+    EXPECT_EQ(s.all().at("Max"), PreferenceStore::Value(std::numeric_limits<std::int32_t>::max()));
+    EXPECT_TRUE(s.ok());
+    EXPECT_EQ(s.lastError(), "");
+}
+
+TEST(SqliteStore, DeleteAllEmptiesTheFileForGood) {
+    TempDir dir;
+    const auto file = dir / "progress.db";
+    {
+        SqliteStore s(file);
+        s.writeAll({{"Money", 5}, {"DeathRecord", std::string("-")}});
+        s.deleteAll();
+        EXPECT_TRUE(s.all().empty());
+        s.save();
+    }
+    SqliteStore s(file);
+    EXPECT_TRUE(s.all().empty());
+    EXPECT_FALSE(s.hasKey("Money"));
+}
+
+// A trigger stands in for a disk that fails half way through a batch.
+TEST(SqliteStore, FailedWritesLandNothingAndAreReportedOnceWithoutThrowing) {
+    TempDir dir;
+    const auto file = dir / "progress.db";
+    { SqliteStore(file).setInt("Money", 5); }
+    rawSql(file,
+           "CREATE TRIGGER poison BEFORE INSERT ON preferences WHEN NEW.key = 'Poison' "
+           "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+
+    std::vector<std::string> reported;
+    {
+        SqliteStore s(file);
+        s.setErrorHandler([&](const std::string& m) { reported.push_back(m); });
+        s.writeAll({{"Money", 99}, {"A", 1}, {"Poison", 1}, {"B", std::string("b")}});
+        EXPECT_FALSE(s.ok());
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_NE(reported[0].find("disk is full"), std::string::npos) << reported[0];
+        EXPECT_NE(reported[0].find(file.string()), std::string::npos) << reported[0];
+        EXPECT_EQ(s.lastError(), reported[0]);
+        EXPECT_EQ(s.getInt("Money"), 5);
+        EXPECT_FALSE(s.hasKey("A"));
+
+        s.setInt("Poison", 2);
+        EXPECT_FALSE(s.ok());
+        EXPECT_EQ(reported.size(), 2u);
+        EXPECT_FALSE(s.hasKey("Poison"));
+
+        // The store goes on working after a failure.
+        s.writeAll({{"C", 3}, {"D", 4}});
+        EXPECT_TRUE(s.ok());
+        EXPECT_EQ(reported.size(), 2u);
+    }
+    SqliteStore s(file);
+    EXPECT_EQ(s.all(), (std::map<std::string, PreferenceStore::Value>{{"C", 3}, {"D", 4}, {"Money", 5}}));
+}
+
+TEST(SqliteStore, RefusesFilesThatAreNotAStoreAndLeavesThemAlone) {
+    TempDir dir;
+    std::string random(4096, '\0');
+    std::mt19937 gen(5);
+    for (char& ch : random) ch = static_cast<char>(gen());
+
+    // A real store cut to half its length.
+    const auto whole = dir / "whole.db";
+    {
+        SqliteStore s(whole);
+        std::vector<PreferenceStore::Write> batch;
+        for (int i = 0; i < 300; ++i) batch.push_back({"Key" + std::to_string(i), std::string(100, 'v')});
+        s.writeAll(batch);
+    }
+    const std::string full = readBytes(whole);
+    ASSERT_GT(full.size(), 8192u);
+    const std::string truncated = full.substr(0, full.size() / 2 + 100);
+
+    const std::pair<const char*, std::string> cases[] = {
+        {"random.db", random},
+        {"text.db", "not a database at all\n"},
+        {"truncated.db", truncated},
+        {"header-only.db", full.substr(0, 100)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        const auto file = dir / name;
+        writeBytes(file, bytes);
+        const std::string message = storeErrorOf(file);
+        EXPECT_NE(message.find(file.string()), std::string::npos) << name << ": " << message;
+        EXPECT_EQ(readBytes(file), bytes) << name;
+        EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal")) << name;
+    }
+    const auto folder = dir / "folder.db";
+    std::filesystem::create_directory(folder);
+    EXPECT_NE(storeErrorOf(folder).find(folder.string()), std::string::npos);
+}
+
+TEST(SqliteStore, SecondRunningCopyIsRefused) {
+    TempDir dir;
+    const auto file = dir / "progress.db";
+    {
+        SqliteStore first(file);
+        first.setInt("Money", 5);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const std::string m = storeErrorOf(file);
+            const bool right = m == file.string() + " is in use by another running copy of the game";
+            ::_exit(right ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(first.getInt("Money"), 5);
+    }
+    SqliteStore again(file);  // free once the first copy has gone
+    EXPECT_EQ(again.getInt("Money"), 5);
+}
+
+TEST(SqliteStore, CreatesItsFolderAndFollowsXdg) {
+    TempDir dir;
+    const auto file = dir / "deep/er/progress.db";
+    { SqliteStore s(file); }
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+
+    const std::string home = (dir / "home").string();
+    ScopedEnv h("HOME", home.c_str());
+    const std::filesystem::path fallback = dir / "home/.local/share/ulvaro/progress.db";
+    {
+        ScopedEnv x("XDG_DATA_HOME", "/srv/data");
+        EXPECT_EQ(SqliteStore::defaultPath(), "/srv/data/ulvaro/progress.db");
+        EXPECT_EQ(SqliteStore::defaultDataDir(), "/srv/data/ulvaro");
+    }
+    for (const char* notAbsolute : {"relative/data", "", static_cast<const char*>(nullptr)}) {
+        ScopedEnv x("XDG_DATA_HOME", notAbsolute);
+        EXPECT_EQ(SqliteStore::defaultPath(), fallback) << (notAbsolute ? notAbsolute : "unset");
+    }
+}
+
+// The game is killed at random moments while it writes; every write it was
+// told had landed must be there afterwards, in a sound file.
+TEST(SqliteStore, KilledWriterLosesNoAcknowledgedWrite) {
+    TempDir dir;
+    const auto file = dir / "progress.db";
+    std::mt19937 gen(11);
+    int next = 0;
+    std::vector<int> acknowledged;
+    for (int round = 0; round < 10; ++round) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            try {
+                SqliteStore s(file);
+                for (int i = next;; ++i) {
+                    const std::string key = "k" + std::to_string(i);
+                    if (i % 2)
+                        s.writeAll({{key, i}, {"last", i}});
+                    else {
+                        s.setInt(key, i);
+                        s.setInt("last", i);
+                    }
+                    if (!s.ok()) ::_exit(3);
+                    if (::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(4);
+                }
+            } catch (...) {
+                ::_exit(2);
+            }
+        }
+        ::close(fds[1]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 60)(gen)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+        std::vector<int> acked;
+        int v;
+        while (::read(fds[0], &v, sizeof v) == sizeof v) acked.push_back(v);
+        ::close(fds[0]);
+
+        ASSERT_EQ(rawSql(file, "PRAGMA integrity_check"), "ok") << "round " << round;
+        SqliteStore s(file);
+        acknowledged.insert(acknowledged.end(), acked.begin(), acked.end());
+        for (int i : acknowledged) ASSERT_EQ(s.getInt("k" + std::to_string(i)), i) << "round " << round;
+        if (!acked.empty()) {
+            EXPECT_GE(s.getInt("last"), acked.back());
+            next = acked.back() + 1;
+        }
+    }
+    EXPECT_FALSE(acknowledged.empty());
+}
+
+}  // namespace
+}  // namespace ulvaro
