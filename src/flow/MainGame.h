@@ -11,6 +11,9 @@ public:
     SceneObject* Timeer2 = nullptr;     // the clock's mm:ss label
 
     void Start() {}
+
+    // needed by Actions
+    bool VenoznDostup = false;  // venous access established in this call
 };
 
 }  // namespace ulvaro
