@@ -14,6 +14,13 @@ public:
     bool Cherepnobool = false;
 
     void Start() {}
+
+    // needed by Drugs
+    bool HOBLbool = false;
+    bool Infarctbool = false;
+    bool Septicalbool = false;
+    bool Lihoradkabool = false;
+    void Anafilact();
 };
 
 }  // namespace ulvaro

@@ -11,6 +11,10 @@ public:
     SceneObject* Timeer2 = nullptr;     // the clock's mm:ss label
 
     void Start() {}
+
+    // needed by Drugs
+    SceneObject* HomeTutorial = nullptr;  // last tutorial panel
+    void LastTutorial();
 };
 
 }  // namespace ulvaro

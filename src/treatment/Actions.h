@@ -9,6 +9,16 @@ public:
     CentralObject* MainCamera = nullptr;
 
     void Start() {}
+
+    // needed by Drugs
+    void StopBleed();
+    void VenoznDostup();
+    void Cryo();
+    void Koniko();
+    void Ochistka();
+    void Promiv();
+    void PlevralPunct();
+    void PericardPunct();
 };
 
 }  // namespace ulvaro
