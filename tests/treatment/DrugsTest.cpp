@@ -17,6 +17,15 @@
 namespace ulvaro {
 namespace {
 
+// Game time runs on even while the call stops it for a panel or a result.
+void runAtSpeedOne(test::TestScene& s, double seconds) {
+    const int steps = static_cast<int>(seconds / 0.05 + 0.5);
+    for (int i = 0; i < steps; ++i) {
+        s.scheduler.setSpeed(1);
+        s.run(0.05);
+    }
+}
+
 struct DrugsTest : ::testing::Test {
     test::TestScene t{1, true};
     Drugs& d = *t.c().drugs;
@@ -27,11 +36,7 @@ struct DrugsTest : ::testing::Test {
         for (const auto& line : t.sink.lines()) out.push_back(line.text);
         return out;
     }
-    // Game time runs even if the call has stopped it for a panel.
-    void runFor(double seconds) {
-        t.scheduler.setSpeed(1);
-        t.run(seconds);
-    }
+    void runFor(double seconds) { runAtSpeedOne(t, seconds); }
 };
 
 TEST_F(DrugsTest, AdrenalinAddsLessHeartResourceAsItsLevelRises) {
@@ -63,11 +68,11 @@ TEST_F(DrugsTest, CappedLevelsStopAtOnePointSix) {
     };
     for (auto [give, level] : cases) {
         d.*level = 0.5f;
-        (d.*give)();
+        std::invoke(give, d);
         EXPECT_EQ(d.*level, 1.5f);
-        (d.*give)();
+        std::invoke(give, d);
         EXPECT_EQ(d.*level, 1.6f);
-        (d.*give)();
+        std::invoke(give, d);
         EXPECT_EQ(d.*level, 1.6f);
     }
 }
@@ -139,10 +144,9 @@ TEST_F(DrugsTest, TwoDosesMakeTheLevelsWearOffTwiceAsFast) {
     test::TestScene single{1, true};
     Drugs& one = *single.c().drugs;
     one.Adrenalin();
-    single.scheduler.setSpeed(1);
-    single.run(109.95);
+    runAtSpeedOne(single, 109.95);
     const float beforeFloor = one.AdrenalinActive;
-    single.run(0.05);
+    runAtSpeedOne(single, 0.05);
     const float floor = one.AdrenalinActive;
     EXPECT_GT(beforeFloor, 0.006f);
     EXPECT_LE(floor, 0.006f);
@@ -227,7 +231,7 @@ TEST_F(DrugsTest, AnaphylaxisOnlyAboveNinetySixPercent) {
             test::TestScene s{1, true};
             s.c().sostoyaniya->Lihoradkabool = true;  // the lytic mixture draws only for fever
             s.scripted.push(r);
-            (s.c().drugs->*give)();
+            std::invoke(give, *s.c().drugs);
             EXPECT_EQ(s.c().blood->Anafilact, reaction ? 1.0f : 0.0f);
         }
     }
@@ -236,7 +240,7 @@ TEST_F(DrugsTest, AnaphylaxisOnlyAboveNinetySixPercent) {
         &Drugs::Adrenalin, &Drugs::Atropin, &Drugs::Morphine, &Drugs::Streptokinaza,
         &Drugs::Insulin,   &Drugs::Glukoza, &Drugs::Acizol,   &Drugs::ActivUgol,
     };
-    for (auto give : safe) (d.*give)();
+    for (auto give : safe) std::invoke(give, d);
     d.Litich();  // neither septic nor feverish
     EXPECT_EQ(random.draws(), 0u);
 }
@@ -317,7 +321,7 @@ TEST_F(DrugsTest, EachDrugActsLogsItsNameAndHidesThePanels) {
         d.Result->SetActive(true);
         c.before();
         t.sink.clear();
-        (d.*c.give)();
+        std::invoke(c.give, d);
         c.check();
         EXPECT_EQ(logLines(), std::vector<std::string>{c.line});
         EXPECT_FALSE(d.Block->activeSelf());
