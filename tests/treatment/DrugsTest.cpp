@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cases/Sostoyaniya.h"
+#include "flow/MainGame.h"
 #include "persistence/StoreKeys.h"
 #include "physiology/Blood.h"
 #include "physiology/Brain.h"
@@ -128,7 +129,7 @@ TEST_F(DrugsTest, LevelsWearOffToAFloorJustUnderTheirThreshold) {
     EXPECT_EQ(d.InsulinActive, 1.0f);
 }
 
-TEST_F(DrugsTest, EveryDoseAddsADecayTickThatIsNeverCancelled) {
+TEST_F(DrugsTest, EveryDoseSchedulesOneMoreDecayTick) {
     const std::size_t before = t.scheduler.pending();
     runFor(1);
     EXPECT_EQ(t.scheduler.pending(), before);  // no decay before the first dose
@@ -199,9 +200,13 @@ TEST_F(DrugsTest, HeparinActsOnlyOnceAndOnlyOnItsConditions) {
 }
 
 TEST_F(DrugsTest, AmiodaroneEndsTheTutorialOnce) {
+    SceneObject& lastPanel = t.scene->object("HomeTutorial");
+    t.c().mainGame->HomeTutorial = &lastPanel;
+    lastPanel.SetActive(false);
     t.scheduler.setSpeed(1);
     d.Amiodaraon();
     EXPECT_EQ(t.scheduler.speed(), 0.0f);
+    EXPECT_TRUE(lastPanel.activeSelf());
     EXPECT_EQ(t.store.getInt(keys::Career), 1);
     EXPECT_TRUE(d.AmiodaraonB);
     EXPECT_EQ(d.AmiodaraonActive, 1.0f);
