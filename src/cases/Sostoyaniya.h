@@ -45,6 +45,7 @@ public:
 
     void Start() {}
     void FibrilationPredserdiy() {}
+    void Anafilact();
 };
 
 }  // namespace ulvaro

@@ -2,11 +2,14 @@
 
 #include <stdexcept>
 
+#include "persistence/StoreKeys.h"
+
 namespace ulvaro::test {
 
-TestScene::TestScene(std::uint64_t seed, bool useScripted)
+TestScene::TestScene(std::uint64_t seed, bool useScripted, int mode)
     : seeded(seed), random(useScripted ? static_cast<Random*>(&scripted) : &seeded) {
     if (auto err = loadContent(ULVARO_CONTENT_DIR, "en", content)) throw std::runtime_error(*err);
+    store.setInt(keys::Mode, mode);
     scene = buildGameScene(Services{scheduler, *random, log, store, nullptr, &content});
 }
 

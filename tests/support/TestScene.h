@@ -12,8 +12,11 @@ namespace ulvaro::test {
 
 // A game scene over a memory store, a scripted or seeded random source and a
 // capturing log. Game time runs at speed 1 until a component stops it.
+// By default "Mode" is set to a value that starts no mode, so the scene holds
+// just the untreated patient; pass 0, 1 or 2 for a career, death or random call.
 struct TestScene {
-    explicit TestScene(std::uint64_t seed = 1, bool scripted = false);
+    static constexpr int kNoMode = 3;
+    explicit TestScene(std::uint64_t seed = 1, bool scripted = false, int mode = kNoMode);
 
     // Runs game time forward (at the current speed) in 0.05 s steps.
     void run(double seconds);
