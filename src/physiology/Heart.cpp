@@ -76,7 +76,9 @@ void Heart::Rhytm05() {
 
     if (Tamponade != 0.0f) Tamponade += 0.003f;
 
-    KVentrical = (100.0f - HeartResource) * 0.02f - 0.97f;
+    // (100 - reserve) x 0.02 - 0.97, rounded once, so that the bands of the
+    // reserve (51.5, 36.5, 26.5, 20.5, 2) fall exactly on their edges.
+    KVentrical = ((100.0f - HeartResource) * 2.0f - 97.0f) / 100.0f;
 
     if (FebrillVesselVrojdennaya) {
         KVessel -= 0.02f * drugs.AmiodaraonActive;
