@@ -41,7 +41,7 @@ void Heart::Rhytm01() {
     const float adrenalin = MainCamera->drugs->AdrenalinActive;
 
     Rashod = HeartResource * 0.01f;
-    if (Rashod == 0.0f) Rashod = 0.001f;  // the blood divides nothing by it, but keeps a floor
+    if (Rashod == 0.0f) Rashod = 0.001f;  // a spent heart still draws a trace of oxygen
 
     HeartSimp = std::max(MainCamera->brain->Sympatic, -0.15f);
 
@@ -117,7 +117,7 @@ void Heart::Impulse() {
     R_vessel_impulse += 0.05f;
     R_ventrical_impulse += 0.05f;
 
-    // Atrial wave: one P sample in sinus rhythm, redrawn flutter in fibrillation.
+    // Atrial wave: one P sample in sinus rhythm, redrawn waves in fibrillation.
     if (VesselImpulse || FebrillVessel) {
         Y += 0.6f;
         VesselECG = Y;
