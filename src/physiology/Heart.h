@@ -44,6 +44,11 @@ public:
     float xVentrical() const { return XVentrical; }
 
 private:
+    void compressionStep();
+    void fibrillationStep();
+    void complexStep();
+    void shock(bool biphasic);
+
     float R_vessel_impulse = 0;
     float R_ventrical_impulse = 0;
     bool VesselImpulse = false;
