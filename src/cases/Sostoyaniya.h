@@ -118,8 +118,6 @@ public:
     void GiperCriz();
     void Anafilact();
 
-    float temp() const { return Temp; }
-
 private:
     // Marker, difficulty, flags and the critical mark of one condition.
     void mark(const char* operation, int marker, float increment, std::initializer_list<bool*> flags,
