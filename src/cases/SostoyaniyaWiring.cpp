@@ -10,7 +10,7 @@ namespace {
 
 // An object whose text, when the content has one, is the text of its name;
 // hidden until the call shows it.
-SceneObject& hidden(GameScene& scene, const std::string& name, bool shown = false) {
+SceneObject& fromContent(GameScene& scene, const std::string& name, bool shown = false) {
     SceneObject& o = scene.object(name);
     o.SetActive(shown);
     const Content* content = scene.services().content;
@@ -19,21 +19,21 @@ SceneObject& hidden(GameScene& scene, const std::string& name, bool shown = fals
 }
 
 void wirePatient(GameScene& scene, Sostoyaniya& p) {
-    p.PacientPanel = &hidden(scene, "PacientPanel");
+    p.PacientPanel = &fromContent(scene, "PacientPanel");
     p.Age = &scene.object("Age");
-    p.GenderM = &hidden(scene, "GenderM");
-    p.GenderF = &hidden(scene, "GenderF");
-    p.Symptoms = &hidden(scene, "Symptoms", true);
+    p.GenderM = &fromContent(scene, "GenderM");
+    p.GenderF = &fromContent(scene, "GenderF");
+    p.Symptoms = &fromContent(scene, "Symptoms", true);
     for (std::size_t i = 0; i < 14; ++i) {
         const std::string n = std::to_string(i + 1);
-        p.Name[i] = &hidden(scene, "Name" + n);
-        p.About[i] = &hidden(scene, "About" + n);
-        p.Avatar[i] = &hidden(scene, "Avatar" + n);
+        p.Name[i] = &fromContent(scene, "Name" + n);
+        p.About[i] = &fromContent(scene, "About" + n);
+        p.Avatar[i] = &fromContent(scene, "Avatar" + n);
     }
     p.Telo = &scene.object("Telo");
     p.Telo->material = "Body";
     p.Blood = "BodyBlood";
-    for (std::size_t i = 0; i < p.s.size(); ++i) p.s[i] = &hidden(scene, "s" + std::to_string(i + 1));
+    for (std::size_t i = 0; i < p.s.size(); ++i) p.s[i] = &fromContent(scene, "s" + std::to_string(i + 1));
 
     // The symptom phrases are only read into the symptom line.
     const std::pair<const char*, SceneObject* Sostoyaniya::*> symptoms[] = {
@@ -63,7 +63,7 @@ void wirePatient(GameScene& scene, Sostoyaniya& p) {
         {"S_Rvota", &Sostoyaniya::S_Rvota},
         {"S_BolVJivote", &Sostoyaniya::S_BolVJivote},
     };
-    for (const auto& [name, field] : symptoms) p.*field = &hidden(scene, name);
+    for (const auto& [name, field] : symptoms) p.*field = &fromContent(scene, name);
 
     const std::pair<const char*, void (Sostoyaniya::*)()> operations[] = {
         {"VentricalFibrillation", &Sostoyaniya::VentricalFibrillation},
@@ -94,14 +94,14 @@ void wirePatient(GameScene& scene, Sostoyaniya& p) {
 }
 
 void wireGenerator(GameScene& scene, GenerateProblem& g) {
-    g.DTP = &hidden(scene, "DTP");
-    g.Fire = &hidden(scene, "Fire");
-    g.Padenie = &hidden(scene, "Padenie");
-    g.UdarTokom = &hidden(scene, "UdarTokom");
-    g.Utoplenie = &hidden(scene, "Utoplenie");
-    g.NapadenieSOrujiem = &hidden(scene, "NapadenieSOrujiem");
-    g.PoteryaSoznaniya = &hidden(scene, "PoteryaSoznaniya");
-    g.FeelBad = &hidden(scene, "FeelBad");
+    g.DTP = &fromContent(scene, "DTP");
+    g.Fire = &fromContent(scene, "Fire");
+    g.Padenie = &fromContent(scene, "Padenie");
+    g.UdarTokom = &fromContent(scene, "UdarTokom");
+    g.Utoplenie = &fromContent(scene, "Utoplenie");
+    g.NapadenieSOrujiem = &fromContent(scene, "NapadenieSOrujiem");
+    g.PoteryaSoznaniya = &fromContent(scene, "PoteryaSoznaniya");
+    g.FeelBad = &fromContent(scene, "FeelBad");
 
     const std::pair<const char*, void (GenerateProblem::*)()> operations[] = {
         {"Generate", &GenerateProblem::Generate},   {"GenerateRandom", &GenerateProblem::GenerateRandom},
