@@ -126,6 +126,30 @@ TEST(SostoyaniyaIdentity, MeTickLogsTheShortnessOfBreathText) {
     EXPECT_GE(t.sink.count(t.text("S_Odishka")), 2u);
 }
 
+TEST(SostoyaniyaContent, BothLanguagesHaveEveryPatientText) {
+    Scripted t;
+    std::vector<std::string> keys = {"Symptoms", "GenderM", "GenderF", "DTP", "Fire", "Padenie", "UdarTokom",
+                                     "Utoplenie", "NapadenieSOrujiem", "PoteryaSoznaniya", "FeelBad"};
+    for (const auto& [key, text] : t.content.values())
+        if (key.rfind("S_", 0) == 0 || key.rfind("condition.", 0) == 0) keys.push_back(key);
+    for (int k = 1; k <= 14; ++k) {
+        keys.push_back("Name" + std::to_string(k));
+        keys.push_back("About" + std::to_string(k));
+    }
+    keys.push_back("RvotaKrovu");
+    // 25 symptom phrases (one without the S_ prefix) and 22 condition names.
+    EXPECT_EQ(keys.size(), 11u + 24u + 22u + 28u + 1u);
+    for (const char* language : {"en", "ru"}) {
+        Content content;
+        ASSERT_FALSE(loadContent(ULVARO_CONTENT_DIR, language, content).has_value()) << language;
+        for (const std::string& key : keys)
+            EXPECT_TRUE(content.has(key) && !content.text(key).empty()) << language << " " << key;
+    }
+    // Labels take their texts from the content of their names.
+    EXPECT_EQ(t.obj("S_Odishka").text, t.text("S_Odishka"));
+    EXPECT_EQ(t.obj("About9").text, t.text("About9"));
+}
+
 // ---- the catalogue ----
 
 struct Operation {
