@@ -40,6 +40,7 @@ public:
     void setFallback(float v) { fallback_ = v; }
     std::size_t remaining() const { return queue_.size(); }
     std::size_t draws() const { return draws_; }
+    void resetDraws() { draws_ = 0; }
     float value() override;
     float range(float a, float b) override;
     int range(int a, int b) override;

@@ -11,6 +11,7 @@ TestScene::TestScene(std::uint64_t seed, bool useScripted, int mode)
     if (auto err = loadContent(ULVARO_CONTENT_DIR, "en", content)) throw std::runtime_error(*err);
     store.setInt(keys::Mode, mode);
     scene = buildGameScene(Services{scheduler, *random, log, store, nullptr, &content});
+    scripted.resetDraws();  // tests count the draws of what they do, not of the scene's start
 }
 
 void TestScene::run(double seconds) {
