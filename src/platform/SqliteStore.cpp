@@ -38,8 +38,6 @@ constexpr const char* kAll = "SELECT key, type, value FROM preferences ORDER BY 
 constexpr std::array<char, 16> kMagic = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                          'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 
-std::string quoted(const std::filesystem::path& p) { return p.string(); }
-
 // Resets a statement when leaving scope, so no read stays open and holds back the WAL.
 struct Resetting {
     sqlite3_stmt* s;
@@ -59,12 +57,12 @@ void checkHeader(const std::filesystem::path& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {
         if (errno == ENOENT) return;
-        throw StoreError(quoted(file) + " cannot be read: " + std::strerror(errno));
+        throw StoreError(file.string() + " cannot be read: " + std::strerror(errno));
     }
-    if (!S_ISREG(st.st_mode)) throw StoreError(quoted(file) + " is not a file");
+    if (!S_ISREG(st.st_mode)) throw StoreError(file.string() + " is not a file");
     if (st.st_size == 0) return;  // a new database
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw StoreError(quoted(file) + " cannot be read: " + std::strerror(errno));
+    if (fd < 0) throw StoreError(file.string() + " cannot be read: " + std::strerror(errno));
     std::array<char, kMagic.size()> head{};
     std::size_t got = 0;
     while (got < head.size()) {
@@ -75,7 +73,7 @@ void checkHeader(const std::filesystem::path& file) {
     }
     ::close(fd);
     if (got < head.size() || head != kMagic || st.st_size < 512)
-        throw StoreError(quoted(file) + " is not a progress store (not an SQLite database); it was left as it is");
+        throw StoreError(file.string() + " is not a progress store (not an SQLite database); it was left as it is");
 }
 
 }  // namespace
@@ -89,7 +87,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
         if (!folder.empty()) {
             std::error_code ec;
             std::filesystem::create_directories(folder, ec);
-            if (ec) throw StoreError("cannot create the folder " + quoted(folder) + " for " + quoted(file_) + ": " +
+            if (ec) throw StoreError("cannot create the folder " + folder.string() + " for " + file_.string() + ": " +
                                      ec.message());
         }
 
@@ -98,11 +96,11 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
         const std::string lockPath = file_.string() + ".lock";
         lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (lockFd_ < 0)
-            throw StoreError("cannot lock " + quoted(file_) + " (" + lockPath + "): " + std::strerror(errno));
+            throw StoreError("cannot lock " + file_.string() + " (" + lockPath + "): " + std::strerror(errno));
         while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EINTR) continue;
-            if (errno == EWOULDBLOCK) throw StoreError(quoted(file_) + " is in use by another running copy of the game");
-            throw StoreError("cannot lock " + quoted(file_) + ": " + std::strerror(errno));
+            if (errno == EWOULDBLOCK) throw StoreError(file_.string() + " is in use by another running copy of the game");
+            throw StoreError("cannot lock " + file_.string() + ": " + std::strerror(errno));
         }
 
         // A hot rollback journal means the game died while creating the file;
@@ -115,7 +113,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
         }
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
         if (sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr) != SQLITE_OK)
-            throw StoreError(quoted(file_) + " cannot be opened: " +
+            throw StoreError(file_.string() + " cannot be opened: " +
                              (db_ ? sqlite3_errmsg(db_) : std::string("out of memory")));
         // Until the file has proved sound, closing must not fold a WAL back into it.
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -138,7 +136,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
             const std::string why = rc == SQLITE_DONE ? verdict : sqlite3_errmsg(db_);
             sqlite3_finalize(check);
             if (rc != SQLITE_DONE || verdict != "ok")
-                throw StoreError(quoted(file_) + " is not a usable progress store (" + why + "); it was left as it is");
+                throw StoreError(file_.string() + " is not a usable progress store (" + why + "); it was left as it is");
         }
         sound = true;
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -148,7 +146,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
             if (sqlite3_exec(db_, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
                 const std::string why = msg ? msg : sqlite3_errmsg(db_);
                 sqlite3_free(msg);
-                throw StoreError(quoted(file_) + " cannot be prepared: " + why);
+                throw StoreError(file_.string() + " cannot be prepared: " + why);
             }
         };
         run("PRAGMA journal_mode = WAL");
@@ -158,7 +156,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
         for (auto [sql, stmt] : {std::pair{kSelect, &select_}, std::pair{kUpsert, &upsert_},
                                  std::pair{kDeleteAll, &deleteAll_}, std::pair{kAll, &all_}}) {
             if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK)
-                throw StoreError(quoted(file_) + " cannot be prepared: " + sqlite3_errmsg(db_));
+                throw StoreError(file_.string() + " cannot be prepared: " + sqlite3_errmsg(db_));
         }
     } catch (...) {
         close();
@@ -207,7 +205,7 @@ std::filesystem::path SqliteStore::defaultPath() { return defaultDataDir() / "pr
 
 void SqliteStore::fail(const std::string& what) const {
     ok_ = false;
-    lastError_ = "progress store " + quoted(file_) + ": " + what + ": " + sqlite3_errmsg(db_);
+    lastError_ = "progress store " + file_.string() + ": " + what + ": " + sqlite3_errmsg(db_);
     if (onError_) onError_(lastError_);
 }
 

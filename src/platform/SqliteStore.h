@@ -32,7 +32,8 @@ public:
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    // $XDG_DATA_HOME/ulvaro/progress.db, falling back to ~/.local/share/ulvaro/.
+    // $XDG_DATA_HOME/ulvaro/progress.db when XDG_DATA_HOME is absolute, else
+    // ~/.local/share/ulvaro/progress.db. Throws StoreError when there is no home.
     static std::filesystem::path defaultPath();
     // $XDG_DATA_HOME/ulvaro (or ~/.local/share/ulvaro).
     static std::filesystem::path defaultDataDir();

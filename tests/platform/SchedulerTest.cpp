@@ -55,18 +55,18 @@ TEST_F(SchedulerTest, CallbackSchedulingMoreIsHonouredInTheSameAdvance) {
 // A callback keeps running after it grows or drops the schedule; its own
 // captures must stay valid (a scene load drops the schedule from inside a tick).
 TEST_F(SchedulerTest, RunningCallbackSurvivesGrowthAndClear) {
-    const std::string tag(64, 'x');  // too long for any small-buffer copy
-    s.repeat(0, 1, [this, tag] {
+    s.repeat(0, 1, [this] {  // small enough to live inside the callback object
         for (int i = 0; i < 100; ++i) s.after(10, [] {});
-        calls.push_back({tag, s.nowMicros()});
+        calls.push_back({"grow", s.nowMicros()});
     });
-    s.after(0.5, [this, tag] {
+    const std::string tag(64, 'x');  // too big for that: lives on the heap
+    s.repeat(0.5, 1, [this, tag] {
         s.clear();
         calls.push_back({tag, s.nowMicros()});
     });
     s.advance(0.6);
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[1], (Call{tag, 500000}));
+    const std::vector<Call> want = {{"grow", 0}, {tag, 500000}};
+    EXPECT_EQ(calls, want);
     EXPECT_EQ(s.pending(), 0u);
     s.advance(5);
     EXPECT_EQ(calls.size(), 2u);

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and starts the game.
+# Arguments go to the program; without a window yet, the headless simulator
+# runs (default: patient --seconds 60).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/common.sh
+
+ensure_packages
+configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DULVARO_SANITIZE=OFF
+
+if [[ -x build/ulvaro ]]; then
+    say "Starting build/ulvaro $*"
+    exec build/ulvaro "$@"
+elif [[ -x build/ulvaro-sim ]]; then
+    (($# > 0)) || set -- patient --seconds 60
+    say "Starting build/ulvaro-sim $*"
+    exec build/ulvaro-sim "$@"
+else
+    say "Built. The game window comes later; there is no program to start yet."
+fi

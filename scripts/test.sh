@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the normal and the sanitizer builds and runs
+# every test in both. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/common.sh
+
+ensure_packages
+configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DULVARO_SANITIZE=OFF
+configure_and_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DULVARO_SANITIZE=ON -DULVARO_BENCH=OFF
+
+status=0
+say "Testing build"
+ctest --test-dir build --output-on-failure -j"$(nproc)" || status=1
+say "Testing build-asan (AddressSanitizer + UndefinedBehaviorSanitizer)"
+ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:strict_string_checks=1}" \
+UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
+    ctest --test-dir build-asan --output-on-failure -j"$(nproc)" || status=1
+
+if ((status == 0)); then say "All tests passed"; else say "Some tests FAILED"; fi
+exit "$status"
