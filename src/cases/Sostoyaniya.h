@@ -14,6 +14,10 @@ public:
     bool Cherepnobool = false;
 
     void Start() {}
+
+    // needed by Research
+    bool LungsOtekbool = false;
+    bool COpoisoningbool = false;
 };
 
 }  // namespace ulvaro
