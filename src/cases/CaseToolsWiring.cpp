@@ -1,5 +1,6 @@
 #include "cases/Research.h"
 #include "flow/GameScene.h"
+#include "flow/MainGame.h"
 
 namespace ulvaro {
 
@@ -34,12 +35,30 @@ void wireCaseTools(GameScene& scene) {
     r.Temp = &scene.object("Temp");
     r.Temp->text = "";
 
-    scene.controls.add("CheckGlukoze", [&r] { r.CheckGlukoze(); });
-    scene.controls.add("Temperature", [&r] { r.Temperature(); });
-    scene.controls.add("Auskultaciya", [&r] { r.Auskultaciya(); });
-    scene.controls.add("AuskultaciyaHeart", [&r] { r.AuskultaciyaHeart(); });
-    scene.controls.add("CO", [&r] { r.CO(); });
-    scene.controls.add("ONMK", [&r] { r.ONMK(); });
+    struct Examination {
+        const char* operation;
+        const char* button;  // the investigation button on the call screen
+        void (Research::*run)();
+    };
+    static constexpr Examination examinations[] = {
+        {"CheckGlukoze", "ResearchGlukoze", &Research::CheckGlukoze},
+        {"Temperature", "ResearchTemperature", &Research::Temperature},
+        {"Auskultaciya", "ResearchLungs", &Research::Auskultaciya},
+        {"AuskultaciyaHeart", "ResearchHeart", &Research::AuskultaciyaHeart},
+        {"CO", "ResearchCO", &Research::CO},
+        {"ONMK", "ResearchInsult", &Research::ONMK},
+    };
+    for (const Examination& e : examinations) {
+        scene.controls.add(e.operation, [&r, run = e.run] { (r.*run)(); });
+        // The button starts the progress bar; the finding waits on the result
+        // panel until the bar reveals it.
+        SceneObject& button = scene.object(e.button);
+        if (content) button.text = content->text(e.button);
+        scene.controls.add(e.button, [&c, &r, run = e.run] {
+            c.mainGame->StartResearch();
+            (r.*run)();
+        });
+    }
 }
 
 }  // namespace ulvaro

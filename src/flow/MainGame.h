@@ -11,6 +11,9 @@ public:
     SceneObject* Timeer2 = nullptr;     // the clock's mm:ss label
 
     void Start() {}
+
+    // needed by Research
+    void StartResearch();
 };
 
 }  // namespace ulvaro

@@ -16,6 +16,9 @@ const std::vector<std::string> kFindings = {"Gipoglick",       "Giperglick",    
                                             "AuskulBad",       "AuskulHeartNorm", "AuskulHeartBad", "COBad",
                                             "CONorm",          "ONMKBad",        "ONMKNorm"};
 
+const char* const kButtons[] = {"ResearchGlukoze", "ResearchTemperature", "ResearchLungs",
+                                "ResearchHeart",   "ResearchCO",          "ResearchInsult"};
+
 struct ResearchTest : ::testing::Test {
     test::TestScene t;
     bool shown(const std::string& name) { return t.scene->object(name).activeSelf(); }
@@ -32,9 +35,9 @@ TEST_F(ResearchTest, FindingsStartHiddenWithTheirTextsInBothLanguages) {
         EXPECT_TRUE(ru.has(name));
         EXPECT_EQ(t.scene->object(name).text, t.content.text(name));
     }
-    for (const char* control : {"CheckGlukoze", "Temperature", "Auskultaciya", "AuskultaciyaHeart", "CO", "ONMK"}) {
-        const std::string key = std::string("research.") + control;
-        EXPECT_TRUE(t.content.has(key) && ru.has(key)) << key;
+    for (const char* button : kButtons) {
+        EXPECT_TRUE(t.content.has(button) && ru.has(button)) << button;
+        EXPECT_EQ(t.scene->object(button).text, t.content.text(button));
     }
     EXPECT_EQ(t.scene->object("Temp").text, "");
     EXPECT_EQ(t.scene->object("AuskulBad").text, "Lungs: moist crackles over both lungs, bubbling breath sounds");
@@ -121,10 +124,14 @@ TEST_F(ResearchTest, YesNoExaminationsShowAndNeverHide) {
     }
 }
 
+// Through the investigation buttons, as the player examines.
 TEST_F(ResearchTest, TamponadeWithOedemaGivesBothBadSoundsAndNothingElse) {
     Sostoyaniya& s = *t.c().sostoyaniya;
     s.HeartTamponadebool = s.LungsOtekbool = true;
-    for (const char* control : {"Auskultaciya", "AuskultaciyaHeart", "CO", "ONMK"}) examine(control);
+    t.c().brain->Temperature = 37.0f;
+    for (const char* button : kButtons) examine(button);
+    EXPECT_EQ(t.scene->object("Temp").text, "37C");
+    EXPECT_TRUE(shown("NormGlick"));
     EXPECT_TRUE(shown("AuskulBad") && shown("AuskulHeartBad") && shown("CONorm") && shown("ONMKNorm"));
     EXPECT_FALSE(shown("AuskulNorm") || shown("AuskulHeartNorm") || shown("COBad") || shown("ONMKBad"));
 }

@@ -1,0 +1,7 @@
+#include "flow/MainGame.h"
+
+namespace ulvaro {
+
+void MainGame::StartResearch() {}
+
+}  // namespace ulvaro
