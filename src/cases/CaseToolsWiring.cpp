@@ -17,11 +17,16 @@ void wireCaseTools(GameScene& scene) {
         SceneObject* Research::*field;
     };
     static constexpr Finding findings[] = {
-        {"Gipoglick", &Research::Gipoglick},     {"Giperglick", &Research::Giperglick},
-        {"NormGlick", &Research::NormGlick},     {"AuskulNorm", &Research::AuskulNorm},
-        {"AuskulBad", &Research::AuskulBad},     {"AuskulHeartNorm", &Research::AuskulHeartNorm},
-        {"AuskulHeartBad", &Research::AuskulHeartBad}, {"COBad", &Research::COBad},
-        {"CONorm", &Research::CONorm},           {"ONMKBad", &Research::ONMKBad},
+        {"Gipoglick", &Research::Gipoglick},
+        {"Giperglick", &Research::Giperglick},
+        {"NormGlick", &Research::NormGlick},
+        {"AuskulNorm", &Research::AuskulNorm},
+        {"AuskulBad", &Research::AuskulBad},
+        {"AuskulHeartNorm", &Research::AuskulHeartNorm},
+        {"AuskulHeartBad", &Research::AuskulHeartBad},
+        {"COBad", &Research::COBad},
+        {"CONorm", &Research::CONorm},
+        {"ONMKBad", &Research::ONMKBad},
         {"ONMKNorm", &Research::ONMKNorm},
     };
     const Content* content = c.services->content;

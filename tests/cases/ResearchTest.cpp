@@ -12,9 +12,9 @@
 namespace ulvaro {
 namespace {
 
-const std::vector<std::string> kFindings = {"Gipoglick",       "Giperglick",     "NormGlick", "AuskulNorm",
-                                            "AuskulBad",       "AuskulHeartNorm", "AuskulHeartBad", "COBad",
-                                            "CONorm",          "ONMKBad",        "ONMKNorm"};
+const std::vector<std::string> kFindings = {"Gipoglick", "Giperglick",      "NormGlick",      "AuskulNorm",
+                                            "AuskulBad", "AuskulHeartNorm", "AuskulHeartBad", "COBad",
+                                            "CONorm",    "ONMKBad",         "ONMKNorm"};
 
 const char* const kButtons[] = {"ResearchGlukoze", "ResearchTemperature", "ResearchLungs",
                                 "ResearchHeart",   "ResearchCO",          "ResearchInsult"};
@@ -50,9 +50,9 @@ TEST_F(ResearchTest, GlucoseShowsExactlyOneAnswerAcrossZero) {
         const char* answer;
     };
     const Case cases[] = {
-        {0.0f, "NormGlick"},   {0.001f, "Giperglick"}, {-0.001f, "Gipoglick"}, {0.0f, "NormGlick"},
-        {-0.001f, "Gipoglick"}, {1e-30f, "Giperglick"}, {-0.0f, "NormGlick"},  {-7.5f, "Gipoglick"},
-        {12.0f, "Giperglick"},
+        {0.0f, "NormGlick"},  {0.001f, "Giperglick"}, {-0.001f, "Gipoglick"},
+        {0.0f, "NormGlick"},  {-0.001f, "Gipoglick"}, {1e-30f, "Giperglick"},
+        {-0.0f, "NormGlick"}, {-7.5f, "Gipoglick"},   {12.0f, "Giperglick"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.glukoze);
@@ -70,8 +70,8 @@ TEST_F(ResearchTest, GlucoseShowsExactlyOneAnswerAcrossZero) {
 
 TEST_F(ResearchTest, TemperatureLabelIsTheFloatTextWithC) {
     const std::pair<float, const char*> cases[] = {
-        {36.6f, "36.6C"}, {38.0f, "38C"}, {39.2f, "39.2C"}, {34.25f, "34.25C"}, {40.12345f, "40.12345C"},
-        {36.600002f, "36.6C"}, {36.60001f, "36.60001C"},  // seven significant digits at most
+        {36.6f, "36.6C"},         {38.0f, "38C"},        {39.2f, "39.2C"},         {34.25f, "34.25C"},
+        {40.12345f, "40.12345C"}, {36.600002f, "36.6C"}, {36.60001f, "36.60001C"},  // seven significant digits at most
     };
     for (const auto& [celsius, text] : cases) {
         t.c().brain->Temperature = celsius;
