@@ -1,11 +1,16 @@
 #include "platform/Controls.h"
 
+#include <stdexcept>
+
 namespace ulvaro {
 
-void Controls::add(const std::string& name, Operation op) { ops_[name] = std::move(op); }
+// A name registered twice would silently take a button away from its operation.
+void Controls::add(const std::string& name, Operation op) {
+    if (!ops_.emplace(name, std::move(op)).second) throw std::logic_error("control '" + name + "' registered twice");
+}
 
 void Controls::add(const std::string& name, std::function<void()> op) {
-    ops_[name] = [op = std::move(op)](std::optional<int>) { op(); };
+    add(name, Operation([op = std::move(op)](std::optional<int>) { op(); }));
 }
 
 bool Controls::invoke(const std::string& name, std::optional<int> arg) const {
