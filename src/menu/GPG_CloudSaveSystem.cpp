@@ -18,8 +18,7 @@ std::string replaced(std::string text, std::string_view mark, const std::string&
 void GPG_CloudSaveSystem::SaveCheck() {
     checkRead_ = CheckRead::Pending;
     checkWaiting_ = false;
-    nextReadForCheck_ = true;
-    LoadFromCloud();
+    startRead(true);
     services_.scheduler.after(2.0, [this] { checkDue(); });
 }
 
@@ -40,9 +39,7 @@ void GPG_CloudSaveSystem::checkDue() {
     }
 }
 
-void GPG_CloudSaveSystem::LoadFromCloud() {
-    const bool forCheck = nextReadForCheck_;
-    nextReadForCheck_ = false;
+void GPG_CloudSaveSystem::startRead(bool forCheck) {
     services_.log.info("Loading game progress from the cloud.");
     m_saving = false;
     GamesService* games = services_.games;

@@ -30,7 +30,7 @@ public:
     void ShowSave();
     void Load();
     void showUI();
-    void LoadFromCloud();
+    void LoadFromCloud() { startRead(false); }
     void SaveToCloud();
     void Save();
 
@@ -41,6 +41,8 @@ private:
     // Where the save check's own read stands.
     enum class CheckRead { None, Pending, Done, Failed };
 
+    // Reading into memory; `forCheck` marks the save check's own read.
+    void startRead(bool forCheck);
     void opened(bool saving, bool forCheck, const std::string& text, SavedGameStatus status,
                 const SavedGameMetadata& game);
     void readDone(bool forCheck, SavedGameStatus status, const std::optional<GamesService::Bytes>& data);
@@ -60,7 +62,6 @@ private:
     Services& services_;
     bool m_saving = false;
     std::string saveString;
-    bool nextReadForCheck_ = false;
     CheckRead checkRead_ = CheckRead::None;
     bool checkWaiting_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
