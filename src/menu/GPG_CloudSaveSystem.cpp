@@ -1,0 +1,193 @@
+#include "menu/GPG_CloudSaveSystem.h"
+
+#include "persistence/SaveRecord.h"
+#include "persistence/StoreKeys.h"
+
+namespace ulvaro {
+
+namespace {
+
+std::string replaced(std::string text, std::string_view mark, const std::string& value) {
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+        text.replace(at, mark.size(), value);
+    return text;
+}
+
+}  // namespace
+
+void GPG_CloudSaveSystem::SaveCheck() {
+    checkRead_ = CheckRead::Pending;
+    checkWaiting_ = false;
+    startRead(true);
+    services_.scheduler.after(2.0, [this] { checkDue(); });
+}
+
+void GPG_CloudSaveSystem::checkDue() {
+    switch (checkRead_) {
+        case CheckRead::Pending:
+            // Writing now could bury a later day the cloud still has to report.
+            checkWaiting_ = true;
+            services_.log.info("Cloud record not read yet; saving waits for it.");
+            return;
+        case CheckRead::Failed:
+            services_.log.warning("Cloud record could not be read; progress not saved to the cloud.");
+            return;
+        case CheckRead::None:
+        case CheckRead::Done:
+            Save();
+            return;
+    }
+}
+
+void GPG_CloudSaveSystem::startRead(bool forCheck) {
+    services_.log.info("Loading game progress from the cloud.");
+    m_saving = false;
+    GamesService* games = services_.games;
+    if (!games) {
+        services_.log.warning(std::string("Error opening game: ") + std::string(statusName(SavedGameStatus::InternalError)));
+        readFinished(forCheck, true);
+        return;
+    }
+    // Each answer keeps the purpose of its own request, so a read and a
+    // write that overlap cannot take each other's place.
+    games->open(m_saveName, DataSource::ReadCacheOrNetwork, ConflictResolution::UseLongestPlaytime,
+                guarded([this, saving = m_saving, forCheck](SavedGameStatus status, const SavedGameMetadata& game) {
+                    opened(saving, forCheck, std::string(), status, game);
+                }));
+}
+
+void GPG_CloudSaveSystem::SaveToCloud() {
+    GamesService* games = services_.games;
+    if (!games || !games->isAuthenticated()) {
+        services_.log.info("Not authenticated!");
+        return;
+    }
+    services_.log.info(std::string("Saving progress to the cloud... filename: ") + m_saveName);
+    m_saving = true;
+    games->open(m_saveName, DataSource::ReadCacheOrNetwork, ConflictResolution::UseLongestPlaytime,
+                guarded([this, saving = m_saving, text = saveString](SavedGameStatus status,
+                                                                    const SavedGameMetadata& game) {
+                    opened(saving, false, text, status, game);
+                }));
+}
+
+void GPG_CloudSaveSystem::opened(bool saving, bool forCheck, const std::string& text, SavedGameStatus status,
+                                 const SavedGameMetadata& game) {
+    if (status != SavedGameStatus::Success) {
+        services_.log.warning("Error opening game: " + std::string(statusName(status)));
+        if (!saving) readFinished(forCheck, true);
+        return;
+    }
+    if (saving) {
+        services_.games->commit(game, SavedGameUpdate{}, GamesService::Bytes(text.begin(), text.end()),
+                                guarded([this](SavedGameStatus done, const SavedGameMetadata& written) {
+                                    if (done == SavedGameStatus::Success)
+                                        services_.log.info("Game " + written.description + " written");
+                                    else
+                                        services_.log.warning("Error saving game: " + std::string(statusName(done)));
+                                }));
+    } else {
+        services_.games->read(game, guarded([this, forCheck](SavedGameStatus done,
+                                                            const std::optional<GamesService::Bytes>& data) {
+                                  readDone(forCheck, done, data);
+                              }));
+    }
+}
+
+void GPG_CloudSaveSystem::readDone(bool forCheck, SavedGameStatus status,
+                                   const std::optional<GamesService::Bytes>& data) {
+    Log& log = services_.log;
+    if (status != SavedGameStatus::Success) {
+        log.warning("Error reading game: " + std::string(statusName(status)));
+        readFinished(forCheck, true);
+        return;
+    }
+    log.info("SaveGameLoaded, success=" + std::string(statusName(status)));
+    if (!data) {
+        log.info("No data saved to the cloud yet...");
+        readFinished(forCheck, false);
+        return;
+    }
+    log.info("Decoding cloud data from bytes.");
+    std::string text(data->begin(), data->end());
+    log.info("Merging with existing game progress.");
+    if (text.empty()) {
+        log.info("Loaded save string doesn't have any content");
+    } else {
+        // A record that could not be applied is not kept: the summary and the
+        // day test only ever see whole records.
+        std::string why;
+        if (record::parse(text, why))
+            saveString = std::move(text);
+        else
+            log.warning("Cloud save record refused, the one in memory kept: " + why);
+    }
+    readFinished(forCheck, false);
+}
+
+void GPG_CloudSaveSystem::readFinished(bool forCheck, bool failed) {
+    if (!forCheck) return;
+    checkRead_ = failed ? CheckRead::Failed : CheckRead::Done;
+    if (!checkWaiting_) return;
+    checkWaiting_ = false;
+    // The save step reads the store: it runs on the next tick, not in the answer.
+    services_.scheduler.after(0.0, guarded([this] { checkDue(); }));
+}
+
+void GPG_CloudSaveSystem::Save() {
+    PreferenceStore& store = services_.store;
+    if (!saveString.empty()) {
+        std::string why;
+        const auto cloud = record::parse(saveString, why);
+        if (cloud && store.getInt(keys::Day) < cloud->day) return;  // the cloud is a later day
+    }
+    saveString = record::build(store);
+    services_.log.info(saveString);
+    SaveToCloud();
+}
+
+void GPG_CloudSaveSystem::ShowSave() {
+    std::string why;
+    const auto rec = saveString.empty() ? std::nullopt : record::parse(saveString, why);
+    if (!rec) {
+        if (NoSave) NoSave->SetActive(true);
+        return;
+    }
+    if (!mySave) return;
+    mySave->SetActive(true);
+    const std::string format = services_.content ? services_.content->text("mySave") : std::string("mySave");
+    mySave->text = replaced(replaced(format, "{course}", std::to_string(rec->courseOpened)), "{day}",
+                            std::to_string(rec->day));
+}
+
+void GPG_CloudSaveSystem::Load() {
+    if (saveString.empty() || !record::apply(saveString, services_.store, services_.log)) {
+        if (ErrorLoad) ErrorLoad->SetActive(true);
+        return;
+    }
+    if (services_.loader) services_.loader->LoadScene(0);
+}
+
+void GPG_CloudSaveSystem::showUI() {
+    GamesService* games = services_.games;
+    if (!games || !games->hasSavedGamesClient()) {
+        services_.log.error("Save Game client is null...");
+        return;
+    }
+    const std::string format = services_.content ? services_.content->text("SavesTitle") : std::string("SavesTitle");
+    showScreen(replaced(format, "{name}", games->localUserName()));
+}
+
+void GPG_CloudSaveSystem::showScreen(const std::string& title) {
+    services_.games->showSavedGamesScreen(
+        title, 3, true, true, guarded([this, title](SelectUIStatus status, const SavedGameMetadata&) {
+            if (status == SelectUIStatus::SavedGameSelected) return;
+            if (status == SelectUIStatus::UserClosedUI) {
+                showScreen(title);
+                return;
+            }
+            services_.log.warning("Error showing saved games: " + std::string(statusName(status)));
+        }));
+}
+
+}  // namespace ulvaro

@@ -1,0 +1,70 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/GamesService.h"
+#include "platform/SceneObject.h"
+#include "platform/Services.h"
+
+namespace ulvaro {
+
+// Mirrors the progress store to the cloud saved game: reads it into memory,
+// writes the local progress unless the cloud holds a later day, shows a
+// summary, applies the cloud record on request, opens the saved-games screen.
+// Service answers only log, keep the record text and call the service again.
+class GPG_CloudSaveSystem {
+public:
+    static constexpr const char* m_saveName = "Ulvaro_save";
+
+    explicit GPG_CloudSaveSystem(Services& services) : services_(services) {}
+
+    SceneObject* NoSave = nullptr;
+    SceneObject* mySave = nullptr;
+    SceneObject* ErrorLoad = nullptr;
+
+    void SaveCheck();
+    void Prepare() { LoadFromCloud(); }
+    void Test_prepare() { LoadFromCloud(); }
+    void Test_Save() { Save(); }
+    void ShowSave();
+    void Load();
+    void showUI();
+    void LoadFromCloud() { startRead(false); }
+    void SaveToCloud();
+    void Save();
+
+    // The in-memory record: the last one read from or written to the cloud.
+    const std::string& record() const { return saveString; }
+
+private:
+    // Where the save check's own read stands.
+    enum class CheckRead { None, Pending, Done, Failed };
+
+    // Reading into memory; `forCheck` marks the save check's own read.
+    void startRead(bool forCheck);
+    void opened(bool saving, bool forCheck, const std::string& text, SavedGameStatus status,
+                const SavedGameMetadata& game);
+    void readDone(bool forCheck, SavedGameStatus status, const std::optional<GamesService::Bytes>& data);
+    void readFinished(bool forCheck, bool failed);
+    // The save step of the save check, once its read has answered.
+    void checkDue();
+    void showScreen(const std::string& title);
+
+    template <class F>
+    auto guarded(F f) {
+        return [alive = std::weak_ptr<bool>(alive_), f = std::move(f)](auto&&... args) {
+            if (alive.expired()) return;  // the menu was left meanwhile
+            f(std::forward<decltype(args)>(args)...);
+        };
+    }
+
+    Services& services_;
+    bool m_saving = false;
+    std::string saveString;
+    CheckRead checkRead_ = CheckRead::None;
+    bool checkWaiting_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace ulvaro

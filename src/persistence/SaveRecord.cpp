@@ -1,0 +1,90 @@
+#include "persistence/SaveRecord.h"
+
+#include <charconv>
+
+#include "persistence/StoreKeys.h"
+
+namespace ulvaro::record {
+
+namespace {
+
+// "Day" and "CourseOpened" are read back for the save step and the summary.
+const int kDayField = keys::find(keys::Day)->record;
+const int kCourseOpenedField = keys::find(keys::CourseOpened)->record;
+
+std::optional<std::int32_t> decimal(std::string_view field) {
+    std::int32_t value = 0;
+    const char* end = field.data() + field.size();
+    auto [ptr, ec] = std::from_chars(field.data(), end, value);
+    if (field.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::string build(const PreferenceStore& store) {
+    std::string out;
+    for (int pos = 0; pos < keys::kRecordFields; ++pos) {
+        if (pos > 0) out += ' ';
+        const keys::Definition* key = keys::atRecord(pos);
+        if (!key) {
+            out += '1';  // reserved
+        } else if (key->type == keys::Type::Integer) {
+            out += std::to_string(store.getInt(key->name));
+        } else {
+            // A text with a space would split into a record no loader accepts;
+            // "-" is the store's own "no record yet".
+            const std::string text = store.getString(key->name);
+            out += text.find(' ') == std::string::npos ? text : std::string("-");
+        }
+    }
+    return out;
+}
+
+std::optional<Record> parse(std::string_view text, std::string& why) {
+    // Split at every single space: two spaces in a row make an empty field.
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t space = text.find(' ', start);
+        fields.push_back(text.substr(start, space == std::string_view::npos ? std::string_view::npos : space - start));
+        if (space == std::string_view::npos) break;
+        start = space + 1;
+    }
+    if (fields.size() != static_cast<std::size_t>(keys::kRecordFields)) {
+        why = std::to_string(fields.size()) + " fields instead of " + std::to_string(keys::kRecordFields);
+        return std::nullopt;
+    }
+    Record rec;
+    for (int pos = 0; pos < keys::kRecordFields; ++pos) {
+        const std::string_view field = fields[static_cast<std::size_t>(pos)];
+        const keys::Definition* key = keys::atRecord(pos);
+        if (key && key->type == keys::Type::Text) {
+            // The last field is free text; empty is an empty text.
+            rec.writes.push_back({key->name, std::string(field)});
+            continue;
+        }
+        const auto value = decimal(field);
+        if (!value) {
+            why = "field " + std::to_string(pos) + " \"" + std::string(field) + "\" is not a 32-bit decimal integer";
+            return std::nullopt;
+        }
+        if (!key) continue;  // reserved: checked, never applied
+        rec.writes.push_back({key->name, *value});
+        if (pos == kDayField) rec.day = *value;
+        if (pos == kCourseOpenedField) rec.courseOpened = *value;
+    }
+    return rec;
+}
+
+bool apply(std::string_view text, PreferenceStore& store, Log& log) {
+    std::string why;
+    const auto rec = parse(text, why);
+    if (!rec) {
+        log.warning("Cloud save record refused, progress left unchanged: " + why);
+        return false;
+    }
+    store.writeAll(rec->writes);
+    return true;
+}
+
+}  // namespace ulvaro::record

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+
+// The save record: the progress store as one line of 52 fields separated by
+// single spaces, the text that the cloud saved game holds.
+namespace ulvaro::record {
+
+// A record that may be applied: the store writes in field order (the counters
+// carried twice are written twice, the second value staying) and the two
+// fields the cloud panel shows.
+struct Record {
+    std::vector<PreferenceStore::Write> writes;
+    std::int32_t day = 0;           // "Day"
+    std::int32_t courseOpened = 0;  // "CourseOpened"
+};
+
+// The record of the store's current values; reserved fields are 1.
+std::string build(const PreferenceStore& store);
+
+// Checks a whole record: exactly 52 fields, every field but the last a decimal
+// 32-bit integer. None, with the reason in `why`, for anything else.
+std::optional<Record> parse(std::string_view text, std::string& why);
+
+// Applies a record to the store in one transaction, reserved fields left
+// alone. A record that does not parse is refused whole with a warning and
+// the store is not touched; then false.
+bool apply(std::string_view text, PreferenceStore& store, Log& log);
+
+}  // namespace ulvaro::record

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "menu/CloudDelay.h"
+#include "menu/GPGSAuth.h"
+#include "menu/GPG_CloudSaveSystem.h"
+#include "menu/MenuScene.h"
+#include "persistence/ProgressStore.h"
+#include "persistence/SaveRecord.h"
+#include "persistence/StoreKeys.h"
+#include "platform/LocalGamesService.h"
+#include "platform/TestTempDir.h"
+
+namespace ulvaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RecordingLoader final : SceneLoader {
+    std::vector<int> loads;
+    void LoadScene(int index) override { loads.push_back(index); }
+    void LoadSceneAsync(int index) override { loads.push_back(index); }
+};
+
+std::string fileText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A record of the first-run store with some fields changed.
+std::string cloudRecord(std::initializer_list<std::pair<const char*, int>> values) {
+    MemoryStore store;
+    firstRunInitialisation(store);
+    for (auto [key, value] : values) store.setInt(key, value);
+    return record::build(store);
+}
+
+struct CloudSaveTest : ::testing::Test {
+    test::TempDir tmp;
+    fs::path file = tmp / "cloud" / "Ulvaro_save.sav";
+    Scheduler scheduler;
+    MemoryStore store;
+    CapturingSink sink;
+    Log log{sink};
+    SeededRandom random{1};
+    Content content;
+    RecordingLoader loader;
+    LocalGamesService games{tmp / "cloud"};
+    std::unique_ptr<MenuScene> scene;
+
+    CloudSaveTest() {
+        if (auto err = loadContent(ULVARO_CONTENT_DIR, "en", content)) throw std::runtime_error(*err);
+        firstRunInitialisation(store);
+        games.setPlayerName("Vera");
+    }
+
+    void build(PreferenceStore& over, GamesService* service) {
+        scene.reset();
+        scheduler.clear();
+        scene = std::make_unique<MenuScene>(Services{scheduler, random, log, over, &loader, &content, service});
+        wireCloud(*scene);
+        startCloud(*scene);
+    }
+    // Signed in, with the sign-in lines out of the way.
+    void start(PreferenceStore& over) {
+        build(over, &games);
+        run(0.1);
+        sink.clear();
+    }
+    void start() { start(store); }
+
+    // The main loop: service answers, then one fixed step of game time.
+    void run(double seconds) {
+        for (long i = std::lround(seconds * 60); i > 0; --i) {
+            games.deliver();
+            scheduler.advance(1.0 / 60.0);
+        }
+    }
+    void invoke(const char* control) { ASSERT_TRUE(scene->controls.invoke(control)) << control; }
+    void putCloud(const std::string& text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const auto& l : sink.lines()) out.push_back(l.text);
+        return out;
+    }
+    bool logged(LogLevel level, const std::string& text) const {
+        for (const auto& l : sink.lines())
+            if (l.level == level && l.text == text) return true;
+        return false;
+    }
+    SceneObject& object(const char* name) { return *scene->find(name); }
+};
+
+TEST_F(CloudSaveTest, SignInLogsItsAnswer) {
+    build(store, &games);
+    EXPECT_TRUE(scene->controls.has("showUI"));
+    EXPECT_TRUE(sink.lines().empty());  // the answer comes from the main loop
+    run(0.1);
+    EXPECT_TRUE(sink.contains("логин успешен"));
+
+    games.setSignInAllowed(false);
+    build(store, &games);
+    run(0.1);
+    EXPECT_TRUE(sink.contains("логин ошибка"));
+}
+
+TEST_F(CloudSaveTest, FirstReturnWithoutSavedGameWritesTheLocalRecordTwoSecondsLater) {
+    start();
+    store.setInt(keys::Day, 7);
+    invoke("SaveCheck");
+    run(1.9);
+    EXPECT_FALSE(fs::exists(file));
+    run(0.2);
+    const std::string local = record::build(store);
+    EXPECT_EQ(fileText(file), local);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Loading game progress from the cloud.",
+                                                  "SaveGameLoaded, success=Success", "No data saved to the cloud yet...",
+                                                  local, "Saving progress to the cloud... filename: Ulvaro_save",
+                                                  "Game  written"}));
+    EXPECT_EQ(scene->cloudSave->record(), local);
+}
+
+TEST_F(CloudSaveTest, LaterCloudDayIsNeverOverwrittenEvenWhenItsReadIsLate) {
+    const std::string cloud = cloudRecord({{keys::Day, 40}, {keys::Money, 777}});
+    const struct {
+        int localDay;
+        bool lateRead;
+        bool written;
+    } cases[] = {{39, false, false}, {40, false, true}, {41, false, true}, {39, true, false}, {40, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "local day " << c.localDay << (c.lateRead ? ", late read" : ""));
+        putCloud(cloud);
+        store.setInt(keys::Day, c.localDay);
+        start();
+        invoke("SaveCheck");
+        if (c.lateRead) {
+            scheduler.advance(2.5);  // the delay ends before the service has answered
+            EXPECT_TRUE(sink.contains("Cloud record not read yet; saving waits for it."));
+            EXPECT_FALSE(sink.contains("Saving progress to the cloud... filename: Ulvaro_save"));
+        }
+        run(2.5);
+        EXPECT_EQ(fileText(file), c.written ? record::build(store) : cloud);
+        EXPECT_EQ(sink.contains("Game  written"), c.written);
+        EXPECT_EQ(scene->cloudSave->record(), c.written ? record::build(store) : cloud);
+    }
+}
+
+TEST_F(CloudSaveTest, EmptySavedGameKeepsNoRecordAndIsThenWritten) {
+    putCloud("");
+    start();
+    invoke("SaveCheck");
+    run(0.5);
+    EXPECT_TRUE(sink.contains("Loaded save string doesn't have any content"));
+    invoke("ShowSave");
+    EXPECT_TRUE(object("NoSave").activeSelf());
+    EXPECT_FALSE(object("mySave").activeSelf());
+    invoke("Load");
+    EXPECT_TRUE(object("ErrorLoad").activeSelf());
+    EXPECT_TRUE(loader.loads.empty());
+    run(2);
+    EXPECT_EQ(fileText(file), record::build(store));
+}
+
+TEST_F(CloudSaveTest, RecordWrittenAndReadBackIsAppliedAndTheMenuReloaded) {
+    for (const keys::Definition& d : keys::table())
+        if (d.record != keys::kNoRecord && d.type == keys::Type::Integer) store.setInt(d.name, 3 * d.record + 1);
+    store.setString(keys::DeathRecord, "2:41");
+    start();
+    invoke("Test_Save");
+    run(0.2);
+    ASSERT_TRUE(sink.contains("Game  written"));
+
+    // Another device: a new player who has just come back from a call.
+    MemoryStore other;
+    firstRunInitialisation(other);
+    other.setInt(keys::Angar, 1);
+    other.setInt(keys::Career, 1);
+    start(other);
+    invoke("Prepare");
+    run(0.2);
+    invoke("ShowSave");
+    EXPECT_EQ(object("mySave").text, "Course Opened: 133  Day: 124");
+    invoke("Load");
+    EXPECT_EQ(loader.loads, std::vector<int>{0});
+    auto expected = store.all();
+    expected[keys::Angar] = 1;  // not carried by the record
+    expected[keys::Career] = 1;
+    EXPECT_EQ(other.all(), expected);
+}
+
+TEST_F(CloudSaveTest, MalformedCloudRecordIsNeitherShownNorAppliedAndIsThenReplaced) {
+    std::string cloud = cloudRecord({{keys::Day, 90}});
+    cloud.resize(cloud.rfind(' '));  // 51 fields
+    putCloud(cloud);
+    start();
+    const auto before = store.all();
+    invoke("Test_prepare");
+    run(0.2);
+    EXPECT_TRUE(logged(LogLevel::Warning,
+                       "Cloud save record refused, the one in memory kept: 51 fields instead of 52"));
+    invoke("ShowSave");
+    EXPECT_TRUE(object("NoSave").activeSelf());
+    invoke("Load");
+    EXPECT_TRUE(object("ErrorLoad").activeSelf());
+    EXPECT_EQ(store.all(), before);
+    EXPECT_TRUE(loader.loads.empty());
+
+    // It can never be loaded, so the save check puts the local progress there.
+    invoke("SaveCheck");
+    run(2.5);
+    EXPECT_EQ(fileText(file), record::build(store));
+}
+
+TEST_F(CloudSaveTest, FailuresAreLoggedWithTheStatusName) {
+    games.setSignInAllowed(false);
+    start();
+    invoke("Prepare");
+    run(0.2);
+    EXPECT_TRUE(logged(LogLevel::Warning, "Error opening game: AuthenticationError"));
+    invoke("Test_Save");
+    EXPECT_TRUE(logged(LogLevel::Info, "Not authenticated!"));
+
+    // A save check whose read failed does not write over a cloud it has not seen.
+    sink.clear();
+    invoke("SaveCheck");
+    run(2.5);
+    EXPECT_TRUE(logged(LogLevel::Warning, "Cloud record could not be read; progress not saved to the cloud."));
+    EXPECT_FALSE(fs::exists(file));
+
+    games.setSignInAllowed(true);
+    start();
+    games.injectWriteFault(LocalGamesService::WriteFault::Rename);
+    invoke("Test_Save");
+    run(0.2);
+    EXPECT_TRUE(logged(LogLevel::Warning, "Error saving game: InternalError"));
+    EXPECT_FALSE(fs::exists(file));
+    games.injectWriteFault(LocalGamesService::WriteFault::None);
+
+    putCloud(std::string(LocalGamesService::kMaxBytes + 1, '1'));
+    invoke("Prepare");
+    run(0.2);
+    EXPECT_TRUE(logged(LogLevel::Warning, "Error reading game: InternalError"));
+}
+
+TEST_F(CloudSaveTest, SummaryHasTwoSpacesBeforeDay) {
+    putCloud(cloudRecord({{keys::CourseOpened, 3}, {keys::Day, 57}}));
+    start();
+    invoke("ShowSave");
+    EXPECT_TRUE(object("NoSave").activeSelf());  // nothing read yet
+    invoke("Prepare");
+    run(0.2);
+    invoke("ShowSave");
+    EXPECT_TRUE(object("mySave").activeSelf());
+    EXPECT_EQ(object("mySave").text, "Course Opened: 3  Day: 57");
+}
+
+TEST_F(CloudSaveTest, AnswersAfterTheMenuIsGoneAreDropped) {
+    putCloud(cloudRecord({{keys::Day, 5}}));
+    start();
+    invoke("SaveCheck");
+    invoke("Test_Save");
+    scene.reset();
+    scheduler.clear();
+    for (int i = 0; i < 4; ++i) games.deliver();
+    EXPECT_FALSE(sink.contains("SaveGameLoaded, success=Success"));
+    EXPECT_FALSE(sink.contains("Game  written"));
+}
+
+TEST_F(CloudSaveTest, SavedGamesScreenComesBackWhenClosedWithoutAChoice) {
+    putCloud(cloudRecord({}));
+    start();
+    invoke("showUI");
+    run(0.05);
+    const SavedGamesScreen* screen = games.screen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->title, "Vera's saves");
+    EXPECT_EQ(screen->maxDisplayed, 3);
+    EXPECT_TRUE(screen->allowCreate && screen->allowDelete);
+    ASSERT_EQ(screen->shown.size(), 1u);
+
+    invoke("SavedGamesClose");
+    run(0.05);
+    ASSERT_NE(games.screen(), nullptr);
+    EXPECT_EQ(games.screen()->title, "Vera's saves");
+
+    ASSERT_TRUE(scene->controls.invoke("SavedGamesSelect", 0));
+    run(0.1);
+    EXPECT_EQ(games.screen(), nullptr);
+
+    build(store, nullptr);
+    invoke("showUI");
+    EXPECT_TRUE(logged(LogLevel::Error, "Save Game client is null..."));
+}
+
+TEST_F(CloudSaveTest, CloudPanelShowsItsContentAfterThreeSeconds) {
+    build(store, &games);
+    scheduler.advance(2.99);
+    EXPECT_TRUE(object("Wait_o").activeSelf());
+    EXPECT_FALSE(object("Content_o").activeSelf());
+    scheduler.advance(0.01);
+    EXPECT_FALSE(object("Wait_o").activeSelf());
+    EXPECT_TRUE(object("Content_o").activeSelf());
+}
+
+}  // namespace
+}  // namespace ulvaro
