@@ -6,6 +6,7 @@ void SceneHost::loadNow(int index) {
     pending_.reset();
     // The old scene's schedule goes with it; the game speed carries over.
     game_.reset();
+    menu_.reset();
     services_.scheduler.clear();
     index_ = index;
     stepsInScene_ = 0;
@@ -13,6 +14,7 @@ void SceneHost::loadNow(int index) {
         game_ = buildGameScene(services_);
     } else {
         menuRequested_ = true;
+        if (index == 0 && !endAtMenu) menu_ = buildMenuScene(services_);
     }
 }
 

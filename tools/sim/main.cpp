@@ -288,6 +288,7 @@ int runCall(const Options& o) {
     Log log(sink);
     log.info("random seed " + std::to_string(seed));
     SceneHost host(Services{scheduler, rng, log, store, nullptr, &content});
+    host.endAtMenu = true;
     host.setScript(script);
     host.loadNow(1);
     GameScene* game = host.game();
@@ -421,6 +422,7 @@ int runBatch(const Options& o) {
     for (long long i = 0; i < count; ++i) {
         Scheduler scheduler;
         SceneHost host(Services{scheduler, rng, log, store, nullptr, &content});
+        host.endAtMenu = true;
         NoTreatment policy;
         host.loadNow(1);
         const CentralObject& c = host.game()->central;
