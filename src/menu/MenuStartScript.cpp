@@ -48,6 +48,8 @@ void MenuStartScript::Start() {
         if (!store.hasKey(keys::GameEverPlayed)) {
             show(LanguagePanel, true);
             firstRunInitialisation(store);
+            // The label was written from the empty store: a new player is on day 1, not 0.
+            number(Day, store.getInt(keys::Day));
         }
     }
     olderStoreStep(store);
