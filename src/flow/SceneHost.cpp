@@ -11,7 +11,8 @@ void SceneHost::loadNow(int index) {
     index_ = index;
     stepsInScene_ = 0;
     if (index == 1) {
-        game_ = buildGameScene(services_);
+        gameRequested_ = true;
+        if (!endAtGame) game_ = buildGameScene(services_);
     } else {
         menuRequested_ = true;
         if (index == 0 && !endAtMenu) menu_ = buildMenuScene(services_);

@@ -22,7 +22,8 @@ public:
     explicit SceneHost(Services services) : services_(services) { services_.loader = this; }
 
     // Scene loads: 0 the menu scene, 1 the game scene. With `endAtMenu` a
-    // load of the menu only marks the run as over (a simulated call ends there).
+    // load of the menu only marks the run as over (a simulated call ends
+    // there); `endAtGame` does the same for the game scene (a simulated menu).
     void LoadScene(int index) override { pending_ = index; }
     void LoadSceneAsync(int index) override { pending_ = index; }
     void loadNow(int index);
@@ -45,6 +46,9 @@ public:
     // The menu scene was asked for.
     bool menuRequested() const { return menuRequested_; }
     bool endAtMenu = false;
+    // The game scene was asked for.
+    bool gameRequested() const { return gameRequested_; }
+    bool endAtGame = false;
     double sceneSeconds() const { return static_cast<double>(stepsInScene_) * kStep; }
     std::uint64_t steps() const { return steps_; }
     Services& services() { return services_; }
@@ -56,6 +60,7 @@ private:
     int index_ = -1;
     std::optional<int> pending_;
     bool menuRequested_ = false;
+    bool gameRequested_ = false;
     std::vector<ScriptLine> script_;
     std::size_t next_ = 0;
     std::uint64_t stepsInScene_ = 0;
