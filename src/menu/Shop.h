@@ -6,6 +6,8 @@
 
 namespace ulvaro {
 
+class Content;
+
 // Adds to "Money" without wrapping: a balance at the edge of the integer range
 // stays there instead of turning into a huge debt or fortune.
 void addMoney(PreferenceStore& store, std::int64_t delta);
@@ -17,6 +19,6 @@ void addMoney(PreferenceStore& store, std::int64_t delta);
 bool purchase(PreferenceStore& store, SceneObject* buySound, const char* key, int value, int price);
 
 // A price from the shop's content; a missing or broken price is never for sale.
-int priceOf(const class Content* content, const char* key);
+int priceOf(const Content* content, const char* key);
 
 }  // namespace ulvaro
