@@ -6,13 +6,16 @@ void SceneHost::loadNow(int index) {
     pending_.reset();
     // The old scene's schedule goes with it; the game speed carries over.
     game_.reset();
+    menu_.reset();
     services_.scheduler.clear();
     index_ = index;
     stepsInScene_ = 0;
     if (index == 1) {
-        game_ = buildGameScene(services_);
+        gameRequested_ = true;
+        if (!endAtGame) game_ = buildGameScene(services_);
     } else {
         menuRequested_ = true;
+        if (index == 0 && !endAtMenu) menu_ = buildMenuScene(services_);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "flow/GameScene.h"
+#include "menu/MenuScene.h"
 #include "platform/Script.h"
 #include "platform/Services.h"
 
@@ -20,8 +21,9 @@ public:
 
     explicit SceneHost(Services services) : services_(services) { services_.loader = this; }
 
-    // Scene loads. Scene 1 is the game scene; scene 0 (the menu) ends the
-    // host's run until the menu scene is built here.
+    // Scene loads: 0 the menu scene, 1 the game scene. With `endAtMenu` a
+    // load of the menu only marks the run as over (a simulated call ends
+    // there); `endAtGame` does the same for the game scene (a simulated menu).
     void LoadScene(int index) override { pending_ = index; }
     void LoadSceneAsync(int index) override { pending_ = index; }
     void loadNow(int index);
@@ -38,10 +40,15 @@ public:
     std::function<void(const ScriptLine&)> onUnknownControl;
 
     GameScene* game() { return game_.get(); }
-    Scene* current() { return game_.get(); }
+    MenuScene* menu() { return menu_.get(); }
+    Scene* current() { return game_ ? static_cast<Scene*>(game_.get()) : menu_.get(); }
     int currentIndex() const { return index_; }
-    // The scene asked to go to the menu, which this host does not hold.
+    // The menu scene was asked for.
     bool menuRequested() const { return menuRequested_; }
+    bool endAtMenu = false;
+    // The game scene was asked for.
+    bool gameRequested() const { return gameRequested_; }
+    bool endAtGame = false;
     double sceneSeconds() const { return static_cast<double>(stepsInScene_) * kStep; }
     std::uint64_t steps() const { return steps_; }
     Services& services() { return services_; }
@@ -49,9 +56,11 @@ public:
 private:
     Services services_;
     std::unique_ptr<GameScene> game_;
+    std::unique_ptr<MenuScene> menu_;
     int index_ = -1;
     std::optional<int> pending_;
     bool menuRequested_ = false;
+    bool gameRequested_ = false;
     std::vector<ScriptLine> script_;
     std::size_t next_ = 0;
     std::uint64_t stepsInScene_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "menu/UpgradeCards.h"
 #include "platform/Scene.h"
 
 namespace ulvaro {
@@ -11,6 +12,7 @@ class SetAngarUpgrades;
 class Course;
 class DrugsUpdate;
 class Links;
+class ExamPanel;
 class GPGSAuth;
 class GPG_CloudSaveSystem;
 class CloudDelay;
@@ -26,6 +28,15 @@ public:
     Course* course = nullptr;
     DrugsUpdate* drugsUpdate = nullptr;
     Links* links = nullptr;
+    ExamPanel* examPanel = nullptr;
+    // The seven equipment cards of the upgrade shop.
+    IVL* ivl = nullptr;
+    Infusion* infusion = nullptr;
+    BloodStop* bloodStop = nullptr;
+    Car* car = nullptr;
+    Defibrill* defibrill = nullptr;
+    TimeS* timeS = nullptr;
+    Vinoslivost* vinoslivost = nullptr;
     GPGSAuth* auth = nullptr;
     GPG_CloudSaveSystem* cloudSave = nullptr;
     CloudDelay* cloudDelay = nullptr;

@@ -19,6 +19,7 @@
 #include "flow/GameScene.h"
 #include "flow/MainGame.h"
 #include "flow/SceneHost.h"
+#include "menu/MenuScene.h"
 #include "monitor/Interface.h"
 #include "persistence/ProgressStore.h"
 #include "persistence/StoreKeys.h"
@@ -26,6 +27,7 @@
 #include "physiology/Brain.h"
 #include "physiology/Heart.h"
 #include "physiology/Lungs.h"
+#include "platform/AddressOpener.h"
 #include "platform/Content.h"
 #include "platform/Helpers.h"
 #include "platform/Log.h"
@@ -53,6 +55,10 @@ constexpr const char* kUsage =
     "  batch     run many calls of one store and print aggregate JSON\n"
     "              --mode career|death|random --count K [--seed S] [--course N]\n"
     "              [--policy none] [--max-seconds T]\n"
+    "  menu      run the menu scene with a script and print the whole store as JSON\n"
+    "              [--store FILE] [--cloud DIR] [--script FILE]\n"
+    "              (the run ends when the game scene is loaded, or 4 s after the\n"
+    "              script's last line; --cloud is accepted and not used yet)\n"
     "  patient   watch one untreated patient on the monitor\n"
     "              [--seconds T] [--seed S] [--vf] [--reserve R]\n"
     "\n"
@@ -288,6 +294,7 @@ int runCall(const Options& o) {
     Log log(sink);
     log.info("random seed " + std::to_string(seed));
     SceneHost host(Services{scheduler, rng, log, store, nullptr, &content});
+    host.endAtMenu = true;
     host.setScript(script);
     host.loadNow(1);
     GameScene* game = host.game();
@@ -421,6 +428,7 @@ int runBatch(const Options& o) {
     for (long long i = 0; i < count; ++i) {
         Scheduler scheduler;
         SceneHost host(Services{scheduler, rng, log, store, nullptr, &content});
+        host.endAtMenu = true;
         NoTreatment policy;
         host.loadNow(1);
         const CentralObject& c = host.game()->central;
@@ -455,6 +463,64 @@ int runBatch(const Options& o) {
         jsonNumber(gameSecondsTotal).c_str(), jsonNumber(wall).c_str(),
         jsonNumber(wall > 0 ? static_cast<double>(count) / wall : 0).c_str(),
         jsonNumber(wall > 0 ? gameSecondsTotal / wall : 0).c_str());
+    return 0;
+}
+
+// ---- menu -------------------------------------------------------------------
+
+// The menu scene without a window: the script's controls, then the store.
+int runMenu(const Options& o) {
+    if (auto it = o.find("--cloud"); it != o.end() && it->second.empty())
+        throw UsageError{"--cloud needs a folder"};
+    const std::vector<ScriptLine> script = readScript(o);
+    const Content content = loadEnglish();
+    const std::string file = o.count("--script") ? o.at("--script") : "";
+    // Checked on a scratch menu so that a bad script writes nothing to the real store.
+    if (!script.empty()) {
+        Scheduler scheduler;
+        SeededRandom rng(0);
+        MemoryStore scratch;
+        NullSink sink;
+        Log log(sink);
+        RecordingOpener opener;
+        auto scene = buildMenuScene(Services{scheduler, rng, log, scratch, nullptr, &content, nullptr, &opener});
+        for (const ScriptLine& l : script)
+            if (!scene->controls.has(l.control))
+                throw UsageError{file + ":" + std::to_string(l.line) + ": unknown control '" + l.control + "'"};
+    }
+
+    std::unique_ptr<PreferenceStore> owned;
+    if (auto it = o.find("--store"); it != o.end()) {
+        try {
+            owned = std::make_unique<SqliteStore>(it->second);
+        } catch (const StoreError& e) {
+            std::fprintf(stderr, "ulvaro-sim: %s\n", e.what());
+            return 1;
+        }
+    } else {
+        owned = std::make_unique<MemoryStore>();
+    }
+    Scheduler scheduler;
+    SeededRandom rng(1);
+    StderrSink sink;
+    Log log(sink);
+    RecordingOpener opener;
+    SceneHost host(Services{scheduler, rng, log, *owned, nullptr, &content, nullptr, &opener});
+    host.endAtGame = true;
+    host.setScript(script);
+    host.loadNow(0);
+    // Long enough after the last line for a mode button's start timer to run out.
+    const auto settle = static_cast<std::uint64_t>(std::ceil(4.0 / SceneHost::kStep));
+    std::uint64_t after = 0;
+    while (!host.gameRequested() && after < settle) {
+        host.step();
+        if (host.scriptDone()) ++after;
+    }
+    for (const std::string& address : opener.opened) log.info("opened " + address);
+
+    std::string out = "{";
+    for (const auto& [k, v] : owned->all()) out += (out.size() > 1 ? ", " : "") + jsonString(k) + ": " + valueText(v);
+    std::printf("%s}\n", out.c_str());
     return 0;
 }
 
@@ -524,6 +590,8 @@ int main(int argc, char** argv) {
         } else if (cmd == "batch") {
             o = parseOptions(argc - 2, argv + 2,
                              {"--mode", "--course", "--count", "--seed", "--policy", "--max-seconds"}, {});
+        } else if (cmd == "menu") {
+            o = parseOptions(argc - 2, argv + 2, {"--store", "--cloud", "--script"}, {});
         } else if (cmd == "patient") {
             o = parseOptions(argc - 2, argv + 2, {"--seconds", "--seed", "--reserve"}, {"--vf"});
         } else {
@@ -536,6 +604,7 @@ int main(int argc, char** argv) {
         if (cmd == "cases") return runCases(o);
         if (cmd == "call") return runCall(o);
         if (cmd == "batch") return runBatch(o);
+        if (cmd == "menu") return runMenu(o);
         return runPatient(o);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "ulvaro-sim: %s\n(see ulvaro-sim --help)\n", e.what.c_str());

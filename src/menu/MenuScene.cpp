@@ -1,0 +1,231 @@
+#include "menu/MenuScene.h"
+
+#include <string>
+
+#include "menu/Course.h"
+#include "menu/DrugsUpdate.h"
+#include "menu/GPG_CloudSaveSystem.h"
+#include "menu/Links.h"
+#include "menu/MenuStartScript.h"
+#include "menu/Shop.h"
+#include "menu/UpgradeCards.h"
+
+namespace ulvaro {
+
+namespace {
+
+SceneObject* obj(Scene& scene, const std::string& name, bool shown) {
+    SceneObject& o = scene.object(name);
+    o.SetActive(shown);
+    return &o;
+}
+
+void wireStart(MenuScene& scene) {
+    MenuStartScript& m = scene.add<MenuStartScript>();
+    scene.menuStart = &m;
+    m.services = &scene.services();
+    m.StartPanel = obj(scene, "StartPanel", true);
+    m.PanelOn1 = obj(scene, "PanelOn1", false);
+    m.PanelOn2 = obj(scene, "PanelOn2", false);
+    m.TutorialPanel = obj(scene, "TutorialPanel", false);
+    m.PanelOff1 = obj(scene, "PanelOff1", false);
+    m.PanelOff2 = obj(scene, "PanelOff2", true);
+    m.PanelOff0 = obj(scene, "PanelOff0", false);
+    m.Bonus1 = obj(scene, "Bonus1", false);
+    m.Bonus2 = obj(scene, "Bonus2", false);
+    m.Bonus3 = obj(scene, "Bonus3", false);
+    m.HeyPanel = obj(scene, "HeyPanel", true);
+    m.Day = obj(scene, "Day", true);
+    m.Saved = obj(scene, "Saved", true);
+    m.Killed = obj(scene, "Killed", true);
+    for (std::size_t i = 0; i < m.Carma.size(); ++i) m.Carma[i] = obj(scene, "Carma" + std::to_string(i + 1), false);
+    m.Music = obj(scene, "Music", false);
+    m.MusicStart = obj(scene, "MusicStart", false);
+    m.SaveManager = obj(scene, "SaveManager", true);
+    m.LanguagePanel = obj(scene, "LanguagePanel", false);
+    m.Progress = obj(scene, "Progress", true);
+    m.DeathKilled = obj(scene, "DeathKilled", true);
+    m.DeathRecord = obj(scene, "DeathRecord", true);
+    m.RandomSaved = obj(scene, "RandomSaved", true);
+    m.Opacity = obj(scene, "Opacity", false);
+    m.Load = obj(scene, "Load", false);
+    for (std::size_t i = 0; i < m.LoadPictures.size(); ++i)
+        m.LoadPictures[i] = obj(scene, "Load" + std::to_string(i + 1), false);
+
+    MainUpgrade& u = scene.add<MainUpgrade>();
+    scene.mainUpgrade = &u;
+    u.services = &scene.services();
+    u.Money = obj(scene, "Money", true);
+    u.Money1 = obj(scene, "Money1", true);
+
+    Controls& k = scene.controls;
+    k.add("LoadLevel", [&m](std::optional<int> mode) { m.LoadLevel(mode.value_or(0)); });
+    k.add("Loading", [&m] { m.Loading(); });
+    k.add("StartStartScreen", [&m] { m.StartStartScreen(); });
+    k.add("Bonus", [&m](std::optional<int> num) { m.Bonus(num.value_or(0)); });
+    k.add("TutorialPanelF", [&m] { m.TutorialPanelF(); });
+    k.add("Money0", [&m] { m.Money0(); });
+    k.add("Money1500", [&m] { m.Money1500(); });
+    k.add("Sbros", [&m] { m.Sbros(); });
+    // The game never closes these panels itself; the player does.
+    for (SceneObject* panel : {m.LanguagePanel, m.TutorialPanel, m.Bonus1, m.Bonus2, m.Bonus3})
+        k.add("close " + panel->name(), [panel] { panel->SetActive(false); });
+}
+
+template <class Card>
+Card* threeLevelCard(MenuScene& scene, const std::string& name) {
+    Card& c = scene.add<Card>();
+    c.services = &scene.services();
+    const Content* content = scene.services().content;
+    const std::string p = name + ".";
+    c.Price2 = priceOf(content, (p + "Price2").c_str());
+    c.Price3 = priceOf(content, (p + "Price3").c_str());
+    c.Buy2 = obj(scene, p + "Buy2", false);
+    c.Kuplenno2 = obj(scene, p + "Kuplenno2", false);
+    c.Buy3 = obj(scene, p + "Buy3", false);
+    c.Kuplenno3 = obj(scene, p + "Kuplenno3", false);
+    c.Before3 = obj(scene, p + "Before3", false);
+    c.Icon1 = obj(scene, p + "Icon1", true);
+    c.Icon2 = obj(scene, p + "Icon2", true);
+    c.Icon3 = obj(scene, p + "Icon3", true);
+    c.Level1 = obj(scene, p + "Level1", false);
+    c.Level2 = obj(scene, p + "Level2", false);
+    c.Level3 = obj(scene, p + "Level3", false);
+    c.BuySound = &scene.object("BuySound");
+    scene.controls.add(p + "Buy2F", [&c] { c.Buy2F(); });
+    scene.controls.add(p + "Buy3F", [&c] { c.Buy3F(); });
+    return &c;
+}
+
+template <class Card>
+Card* nextLevelCard(MenuScene& scene, const std::string& name) {
+    Card& c = scene.add<Card>();
+    c.services = &scene.services();
+    const Content* content = scene.services().content;
+    const std::string p = name + ".";
+    c.Price2 = priceOf(content, (p + "Price2").c_str());
+    c.Price3 = priceOf(content, (p + "Price3").c_str());
+    c.PriceO2 = obj(scene, p + "PriceO2", false);
+    c.PriceO3 = obj(scene, p + "PriceO3", false);
+    c.Vinosliv2 = obj(scene, p + "Vinosliv2", false);
+    c.Vinosliv3 = obj(scene, p + "Vinosliv3", false);
+    c.Buy = obj(scene, p + "Buy", true);
+    c.BuySound = &scene.object("BuySound");
+    scene.controls.add(p + "Buy2F", [&c] { c.Buy2F(); });
+    return &c;
+}
+
+void wireShops(MenuScene& scene) {
+    obj(scene, "BuySound", false);
+    scene.ivl = threeLevelCard<IVL>(scene, "IVL");
+    scene.infusion = threeLevelCard<Infusion>(scene, "Infusion");
+    scene.bloodStop = threeLevelCard<BloodStop>(scene, "BloodStop");
+    scene.car = threeLevelCard<Car>(scene, "Car");
+    scene.defibrill = threeLevelCard<Defibrill>(scene, "Defibrill");
+    scene.timeS = nextLevelCard<TimeS>(scene, "TimeS");
+    scene.vinoslivost = nextLevelCard<Vinoslivost>(scene, "Vinoslivost");
+
+    SetAngarUpgrades& a = scene.add<SetAngarUpgrades>();
+    scene.angarUpgrades = &a;
+    a.services = &scene.services();
+    a.Defib1 = obj(scene, "Defib1", true);
+    a.Defib2 = obj(scene, "Defib2", false);
+    a.Defib3 = obj(scene, "Defib3", false);
+    a.Car1 = obj(scene, "Car1", true);
+    a.Car2 = obj(scene, "Car2", false);
+    a.Car3 = obj(scene, "Car3", false);
+
+    const Content* content = scene.services().content;
+    Course& c = scene.add<Course>();
+    scene.course = &c;
+    c.services = &scene.services();
+    for (std::size_t i = 0; i < c.Price.size(); ++i)
+        c.Price[i] = priceOf(content, ("Course.Price" + std::to_string(i + 1)).c_str());
+    c.Exam = obj(scene, "Exam", false);
+    for (std::size_t i = 0; i < c.Level.size(); ++i) c.Level[i] = obj(scene, "Level" + std::to_string(i + 1), false);
+    c.VseCpirce = obj(scene, "VseCpirce", false);
+    c.BuySound = &scene.object("BuySound");
+    for (std::size_t i = 0; i < c.course.size(); ++i) {
+        c.course[i] = obj(scene, "course" + std::to_string(i), false);
+        c.courseA[i] = obj(scene, "courseA" + std::to_string(i), false);
+        c.exam[i] = obj(scene, "exam" + std::to_string(i), false);
+    }
+    c.exambutton = obj(scene, "exambutton", false);
+
+    ExamPanel& e = scene.add<ExamPanel>();
+    scene.examPanel = &e;
+    e.services = &scene.services();
+    e.course = &c;
+    c.Questions = &e;
+    e.Question = obj(scene, "ExamQuestion", true);
+    for (std::size_t i = 0; i < e.Answer.size(); ++i) e.Answer[i] = obj(scene, "ExamAnswer" + std::to_string(i + 1), false);
+    e.Wrong = obj(scene, "ExamWrong", false);
+    e.Why = obj(scene, "ExamWhy", true);
+    e.Step = obj(scene, "ExamStep", true);
+
+    Controls& k = scene.controls;
+    k.add("Buy1F", [&c] { c.Buy1F(); });
+    k.add("Buy2F", [&c] { c.Buy2F(); });
+    k.add("Buy3F", [&c] { c.Buy3F(); });
+    k.add("Buy4F", [&c] { c.Buy4F(); });
+    k.add("Buy5F", [&c] { c.Buy5F(); });
+    k.add("PassExam", [&c] { c.PassExam(); });
+    k.add("AnswerExam", [&e](std::optional<int> n) { e.AnswerExam(n.value_or(0)); });
+    k.add("close ExamWrong", [&e] { e.Wrong->SetActive(false); });
+
+    DrugsUpdate& d = scene.add<DrugsUpdate>();
+    scene.drugsUpdate = &d;
+    d.services = &scene.services();
+    for (std::size_t i = 0; i < DrugsUpdate::kCount; ++i) {
+        const std::string drug = DrugsUpdate::kDrugs[i].key;
+        d.Price[i] = priceOf(content, ("DrugsUpdate.Price" + drug).c_str());
+        d.NotAvailable[i] = obj(scene, "NotAvailable" + drug, false);
+        d.Kuplenno[i] = obj(scene, "Kuplenno" + drug, false);
+        k.add("Buy" + drug, [&d, i] { d.Buy(i); });
+    }
+    d.BuySound = &scene.object("BuySound");
+}
+
+void wireLinks(MenuScene& scene) {
+    Links& l = scene.add<Links>();
+    scene.links = &l;
+    l.services = &scene.services();
+    Controls& k = scene.controls;
+    k.add("RateApp", [&l] { l.RateApp(); });
+    k.add("Facebook", [&l] { l.Facebook(); });
+    k.add("VK", [&l] { l.VK(); });
+    k.add("ContactMe", [&l] { l.ContactMe(); });
+    k.add("MoreGame1", [&l] { l.MoreGame1(); });
+    k.add("MoreGame2", [&l] { l.MoreGame2(); });
+    k.add("MoreGame3", [&l] { l.MoreGame3(); });
+}
+
+}  // namespace
+
+std::unique_ptr<MenuScene> buildMenuScene(Services services) {
+    auto scene = std::make_unique<MenuScene>(services);
+    wireStart(*scene);
+    wireShops(*scene);
+    wireLinks(*scene);
+    wireCloud(*scene);
+    scene->menuStart->CloudSave = scene->cloudSave;
+
+    // Sign-in comes before the save check of the menu start; the cards come
+    // after it, so that a first launch already shows the first-run levels.
+    startCloud(*scene);
+    scene->menuStart->Start();
+    scene->mainUpgrade->Start();
+    scene->ivl->Start();
+    scene->infusion->Start();
+    scene->bloodStop->Start();
+    scene->car->Start();
+    scene->defibrill->Start();
+    scene->timeS->Start();
+    scene->vinoslivost->Start();
+    scene->angarUpgrades->Start();
+    scene->course->Start();
+    scene->drugsUpdate->Start();
+    return scene;
+}
+
+}  // namespace ulvaro
