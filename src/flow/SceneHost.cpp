@@ -1,5 +1,7 @@
 #include "flow/SceneHost.h"
 
+#include "platform/GamesService.h"
+
 namespace ulvaro {
 
 void SceneHost::loadNow(int index) {
@@ -20,6 +22,8 @@ void SceneHost::loadNow(int index) {
 }
 
 void SceneHost::step() {
+    // Answers of the games service arrive on the main loop, never inside a request.
+    if (services_.games) services_.games->deliver();
     Scene* scene = current();
     const double t = static_cast<double>(stepsInScene_) * kStep;
     while (scene && next_ < script_.size() && script_[next_].seconds <= t + 1e-9) {

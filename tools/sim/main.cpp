@@ -30,6 +30,7 @@
 #include "platform/AddressOpener.h"
 #include "platform/Content.h"
 #include "platform/Helpers.h"
+#include "platform/LocalGamesService.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
@@ -58,7 +59,7 @@ constexpr const char* kUsage =
     "  menu      run the menu scene with a script and print the whole store as JSON\n"
     "              [--store FILE] [--cloud DIR] [--script FILE]\n"
     "              (the run ends when the game scene is loaded, or 4 s after the\n"
-    "              script's last line; --cloud is accepted and not used yet)\n"
+    "              script's last line; --cloud DIR keeps the saved games in DIR)\n"
     "  patient   watch one untreated patient on the monitor\n"
     "              [--seconds T] [--seed S] [--vf] [--reserve R]\n"
     "\n"
@@ -483,7 +484,10 @@ int runMenu(const Options& o) {
         NullSink sink;
         Log log(sink);
         RecordingOpener opener;
-        auto scene = buildMenuScene(Services{scheduler, rng, log, scratch, nullptr, &content, nullptr, &opener});
+        std::unique_ptr<LocalGamesService> games;
+        if (o.count("--cloud")) games = std::make_unique<LocalGamesService>(o.at("--cloud"));
+        auto scene =
+            buildMenuScene(Services{scheduler, rng, log, scratch, nullptr, &content, games.get(), &opener});
         for (const ScriptLine& l : script)
             if (!scene->controls.has(l.control))
                 throw UsageError{file + ":" + std::to_string(l.line) + ": unknown control '" + l.control + "'"};
@@ -505,7 +509,10 @@ int runMenu(const Options& o) {
     StderrSink sink;
     Log log(sink);
     RecordingOpener opener;
-    SceneHost host(Services{scheduler, rng, log, *owned, nullptr, &content, nullptr, &opener});
+    // Without --cloud the menu runs with no games service, as on a device without one.
+    std::unique_ptr<LocalGamesService> games;
+    if (o.count("--cloud")) games = std::make_unique<LocalGamesService>(o.at("--cloud"), &log);
+    SceneHost host(Services{scheduler, rng, log, *owned, nullptr, &content, games.get(), &opener});
     host.endAtGame = true;
     host.setScript(script);
     host.loadNow(0);
