@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -188,6 +189,8 @@ std::vector<ScriptLine> readScript(const Options& o) {
     std::vector<ScriptLine> lines;
     auto it = o.find("--script");
     if (it == o.end()) return lines;
+    std::error_code ec;
+    if (std::filesystem::is_directory(it->second, ec)) throw UsageError{it->second + ": is a folder, not a script"};
     std::ifstream in(it->second, std::ios::binary);
     if (!in) throw UsageError{it->second + ": cannot be read"};
     std::ostringstream text;
