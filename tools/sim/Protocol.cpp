@@ -15,8 +15,10 @@ namespace {
 
 // A medic looks and acts about four times a second of real time.
 constexpr std::uint64_t kFramesPerLook = 15;
-// Time to stabilise and give the drugs before the decision.
+// Time to stabilise and give the drugs before the decision; a patient who
+// cannot be stabilised goes to hospital all the same.
 constexpr double kDecideAfter = 20;
+constexpr double kDecideAtLatest = 120;
 
 bool shown(GameScene& g, const char* name) {
     const SceneObject* o = g.find(name);
@@ -45,7 +47,9 @@ constexpr Remedy kRemedies[] = {
     {&Sostoyaniya::Poisoningbool, "KuplennoActivUgol", "show ActivUgol"},
     {&Sostoyaniya::Poisoningbool, "ActionProm", "show Promivanie"},
     {&Sostoyaniya::HOBLbool, "KuplennoEufulim", "show Eufilin"},
+    {&Sostoyaniya::Infarctbool, "KuplennoStreptokinaza", "show Streptokinaza"},
     {&Sostoyaniya::TELAbool, "KuplennoGeparin", "show Geparin"},
+    {&Sostoyaniya::TELAbool, "KuplennoStreptokinaza", "show Streptokinaza"},
     {&Sostoyaniya::ONMKbool, "KuplennoEmoxypin", "show Emoxypin"},
     {&Sostoyaniya::COpoisoningbool, "KuplennoAcizol", "show Acizol"},
     {&Sostoyaniya::Bleedingbool, nullptr, "show StopBleeding"},
@@ -118,6 +122,8 @@ void Protocol::treat(GameScene& g, double now) {
             every(g, "show OchistkaDih", 5, now);
     }
     if (c.blood->Anafilact > 0) every(g, "show Adrenalin", 60, now);
+    // Pressors for a falling pressure.
+    if (c.blood->ArtPressureAverage < 60 && shown(g, "KuplennoDopamin")) every(g, "show Dopamin", 60, now);
 
     for (const Remedy& r : kRemedies)
         if (s.*r.condition && (!r.permit || shown(g, r.permit))) once(g, r.control);
@@ -129,7 +135,9 @@ void Protocol::treat(GameScene& g, double now) {
 
 void Protocol::decide(GameScene& g, double now) {
     CentralObject& c = g.central;
-    if (c.mainGame->hospital || now - treatingSince_ < kDecideAfter || c.heart->FebrillVentrical) return;
+    const double treated = now - treatingSince_;
+    if (c.mainGame->hospital || treated < kDecideAfter) return;
+    if (c.heart->FebrillVentrical && treated < kDecideAtLatest) return;
     g.controls.invoke(c.sostoyaniya->Critical ? "ChooseHospital" : "ChooseHome");
 }
 
