@@ -51,6 +51,7 @@ void Results::StartResults() {
     CentralObject& c = *MainCamera;
     const int mode = c.store().getInt(keys::Mode);
     c.scheduler().setSpeed(0);
+    Opened = true;
     if (mode == 1) {
         show(BrainDeathDeath);
         return;
@@ -60,6 +61,8 @@ void Results::StartResults() {
 }
 
 void Results::ChooseState(int Number) {
+    // Naming a condition while treating would cure it.
+    if (!Opened || Paid) return;
     if (bool* flag = ConditionFlag(Number)) {
         if (*flag)
             *flag = false;
@@ -74,6 +77,7 @@ void Results::ChooseState(int Number) {
 }
 
 void Results::Diagnos() {
+    if (!Opened || Paid) return;
     bool allNamed = true;
     for (int n = 1; n <= 22; ++n) allNamed = allNamed && !*ConditionFlag(n);
     if (allNamed) {
@@ -110,12 +114,15 @@ bool Results::HomeTreatmentGiven() const {
 void Results::FinalResult() {
     CentralObject& c = *MainCamera;
     PreferenceStore& store = c.store();
+    if (!Opened) return;
     if (c.brain->BrainDeath) {
         c.scheduler().setSpeed(1);
         store.setInt(keys::Angar, 1);
         if (c.services->loader) c.services->loader->LoadScene(0);
         return;
     }
+    if (Paid) return;
+    Paid = true;
     const Sostoyaniya& s = *c.sostoyaniya;
     const int difficulty = roundHalfEven(static_cast<double>(s.difficult));
     const std::string difficultyText = "+" + floatText(s.difficult) + "$";

@@ -46,10 +46,20 @@ public:
     // The condition flag behind a diagnosis number, nullptr outside 1..22.
     bool* ConditionFlag(int Number) const;
 
+    // The result panels have been opened in this call.
+    bool opened() const { return Opened; }
+    // The final result has judged and paid this call.
+    bool paid() const { return Paid; }
+
 private:
     void CountSaved();
     bool HomeTreatmentGiven() const;
     void Pay(int amount);
+
+    // The diagnosis and result controls belong to panels that exist only once
+    // the result is open, and a call is paid once.
+    bool Opened = false;
+    bool Paid = false;
 };
 
 }  // namespace ulvaro

@@ -1,5 +1,6 @@
 #include "flow/GameScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "cases/GenerateProblem.h"
@@ -7,6 +8,7 @@
 #include "cases/Results.h"
 #include "cases/Sostoyaniya.h"
 #include "flow/MainGame.h"
+#include "flow/SceneEffects.h"
 #include "flow/SetUpgrades.h"
 #include "monitor/Interface.h"
 #include "physiology/Blood.h"
@@ -166,6 +168,25 @@ void wireFlow(GameScene& scene) {
     k.add("ChooseState", [&r](std::optional<int> n) { r.ChooseState(n.value_or(0)); });
     k.add("Diagnos", [&r] { r.Diagnos(); });
     k.add("FinalResult", [&r] { r.FinalResult(); });
+
+    // The zoom slider moves the camera every frame; a script sets it in percent.
+    CameraMoverGame& zoom = scene.add<CameraMoverGame>();
+    zoom.ScaleUI = &scene.object("ScaleUI");
+    zoom.ScaleUI->sliderValue = 0;
+    zoom.MainCamera = &scene.object("MainCamera");
+    zoom.Update();
+    scene.frameSteps.push_back([&zoom] { zoom.Update(); });
+    k.add("ScaleUI", [&zoom](std::optional<int> percent) {
+        zoom.ScaleUI->sliderValue = static_cast<float>(std::clamp(percent.value_or(0), 0, 100)) / 100.0f;
+    });
+
+    Migalka& light = scene.add<Migalka>();
+    light.Migal = obj("Migal", false);
+    k.add("ChangeLight", [&light] { light.ChangeLight(); });
+
+    TriggerDetect& contact = scene.add<TriggerDetect>();
+    contact.log = &c.log();
+    k.add("TriggerDetect", [&contact] { contact.OnTriggerEnter(); });
 }
 
 }  // namespace ulvaro

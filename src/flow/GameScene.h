@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "flow/CentralObject.h"
 #include "platform/Scene.h"
@@ -16,6 +18,13 @@ public:
     }
     CentralObject central;
     CameraShake cameraShake;
+
+    // Steps that follow the frame rather than game time (the camera zoom);
+    // the host runs them once per frame, also while the game is paused.
+    std::vector<std::function<void()>> frameSteps;
+    void frame() {
+        for (const auto& step : frameSteps) step();
+    }
 };
 
 // Builds the game scene: creates its objects, the components with their
@@ -30,7 +39,7 @@ void wireActions(GameScene& scene);
 void wireDrugs(GameScene& scene);
 void wireSostoyaniya(GameScene& scene);  // Sostoyaniya, GenerateProblem
 void wireCaseTools(GameScene& scene);    // Research
-void wireFlow(GameScene& scene);       // MainGame, SetUpgrades, Results
+void wireFlow(GameScene& scene);         // MainGame, SetUpgrades, Results, camera and light
 
 // Starts every component in the game's order.
 void startGameScene(GameScene& scene);

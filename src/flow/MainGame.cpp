@@ -111,12 +111,19 @@ void MainGame::StartShake() {
     if (c.cameraShake) Shake = c.cameraShake->StartShake(0.2f, 0.6f, 0.1f, c.scheduler().now());
 }
 
+bool MainGame::DecisionOpen() const {
+    // The choice is offered only while its object is shown and the call has no result yet.
+    return (!Decision || Decision->activeSelf()) && !MainCamera->results->opened();
+}
+
 void MainGame::ChooseHome() {
+    if (!DecisionOpen()) return;
     home = true;
     MainCamera->results->StartResults();
 }
 
 void MainGame::ChooseHospital() {
+    if (!DecisionOpen()) return;
     CentralObject& c = *MainCamera;
     StartShake();
     c.log().info("Button hospital");

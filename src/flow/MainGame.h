@@ -88,6 +88,7 @@ public:
 private:
     void SetSwitch(const char* key, SceneObject* off, SceneObject* on, SceneObject* sound);
     void FastSpeed(float speed);
+    bool DecisionOpen() const;
 
     bool NormalSpeed = true;
 };

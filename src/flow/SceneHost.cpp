@@ -6,6 +6,7 @@ namespace ulvaro {
 
 void SceneHost::loadNow(int index) {
     pending_.reset();
+    if (game_ && onUnload) onUnload(*game_);
     // The old scene's schedule goes with it; the game speed carries over.
     game_.reset();
     menu_.reset();
@@ -31,7 +32,10 @@ void SceneHost::step() {
         if (!scene->controls.invoke(line.control, line.arg) && onUnknownControl) onUnknownControl(line);
         if (pending_) break;
     }
-    if (!pending_ && scene) services_.scheduler.advance(kStep);
+    if (!pending_ && scene) {
+        services_.scheduler.advance(kStep);
+        if (game_) game_->frame();
+    }
     ++stepsInScene_;
     ++steps_;
     if (pending_) loadNow(*pending_);

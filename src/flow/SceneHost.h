@@ -28,7 +28,8 @@ public:
     void LoadSceneAsync(int index) override { pending_ = index; }
     void loadNow(int index);
 
-    // One fixed step: due script lines, then game time, then a requested load.
+    // One fixed step: due script lines, then game time, then the frame
+    // steps, then a requested load.
     void step();
 
     void setScript(std::vector<ScriptLine> lines) {
@@ -38,6 +39,8 @@ public:
     bool scriptDone() const { return next_ >= script_.size(); }
     // Called for a control that the current scene does not have.
     std::function<void(const ScriptLine&)> onUnknownControl;
+    // Called with the game scene just before a load drops it.
+    std::function<void(GameScene&)> onUnload;
 
     GameScene* game() { return game_.get(); }
     MenuScene* menu() { return menu_.get(); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CallRun.h"
 #include "Json.h"
 #include "cases/GenerateProblem.h"
 #include "cases/Sostoyaniya.h"
@@ -41,6 +43,7 @@
 namespace {
 
 using namespace ulvaro;
+using sim::conditionsOf;
 using sim::jsonNumber;
 using sim::jsonString;
 
@@ -55,7 +58,7 @@ constexpr const char* kUsage =
     "              [--store FILE] [--trace FILE.csv] [--max-seconds T]\n"
     "  batch     run many calls of one store and print aggregate JSON\n"
     "              --mode career|death|random --count K [--seed S] [--course N]\n"
-    "              [--policy none] [--max-seconds T]\n"
+    "              [--policy none|protocol] [--max-seconds T]\n"
     "  menu      run the menu scene with a script and print the whole store as JSON\n"
     "              [--store FILE] [--cloud DIR] [--script FILE]\n"
     "              (the run ends when the game scene is loaded, or 4 s after the\n"
@@ -63,6 +66,8 @@ constexpr const char* kUsage =
     "  patient   watch one untreated patient on the monitor\n"
     "              [--seconds T] [--seed S] [--vf] [--reserve R]\n"
     "\n"
+    "--max-seconds counts real seconds of the scene (default 900): a call stops there\n"
+    "with outcome timeout; a call also stops when its script is done and game time stands still.\n"
     "A fresh store (in memory by default, or a new --store file) is a new player's:\n"
     "the menu's first-run set-up is run on it first. Scripts hold one control per line,\n"
     "`<real-seconds> <control> [int]`, with `#` comments.\n"
@@ -147,12 +152,6 @@ std::string shownReason(const Scene& scene) {
     return "none";
 }
 
-std::string conditionsOf(const Sostoyaniya& s) {
-    std::string out;
-    for (const std::string& op : s.Applied) out += (out.empty() ? "" : "+") + op;
-    return out.empty() ? "none" : out;
-}
-
 // ---- cases ------------------------------------------------------------------
 
 int runCases(const Options& o) {
@@ -197,6 +196,8 @@ std::vector<ScriptLine> readScript(const Options& o) {
     std::vector<ScriptLine> lines;
     auto it = o.find("--script");
     if (it == o.end()) return lines;
+    std::error_code ec;
+    if (std::filesystem::is_directory(it->second, ec)) throw UsageError{it->second + ": is a folder, not a script"};
     std::ifstream in(it->second, std::ios::binary);
     if (!in) throw UsageError{it->second + ": cannot be read"};
     std::ostringstream text;
@@ -260,6 +261,7 @@ int runCall(const Options& o) {
     const bool setCourse = o.count("--course") != 0;
     const int course = static_cast<int>(whole(o, "--course", 0, -1, 5));
     const double maxSeconds = number(o, "--max-seconds", 900, 1, 86400);
+    const std::uint64_t seed = seedOf(o);
     const std::vector<ScriptLine> script = readScript(o);
     const Content content = loadEnglish();
     checkControls(script, o.count("--script") ? o.at("--script") : "", content);
@@ -289,7 +291,6 @@ int runCall(const Options& o) {
     const auto before = store.all();
 
     Scheduler scheduler;
-    const std::uint64_t seed = seedOf(o);
     SeededRandom rng(seed);
     StderrSink sink;
     Log log(sink);
@@ -298,42 +299,13 @@ int runCall(const Options& o) {
     host.endAtMenu = true;
     host.setScript(script);
     host.loadNow(1);
-    GameScene* game = host.game();
     if (trace) {
         traceHeader(trace);
-        CentralObject* c = &game->central;
+        CentralObject* c = &host.game()->central;
         scheduler.repeat(0, 0.05, [trace, c, &scheduler] { traceRow(trace, scheduler.now(), *c); });
     }
-    const CentralObject& c = game->central;
-    std::string outcome = "timeout";
-    double gameSeconds = 0;
-    std::string conditions = conditionsOf(*c.sostoyaniya);
-    float difficult = c.sostoyaniya->difficult;
-    bool ended = false;
     const auto maxSteps = static_cast<std::uint64_t>(std::ceil(maxSeconds / SceneHost::kStep));
-    while (host.steps() < maxSteps) {
-        gameSeconds = scheduler.now();
-        const bool died = c.brain->BrainDeath;
-        const bool home = c.mainGame->home;
-        const bool hospital = c.mainGame->hospital;
-        host.step();
-        if (host.menuRequested()) {
-            outcome = died ? "died" : home ? "home" : hospital ? "hospital" : "timeout";
-            ended = true;
-            break;
-        }
-        gameSeconds = scheduler.now();
-        if (host.scriptDone() && scheduler.speed() == 0 && script.size() > 0) {
-            // The script is over and the call waits for a player who is gone.
-            break;
-        }
-    }
-    if (!ended && host.game()) {
-        outcome = c.brain->BrainDeath ? "died" : c.mainGame->home ? "home" : c.mainGame->hospital ? "hospital"
-                                                                                                  : "timeout";
-        conditions = conditionsOf(*c.sostoyaniya);
-        difficult = c.sostoyaniya->difficult;
-    }
+    const sim::CallEnd end = sim::runCall(host, maxSteps, nullptr, true);
     if (trace) std::fclose(trace);
 
     const auto after = store.all();
@@ -354,54 +326,12 @@ int runCall(const Options& o) {
     std::printf(
         "{\"outcome\": %s, \"game_seconds\": %s, \"conditions\": %s, \"difficult\": %s, \"money_before\": %d, "
         "\"money_after\": %d, \"changed\": %s}\n",
-        jsonString(outcome).c_str(), jsonNumber(gameSeconds).c_str(), jsonString(conditions).c_str(),
-        floatText(difficult).c_str(), money(before), money(after), changed.c_str());
+        jsonString(end.outcome).c_str(), jsonNumber(end.gameSeconds).c_str(), jsonString(end.conditions).c_str(),
+        floatText(end.difficult).c_str(), money(before), money(after), changed.c_str());
     return 0;
 }
 
 // ---- batch ------------------------------------------------------------------
-
-// What a player does during a call, step by step.
-class Policy {
-public:
-    virtual ~Policy() = default;
-    virtual void onStep(SceneHost& host) = 0;
-};
-
-// No treatment: resume, go to hospital at once (not in death mode), and at the
-// result name nothing and take what is paid.
-class NoTreatment final : public Policy {
-public:
-    void onStep(SceneHost& host) override {
-        GameScene* g = host.game();
-        if (!g) return;
-        Controls& k = g->controls;
-        CentralObject& c = g->central;
-        if (!started_) {
-            started_ = true;
-            k.invoke("unPause");
-            if (c.store().getInt(keys::Mode) != 1) k.invoke("ChooseHospital");
-            return;
-        }
-        if (host.services().scheduler.speed() != 0 || finished_) return;
-        // Game time has stopped: the result is open.
-        finished_ = true;
-        if (c.brain->BrainDeath) {
-            k.invoke("FinalResult");
-            if (!host.menuRequested()) k.invoke("ToMenu");
-            return;
-        }
-        if (c.store().getInt(keys::Mode) != 1) {
-            k.invoke("Diagnos");
-            k.invoke("FinalResult");
-        }
-        k.invoke("ToMenu");
-    }
-
-private:
-    bool started_ = false;
-    bool finished_ = false;
-};
 
 int runBatch(const Options& o) {
     const int mode = modeOf(o);
@@ -409,58 +339,51 @@ int runBatch(const Options& o) {
     const long long count = whole(o, "--count", 0, 1, 10000000);
     const double maxSeconds = number(o, "--max-seconds", 900, 1, 86400);
     const std::string policyName = o.count("--policy") ? o.at("--policy") : "none";
-    if (policyName != "none") throw UsageError{"--policy must be none, not '" + policyName + "'"};
+    if (!sim::makePolicy(policyName))
+        throw UsageError{"--policy must be none or protocol, not '" + policyName + "'"};
     const bool setCourse = o.count("--course") != 0;
     const int course = static_cast<int>(whole(o, "--course", 0, -1, 5));
+    const std::uint64_t seed = seedOf(o);
     const Content content = loadEnglish();
     MemoryStore store;
     prepareStore(store);
     store.setInt(keys::Mode, mode);
     if (setCourse) store.setInt(keys::Course, course);
-    const std::uint64_t seed = seedOf(o);
     SeededRandom rng(seed);
     NullSink sink;
     Log log(sink);
     std::map<std::string, long long> outcomes{{"died", 0}, {"home", 0}, {"hospital", 0}, {"timeout", 0}};
     double gameSecondsTotal = 0;
     const int moneyStart = store.getInt(keys::Money);
+    const int savedStart = store.getInt(keys::Saved);
+    const int killedStart = store.getInt(keys::Killed) + store.getInt(keys::DeathKilled);
     const auto maxSteps = static_cast<std::uint64_t>(std::ceil(maxSeconds / SceneHost::kStep));
     const auto wallStart = std::chrono::steady_clock::now();
     for (long long i = 0; i < count; ++i) {
         Scheduler scheduler;
         SceneHost host(Services{scheduler, rng, log, store, nullptr, &content});
         host.endAtMenu = true;
-        NoTreatment policy;
+        const auto policy = sim::makePolicy(policyName);
         host.loadNow(1);
-        const CentralObject& c = host.game()->central;
-        bool died = false, home = false, hospital = false;
-        while (host.steps() < maxSteps && !host.menuRequested()) {
-            died = c.brain->BrainDeath;
-            home = c.mainGame->home;
-            hospital = c.mainGame->hospital;
-            policy.onStep(host);
-            if (host.menuRequested()) break;
-            host.step();
-        }
-        if (!host.menuRequested() && host.game()) {
-            died = c.brain->BrainDeath;
-            home = c.mainGame->home;
-            hospital = c.mainGame->hospital;
-        }
-        gameSecondsTotal += scheduler.now();
-        ++outcomes[!host.menuRequested() ? "timeout" : died ? "died" : home ? "home" : hospital ? "hospital" : "timeout"];
+        const sim::CallEnd end = sim::runCall(host, maxSteps, policy.get(), false);
+        gameSecondsTotal += end.gameSeconds;
+        ++outcomes[end.outcome];
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::string out = "{";
     for (const auto& [k, v] : outcomes) out += (out.size() > 1 ? ", " : "") + jsonString(k) + ": " + std::to_string(v);
     out += "}";
+    const int moneyEnd = store.getInt(keys::Money);
     std::printf(
-        "{\"count\": %lld, \"mode\": %s, \"policy\": %s, \"outcomes\": %s, \"money_start\": %d, \"money_end\": %d, "
+        "{\"count\": %lld, \"mode\": %s, \"policy\": %s, \"outcomes\": %s, \"saved\": %d, \"killed\": %d, "
+        "\"money_start\": %d, \"money_end\": %d, \"money_per_call\": %s, "
         "\"game_seconds\": %s, \"wall_seconds\": %s, \"calls_per_second\": %s, "
         "\"game_seconds_per_wall_second\": %s}\n",
         count, jsonString(mode == 0 ? "career" : mode == 1 ? "death" : "random").c_str(),
-        jsonString(policyName).c_str(), out.c_str(), moneyStart, store.getInt(keys::Money),
+        jsonString(policyName).c_str(), out.c_str(), store.getInt(keys::Saved) - savedStart,
+        store.getInt(keys::Killed) + store.getInt(keys::DeathKilled) - killedStart, moneyStart, moneyEnd,
+        jsonNumber(static_cast<double>(moneyEnd - moneyStart) / static_cast<double>(count)).c_str(),
         jsonNumber(gameSecondsTotal).c_str(), jsonNumber(wall).c_str(),
         jsonNumber(wall > 0 ? static_cast<double>(count) / wall : 0).c_str(),
         jsonNumber(wall > 0 ? gameSecondsTotal / wall : 0).c_str());

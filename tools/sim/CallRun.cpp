@@ -1,0 +1,82 @@
+#include "CallRun.h"
+
+#include "Protocol.h"
+#include "cases/Results.h"
+#include "cases/Sostoyaniya.h"
+#include "flow/MainGame.h"
+#include "physiology/Brain.h"
+
+namespace ulvaro::sim {
+
+namespace {
+
+// No treatment: resume, go to hospital at once (not in death mode), and at the
+// result name nothing and take what is paid.
+class NoTreatment final : public Policy {
+public:
+    void onStep(SceneHost& host) override {
+        GameScene* g = host.game();
+        if (!g || finished_) return;
+        Controls& k = g->controls;
+        CentralObject& c = g->central;
+        if (!c.results->opened()) {
+            // Presentation and tutorial panels wait at speed 0.
+            if (host.services().scheduler.speed() == 0) k.invoke("unPause");
+            if (!c.mainGame->hospital) k.invoke("ChooseHospital");
+            return;
+        }
+        finished_ = true;
+        if (!c.brain->BrainDeath) {
+            k.invoke("Diagnos");
+            k.invoke("FinalResult");
+        }
+        k.invoke("FinalResult");  // after a death: the way back
+        k.invoke("ToMenu");
+    }
+
+private:
+    bool finished_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Policy> makePolicy(const std::string& name) {
+    if (name == "none") return std::make_unique<NoTreatment>();
+    if (name == "protocol") return std::make_unique<Protocol>();
+    return nullptr;
+}
+
+std::string conditionsOf(const Sostoyaniya& s) {
+    std::string out;
+    for (const std::string& op : s.Applied) out += (out.empty() ? "" : "+") + op;
+    return out.empty() ? "none" : out;
+}
+
+CallEnd runCall(SceneHost& host, std::uint64_t maxSteps, Policy* policy, bool stopWhenIdle) {
+    CallEnd end;
+    bool captured = false;
+    Scheduler& scheduler = host.services().scheduler;
+    auto capture = [&](GameScene& g) {
+        const CentralObject& c = g.central;
+        end.outcome = c.brain->BrainDeath        ? "died"
+                      : !c.results->opened()     ? "timeout"
+                      : c.mainGame->home         ? "home"
+                      : c.mainGame->hospital     ? "hospital"
+                                                 : "timeout";
+        end.gameSeconds = scheduler.now();
+        end.conditions = conditionsOf(*c.sostoyaniya);
+        end.difficult = c.sostoyaniya->difficult;
+        captured = true;
+    };
+    host.onUnload = capture;
+    while (host.game() && !host.menuRequested() && host.steps() < maxSteps) {
+        if (policy) policy->onStep(host);
+        host.step();
+        if (stopWhenIdle && host.game() && host.scriptDone() && scheduler.speed() == 0) break;
+    }
+    if (!captured && host.game()) capture(*host.game());
+    host.onUnload = nullptr;
+    return end;
+}
+
+}  // namespace ulvaro::sim
