@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -32,20 +33,24 @@ int rounds() {
     return n > 0 ? n : 20;
 }
 
+// Run after the game has reopened the file, as a tool beside it would.
 std::string integrityCheck(const std::filesystem::path& file) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return "cannot open";
     }
     std::string out;
+    char* err = nullptr;
     sqlite3_exec(
         db, "PRAGMA integrity_check",
         [](void* o, int n, char** vals, char**) {
             for (int i = 0; i < n; ++i) *static_cast<std::string*>(o) += vals[i] ? vals[i] : "NULL";
             return 0;
         },
-        &out, nullptr);
+        &out, &err);
+    if (err) out += std::string("error: ") + err;
+    sqlite3_free(err);
     sqlite3_close(db);
     return out;
 }
@@ -140,17 +145,20 @@ TEST(StoreCrash, KilledWriterKeepsEveryAcknowledgedWrite) {
             continue;
         }
 
-        ASSERT_EQ(integrityCheck(file), "ok") << "round " << round;
-        SqliteStore s(file);
+        // The game opens the file as the kill left it; the check comes after.
+        std::optional<SqliteStore> s;
+        ASSERT_NO_THROW(s.emplace(file)) << "round " << round;
         for (int i : acknowledged) {
             const std::string key = "k" + std::to_string(i);
-            const bool kept = i % 3 == 1 ? s.getString(key) == "t" + std::to_string(i) : s.getInt(key) == i;
+            const bool kept = i % 3 == 1 ? s->getString(key) == "t" + std::to_string(i) : s->getInt(key) == i;
             if (!kept) ++lost;
             EXPECT_TRUE(kept) << "round " << round << ": acknowledged write " << key << " is lost";
         }
         if (!acked.empty()) {
-            EXPECT_GE(s.getInt(keys::Money), acked.back()) << "round " << round;
+            EXPECT_GE(s->getInt(keys::Money), acked.back()) << "round " << round;
         }
+        s.reset();
+        ASSERT_EQ(integrityCheck(file), "ok") << "round " << round;
     }
     printFigures("store crash test", kills, acknowledgedTotal, lost);
     EXPECT_GT(acknowledgedTotal, 0u);
@@ -193,11 +201,15 @@ TEST(StoreCrash, KilledCloudLoadLandsWholeOrNotAtAll) {
         ++kills;
         acknowledgedTotal += acked.size();
 
+        std::optional<SqliteStore> s;
+        ASSERT_NO_THROW(s.emplace(file)) << "round " << round;
+        const int found = s->getInt(keys::Money);
+        const auto stored = s->all();
+        s.reset();
         ASSERT_EQ(integrityCheck(file), "ok") << "round " << round;
-        SqliteStore s(file);
-        const int found = s.getInt(keys::Money);
         for (const auto& w : loadBatch(found)) {
-            const bool same = s.all().at(w.key) == w.value;
+            const auto it = stored.find(w.key);
+            const bool same = it != stored.end() && it->second == w.value;
             if (!same) ++torn;
             EXPECT_TRUE(same) << "round " << round << ": " << w.key << " is not of load " << found;
         }

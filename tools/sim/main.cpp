@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Chaos.h"
 #include "Json.h"
 #include "cases/GenerateProblem.h"
 #include "cases/Sostoyaniya.h"
@@ -52,14 +53,15 @@ constexpr const char* kUsage =
     "              [--store FILE] [--trace FILE.csv] [--max-seconds T]\n"
     "  batch     run many calls of one store and print aggregate JSON\n"
     "              --mode career|death|random --count K [--seed S] [--course N]\n"
-    "              [--policy none] [--max-seconds T]\n"
+    "              [--policy none|chaos] [--max-seconds T]\n"
     "  patient   watch one untreated patient on the monitor\n"
     "              [--seconds T] [--seed S] [--vf] [--reserve R]\n"
     "\n"
     "A fresh store (in memory by default, or a new --store file) is a new player's:\n"
     "the menu's first-run set-up is run on it first. Scripts hold one control per line,\n"
     "`<real-seconds> <control> [int]`, with `#` comments.\n"
-    "Exit status: 0 done, 1 the store could not be used, 2 bad arguments or script.\n";
+    "Exit status: 0 done, 1 the store could not be used, 2 bad arguments or script,\n"
+    "3 the chaos policy found a non-finite value or a malformed readout.\n";
 
 struct UsageError {
     std::string what;
@@ -401,7 +403,10 @@ int runBatch(const Options& o) {
     const long long count = whole(o, "--count", 0, 1, 10000000);
     const double maxSeconds = number(o, "--max-seconds", 900, 1, 86400);
     const std::string policyName = o.count("--policy") ? o.at("--policy") : "none";
-    if (policyName != "none") throw UsageError{"--policy must be none, not '" + policyName + "'"};
+    if (policyName != "none" && policyName != "chaos")
+        throw UsageError{"--policy must be none or chaos, not '" + policyName + "'"};
+    std::optional<sim::Chaos> chaos;
+    sim::Chaos::Figures chaosFigures;
     const bool setCourse = o.count("--course") != 0;
     const int course = static_cast<int>(whole(o, "--course", 0, -1, 5));
     const Content content = loadEnglish();
@@ -413,6 +418,7 @@ int runBatch(const Options& o) {
     SeededRandom rng(seed);
     NullSink sink;
     Log log(sink);
+    if (policyName == "chaos") chaos.emplace(seed ^ 0x9E3779B97F4A7C15ULL, chaosFigures);
     std::map<std::string, long long> outcomes{{"died", 0}, {"home", 0}, {"hospital", 0}, {"timeout", 0}};
     double gameSecondsTotal = 0;
     const int moneyStart = store.getInt(keys::Money);
@@ -423,13 +429,17 @@ int runBatch(const Options& o) {
         SceneHost host(Services{scheduler, rng, log, store, nullptr, &content});
         NoTreatment policy;
         host.loadNow(1);
+        if (chaos) chaos->attach(host);
         const CentralObject& c = host.game()->central;
         bool died = false, home = false, hospital = false;
         while (host.steps() < maxSteps && !host.menuRequested()) {
             died = c.brain->BrainDeath;
             home = c.mainGame->home;
             hospital = c.mainGame->hospital;
-            policy.onStep(host);
+            if (chaos)
+                chaos->onStep(host);
+            else
+                policy.onStep(host);
             if (host.menuRequested()) break;
             host.step();
         }
@@ -446,16 +456,27 @@ int runBatch(const Options& o) {
     std::string out = "{";
     for (const auto& [k, v] : outcomes) out += (out.size() > 1 ? ", " : "") + jsonString(k) + ": " + std::to_string(v);
     out += "}";
+    std::string chaosJson;
+    if (chaos) {
+        std::string faults;
+        for (const std::string& f : chaosFigures.faults) faults += (faults.empty() ? "" : ", ") + jsonString(f);
+        chaosJson = ", \"chaos\": {\"calls\": " + std::to_string(chaosFigures.calls) +
+               ", \"controls\": " + std::to_string(chaosFigures.controls) +
+               ", \"checks\": " + std::to_string(chaosFigures.checks) +
+               ", \"non_finite\": " + std::to_string(chaosFigures.nonFinite) +
+               ", \"malformed_readouts\": " + std::to_string(chaosFigures.malformed) + ", \"faults\": [" + faults +
+               "]}";
+    }
     std::printf(
         "{\"count\": %lld, \"mode\": %s, \"policy\": %s, \"outcomes\": %s, \"money_start\": %d, \"money_end\": %d, "
         "\"game_seconds\": %s, \"wall_seconds\": %s, \"calls_per_second\": %s, "
-        "\"game_seconds_per_wall_second\": %s}\n",
+        "\"game_seconds_per_wall_second\": %s%s}\n",
         count, jsonString(mode == 0 ? "career" : mode == 1 ? "death" : "random").c_str(),
         jsonString(policyName).c_str(), out.c_str(), moneyStart, store.getInt(keys::Money),
         jsonNumber(gameSecondsTotal).c_str(), jsonNumber(wall).c_str(),
         jsonNumber(wall > 0 ? static_cast<double>(count) / wall : 0).c_str(),
-        jsonNumber(wall > 0 ? gameSecondsTotal / wall : 0).c_str());
-    return 0;
+        jsonNumber(wall > 0 ? gameSecondsTotal / wall : 0).c_str(), chaosJson.c_str());
+    return chaosFigures.nonFinite + chaosFigures.malformed > 0 ? 3 : 0;
 }
 
 // ---- patient ----------------------------------------------------------------
