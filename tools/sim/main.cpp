@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -59,7 +60,8 @@ constexpr const char* kUsage =
     "\n"
     "A fresh store (in memory by default, or a new --store file) is a new player's:\n"
     "the menu's first-run set-up is run on it first. Scripts hold one control per line,\n"
-    "`<real-seconds> <control> [int]`, with `#` comments.\n"
+    "`<real-seconds> <control> [int]`, with `#` comments. ULVARO_CONTENT_DIR names\n"
+    "another folder of content files.\n"
     "Exit status: 0 done, 1 the store could not be used, 2 bad arguments or script,\n"
     "3 the chaos policy found a non-finite value or a malformed readout.\n";
 
@@ -116,9 +118,11 @@ std::uint64_t seedOf(const Options& o) {
     return static_cast<std::uint64_t>(whole(o, "--seed", 1, 0, 9223372036854775807LL));
 }
 
+// The content folder of the build, or ULVARO_CONTENT_DIR (a translator's copy).
 Content loadEnglish() {
+    const char* dir = std::getenv("ULVARO_CONTENT_DIR");
     Content content;
-    if (auto err = loadContent(ULVARO_CONTENT_DIR, "en", content)) throw UsageError{*err};
+    if (auto err = loadContent(dir && *dir ? dir : ULVARO_CONTENT_DIR, "en", content)) throw UsageError{*err};
     return content;
 }
 
@@ -193,7 +197,9 @@ std::vector<ScriptLine> readScript(const Options& o) {
     auto it = o.find("--script");
     if (it == o.end()) return lines;
     std::ifstream in(it->second, std::ios::binary);
-    if (!in) throw UsageError{it->second + ": cannot be read"};
+    // A folder opens like a file and reads as nothing: it must not pass for an empty script.
+    std::error_code ec;
+    if (!in || std::filesystem::is_directory(it->second, ec)) throw UsageError{it->second + ": cannot be read"};
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) throw UsageError{it->second + ": cannot be read"};
@@ -266,9 +272,16 @@ int runCall(const Options& o) {
     }
 
     std::unique_ptr<PreferenceStore> owned;
+    // A write that fails during the call (disk full) is told, and the run does not count as done.
+    bool storeFailed = false;
     if (auto it = o.find("--store"); it != o.end()) {
         try {
-            owned = std::make_unique<SqliteStore>(it->second);
+            auto sqlite = std::make_unique<SqliteStore>(it->second);
+            sqlite->setErrorHandler([&storeFailed](const std::string& m) {
+                storeFailed = true;
+                std::fprintf(stderr, "ulvaro-sim: %s\n", m.c_str());
+            });
+            owned = std::move(sqlite);
         } catch (const StoreError& e) {
             std::fprintf(stderr, "ulvaro-sim: %s\n", e.what());
             if (trace) std::fclose(trace);
@@ -350,7 +363,7 @@ int runCall(const Options& o) {
         "\"money_after\": %d, \"changed\": %s}\n",
         jsonString(outcome).c_str(), jsonNumber(gameSeconds).c_str(), jsonString(conditions).c_str(),
         floatText(difficult).c_str(), money(before), money(after), changed.c_str());
-    return 0;
+    return storeFailed ? 1 : 0;
 }
 
 // ---- batch ------------------------------------------------------------------
