@@ -89,7 +89,9 @@ const Fields<Actions> kActions = {
     {"ChargeTime", &Actions::ChargeTime},       {"ChargeTimeTemp", &Actions::ChargeTimeTemp},
 };
 
-bool readoutPart(std::string_view s) { return s == "-" || s == "--" || (!s.empty() && s[0] != ' ' && parseLabelInt(s)); }
+bool readoutPart(std::string_view s) {
+    return s == "-" || s == "--" || (!s.empty() && s.front() != ' ' && s.back() != ' ' && parseLabelInt(s));
+}
 
 }  // namespace
 
