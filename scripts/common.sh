@@ -11,6 +11,8 @@ ULVARO_PACKAGES=(
     libgtest-dev
     libgmock-dev
     libbenchmark-dev
+    clang
+    libclang-rt-14-dev
 )
 
 ULVARO_JOBS="${ULVARO_JOBS:-$(nproc)}"

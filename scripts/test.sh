@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the normal and the sanitizer builds and runs
-# every test in both. Exits non-zero on any failure.
+# every test in both, then runs the fuzz targets briefly. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -16,6 +16,9 @@ say "Testing build-asan (AddressSanitizer + UndefinedBehaviorSanitizer)"
 ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:strict_string_checks=1}" \
 UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
     ctest --test-dir build-asan --output-on-failure -j"$(nproc)" || status=1
+# Every outside text the game reads, fed random bytes for a short while (clang, libFuzzer).
+say "Fuzzing each target for ${ULVARO_FUZZ_SECONDS:-20} s"
+scripts/fuzz.sh "${ULVARO_FUZZ_SECONDS:-20}" || status=1
 
 if ((status == 0)); then say "All tests passed"; else say "Some tests FAILED"; fi
 exit "$status"

@@ -103,7 +103,9 @@ std::optional<std::string> Content::parse(std::string_view text, const std::stri
 
 std::optional<std::string> Content::loadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return file.string() + ": cannot be read";
+    // A folder opens like a file and reads as nothing: no content is not an empty file.
+    std::error_code ec;
+    if (!in || std::filesystem::is_directory(file, ec)) return file.string() + ": cannot be read";
     std::ostringstream ss;
     ss << in.rdbuf();
     if (in.bad()) return file.string() + ": cannot be read";

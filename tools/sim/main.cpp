@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CallRun.h"
+#include "Chaos.h"
 #include "Json.h"
 #include "cases/GenerateProblem.h"
 #include "cases/Sostoyaniya.h"
@@ -58,7 +59,7 @@ constexpr const char* kUsage =
     "              [--store FILE] [--trace FILE.csv] [--max-seconds T]\n"
     "  batch     run many calls of one store and print aggregate JSON\n"
     "              --mode career|death|random --count K [--seed S] [--course N]\n"
-    "              [--policy none|protocol] [--max-seconds T]\n"
+    "              [--policy none|protocol|chaos] [--max-seconds T]\n"
     "  menu      run the menu scene with a script and print the whole store as JSON\n"
     "              [--store FILE] [--cloud DIR] [--script FILE]\n"
     "              (the run ends when the game scene is loaded, or 4 s after the\n"
@@ -70,8 +71,10 @@ constexpr const char* kUsage =
     "with outcome timeout; a call also stops when its script is done and game time stands still.\n"
     "A fresh store (in memory by default, or a new --store file) is a new player's:\n"
     "the menu's first-run set-up is run on it first. Scripts hold one control per line,\n"
-    "`<real-seconds> <control> [int]`, with `#` comments.\n"
-    "Exit status: 0 done, 1 the store could not be used, 2 bad arguments or script.\n";
+    "`<real-seconds> <control> [int]`, with `#` comments. ULVARO_CONTENT_DIR names\n"
+    "another folder of content files.\n"
+    "Exit status: 0 done, 1 the store could not be used, 2 bad arguments or script,\n"
+    "3 the chaos policy found a non-finite value or a malformed readout.\n";
 
 struct UsageError {
     std::string what;
@@ -126,9 +129,11 @@ std::uint64_t seedOf(const Options& o) {
     return static_cast<std::uint64_t>(whole(o, "--seed", 1, 0, 9223372036854775807LL));
 }
 
+// The content folder of the build, or ULVARO_CONTENT_DIR (a translator's copy).
 Content loadEnglish() {
+    const char* dir = std::getenv("ULVARO_CONTENT_DIR");
     Content content;
-    if (auto err = loadContent(ULVARO_CONTENT_DIR, "en", content)) throw UsageError{*err};
+    if (auto err = loadContent(dir && *dir ? dir : ULVARO_CONTENT_DIR, "en", content)) throw UsageError{*err};
     return content;
 }
 
@@ -196,6 +201,7 @@ std::vector<ScriptLine> readScript(const Options& o) {
     std::vector<ScriptLine> lines;
     auto it = o.find("--script");
     if (it == o.end()) return lines;
+    // A folder opens like a file and reads as nothing: it must not pass for an empty script.
     std::error_code ec;
     if (std::filesystem::is_directory(it->second, ec)) throw UsageError{it->second + ": is a folder, not a script"};
     std::ifstream in(it->second, std::ios::binary);
@@ -273,9 +279,16 @@ int runCall(const Options& o) {
     }
 
     std::unique_ptr<PreferenceStore> owned;
+    // A write that fails during the call (disk full) is told, and the run does not count as done.
+    bool storeFailed = false;
     if (auto it = o.find("--store"); it != o.end()) {
         try {
-            owned = std::make_unique<SqliteStore>(it->second);
+            auto sqlite = std::make_unique<SqliteStore>(it->second);
+            sqlite->setErrorHandler([&storeFailed](const std::string& m) {
+                storeFailed = true;
+                std::fprintf(stderr, "ulvaro-sim: %s\n", m.c_str());
+            });
+            owned = std::move(sqlite);
         } catch (const StoreError& e) {
             std::fprintf(stderr, "ulvaro-sim: %s\n", e.what());
             if (trace) std::fclose(trace);
@@ -328,10 +341,17 @@ int runCall(const Options& o) {
         "\"money_after\": %d, \"changed\": %s}\n",
         jsonString(end.outcome).c_str(), jsonNumber(end.gameSeconds).c_str(), jsonString(end.conditions).c_str(),
         floatText(end.difficult).c_str(), money(before), money(after), changed.c_str());
-    return 0;
+    return storeFailed ? 1 : 0;
 }
 
 // ---- batch ------------------------------------------------------------------
+
+// The chaos player presses controls through the same per-frame hook as the other policies.
+struct ChaosPolicy final : sim::Policy {
+    explicit ChaosPolicy(sim::Chaos* c) : chaos(c) {}
+    sim::Chaos* chaos;
+    void onStep(SceneHost& host) override { chaos->onStep(host); }
+};
 
 int runBatch(const Options& o) {
     const int mode = modeOf(o);
@@ -339,8 +359,11 @@ int runBatch(const Options& o) {
     const long long count = whole(o, "--count", 0, 1, 10000000);
     const double maxSeconds = number(o, "--max-seconds", 900, 1, 86400);
     const std::string policyName = o.count("--policy") ? o.at("--policy") : "none";
-    if (!sim::makePolicy(policyName))
-        throw UsageError{"--policy must be none or protocol, not '" + policyName + "'"};
+    const bool isChaos = policyName == "chaos";
+    if (!isChaos && !sim::makePolicy(policyName))
+        throw UsageError{"--policy must be none, protocol or chaos, not '" + policyName + "'"};
+    std::optional<sim::Chaos> chaos;
+    sim::Chaos::Figures chaosFigures;
     const bool setCourse = o.count("--course") != 0;
     const int course = static_cast<int>(whole(o, "--course", 0, -1, 5));
     const std::uint64_t seed = seedOf(o);
@@ -352,6 +375,7 @@ int runBatch(const Options& o) {
     SeededRandom rng(seed);
     NullSink sink;
     Log log(sink);
+    if (policyName == "chaos") chaos.emplace(seed ^ 0x9E3779B97F4A7C15ULL, chaosFigures);
     std::map<std::string, long long> outcomes{{"died", 0}, {"home", 0}, {"hospital", 0}, {"timeout", 0}};
     double gameSecondsTotal = 0;
     const int moneyStart = store.getInt(keys::Money);
@@ -363,9 +387,11 @@ int runBatch(const Options& o) {
         Scheduler scheduler;
         SceneHost host(Services{scheduler, rng, log, store, nullptr, &content});
         host.endAtMenu = true;
-        const auto policy = sim::makePolicy(policyName);
+        const auto policy = sim::makePolicy(isChaos ? "none" : policyName);
         host.loadNow(1);
-        const sim::CallEnd end = sim::runCall(host, maxSteps, policy.get(), false);
+        if (chaos) chaos->attach(host);
+        ChaosPolicy chaosPolicy{chaos ? &*chaos : nullptr};
+        const sim::CallEnd end = sim::runCall(host, maxSteps, chaos ? &chaosPolicy : policy.get(), false);
         gameSecondsTotal += end.gameSeconds;
         ++outcomes[end.outcome];
     }
@@ -375,19 +401,30 @@ int runBatch(const Options& o) {
     for (const auto& [k, v] : outcomes) out += (out.size() > 1 ? ", " : "") + jsonString(k) + ": " + std::to_string(v);
     out += "}";
     const int moneyEnd = store.getInt(keys::Money);
+    std::string chaosJson;
+    if (chaos) {
+        std::string faults;
+        for (const std::string& f : chaosFigures.faults) faults += (faults.empty() ? "" : ", ") + jsonString(f);
+        chaosJson = ", \"chaos\": {\"calls\": " + std::to_string(chaosFigures.calls) +
+               ", \"controls\": " + std::to_string(chaosFigures.controls) +
+               ", \"checks\": " + std::to_string(chaosFigures.checks) +
+               ", \"non_finite\": " + std::to_string(chaosFigures.nonFinite) +
+               ", \"malformed_readouts\": " + std::to_string(chaosFigures.malformed) + ", \"faults\": [" + faults +
+               "]}";
+    }
     std::printf(
         "{\"count\": %lld, \"mode\": %s, \"policy\": %s, \"outcomes\": %s, \"saved\": %d, \"killed\": %d, "
         "\"money_start\": %d, \"money_end\": %d, \"money_per_call\": %s, "
         "\"game_seconds\": %s, \"wall_seconds\": %s, \"calls_per_second\": %s, "
-        "\"game_seconds_per_wall_second\": %s}\n",
+        "\"game_seconds_per_wall_second\": %s%s}\n",
         count, jsonString(mode == 0 ? "career" : mode == 1 ? "death" : "random").c_str(),
         jsonString(policyName).c_str(), out.c_str(), store.getInt(keys::Saved) - savedStart,
         store.getInt(keys::Killed) + store.getInt(keys::DeathKilled) - killedStart, moneyStart, moneyEnd,
         jsonNumber(static_cast<double>(moneyEnd - moneyStart) / static_cast<double>(count)).c_str(),
         jsonNumber(gameSecondsTotal).c_str(), jsonNumber(wall).c_str(),
         jsonNumber(wall > 0 ? static_cast<double>(count) / wall : 0).c_str(),
-        jsonNumber(wall > 0 ? gameSecondsTotal / wall : 0).c_str());
-    return 0;
+        jsonNumber(wall > 0 ? gameSecondsTotal / wall : 0).c_str(), chaosJson.c_str());
+    return chaosFigures.nonFinite + chaosFigures.malformed > 0 ? 3 : 0;
 }
 
 // ---- menu -------------------------------------------------------------------

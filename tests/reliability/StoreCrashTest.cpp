@@ -1,0 +1,228 @@
+// The game killed at random moments while it writes its progress: nothing it
+// was told had landed may be lost, the file must stay sound, and the batch of
+// a cloud load lands whole or not at all.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "persistence/StoreKeys.h"
+#include "platform/SqliteStore.h"
+#include "platform/TestTempDir.h"
+
+namespace ulvaro {
+namespace {
+
+using test::TempDir;
+
+// About 20 kills per test in CI; ULVARO_CRASH_ROUNDS=200 (or more) for the long run.
+int rounds() {
+    const char* env = std::getenv("ULVARO_CRASH_ROUNDS");
+    const int n = env ? std::atoi(env) : 0;
+    return n > 0 ? n : 20;
+}
+
+// Run after the game has reopened the file, as a tool beside it would.
+std::string integrityCheck(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return "cannot open";
+    }
+    std::string out;
+    char* err = nullptr;
+    sqlite3_exec(
+        db, "PRAGMA integrity_check",
+        [](void* o, int n, char** vals, char**) {
+            for (int i = 0; i < n; ++i) *static_cast<std::string*>(o) += vals[i] ? vals[i] : "NULL";
+            return 0;
+        },
+        &out, &err);
+    if (err) out += std::string("error: ") + err;
+    sqlite3_free(err);
+    sqlite3_close(db);
+    return out;
+}
+
+// Forks a writer that runs `work(store, ack)` until killed; `ack(n)` reports an
+// acknowledged write through a pipe. Kills it after `delay` and returns what it
+// acknowledged. The child leaves through _exit only: no test state unwinds there.
+std::vector<int> runAndKill(const std::filesystem::path& file, std::chrono::microseconds delay,
+                            const std::function<void(SqliteStore&, const std::function<void(int)>&)>& work) {
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    const pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) {
+        ::close(fds[0]);
+        try {
+            SqliteStore store(file);
+            work(store, [&](int n) {
+                if (!store.ok()) ::_exit(3);
+                if (::write(fds[1], &n, sizeof n) != sizeof n) ::_exit(4);
+            });
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(5);
+    }
+    ::close(fds[1]);
+    std::this_thread::sleep_for(delay);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::vector<int> acked;
+    int v;
+    while (::read(fds[0], &v, sizeof v) == sizeof v) acked.push_back(v);
+    ::close(fds[0]);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with status " << WEXITSTATUS(status);
+    return acked;
+}
+
+// Kill moments spread from "still opening the file" to "deep in the writes".
+std::chrono::microseconds killDelay(std::mt19937& gen) {
+    std::uniform_real_distribution<double> logDelay(std::log(200.0), std::log(60000.0));
+    return std::chrono::microseconds(static_cast<long>(std::exp(logDelay(gen))));
+}
+
+void printFigures(const char* what, int kills, std::size_t acknowledged, int lost) {
+    std::printf("%s: %d kills, %zu acknowledged writes, %d lost\n", what, kills, acknowledged, lost);
+    ::testing::Test::RecordProperty("kills", kills);
+    ::testing::Test::RecordProperty("acknowledged", static_cast<int>(acknowledged));
+    ::testing::Test::RecordProperty("lost", lost);
+}
+
+// Single keys, texts and small batches, as the shops and the call result write them.
+TEST(StoreCrash, KilledWriterKeepsEveryAcknowledgedWrite) {
+    TempDir dir;
+    std::mt19937 gen(20261223);
+    std::filesystem::path file;
+    std::vector<int> acknowledged;  // of the current file
+    int next = 0, kills = 0, lost = 0;
+    std::size_t acknowledgedTotal = 0;
+    for (int round = 0; round < rounds(); ++round) {
+        // Every tenth round starts a new player's file, so kills also land while it is created.
+        if (round % 10 == 0) {
+            file = dir / ("progress" + std::to_string(round) + ".db");
+            acknowledged.clear();
+        }
+        const int first = next;
+        const auto acked = runAndKill(file, killDelay(gen), [first](SqliteStore& s, const auto& ack) {
+            for (int i = first;; ++i) {
+                const std::string key = "k" + std::to_string(i);
+                switch (i % 3) {
+                    case 0:
+                        s.setInt(key, i);
+                        s.setInt(keys::Money, i);
+                        break;
+                    case 1:
+                        s.setString(key, "t" + std::to_string(i));
+                        s.setInt(keys::Money, i);
+                        break;
+                    default:
+                        s.writeAll({{key, i}, {keys::Money, i}, {keys::DeathRecord, "t" + std::to_string(i)}});
+                }
+                ack(i);
+            }
+        });
+        ++kills;
+        acknowledged.insert(acknowledged.end(), acked.begin(), acked.end());
+        acknowledgedTotal += acked.size();
+        if (!acked.empty()) next = acked.back() + 1;
+        if (!std::filesystem::exists(file)) {
+            ASSERT_TRUE(acked.empty()) << "round " << round << ": the file is gone";
+            continue;
+        }
+
+        // The game opens the file as the kill left it; the check comes after.
+        std::optional<SqliteStore> s;
+        ASSERT_NO_THROW(s.emplace(file)) << "round " << round;
+        for (int i : acknowledged) {
+            const std::string key = "k" + std::to_string(i);
+            const bool kept = i % 3 == 1 ? s->getString(key) == "t" + std::to_string(i) : s->getInt(key) == i;
+            if (!kept) ++lost;
+            EXPECT_TRUE(kept) << "round " << round << ": acknowledged write " << key << " is lost";
+        }
+        if (!acked.empty()) {
+            EXPECT_GE(s->getInt(keys::Money), acked.back()) << "round " << round;
+        }
+        s.reset();
+        ASSERT_EQ(integrityCheck(file), "ok") << "round " << round;
+    }
+    printFigures("store crash test", kills, acknowledgedTotal, lost);
+    EXPECT_GT(acknowledgedTotal, 0u);
+}
+
+// The cloud load writes every record key in one batch; a kill in the middle
+// must leave either the whole old progress or the whole new one.
+TEST(StoreCrash, KilledCloudLoadLandsWholeOrNotAtAll) {
+    TempDir dir;
+    const auto file = dir / "progress.db";
+    // TODO(cloud save): once the save-record applier lands, drive it here instead
+    // of this batch of the same keys.
+    auto loadBatch = [](int generation) {
+        std::vector<PreferenceStore::Write> batch;
+        for (const keys::Definition& d : keys::table()) {
+            if (d.record == keys::kNoRecord) continue;
+            if (d.type == keys::Type::Integer) {
+                batch.push_back({d.name, generation});
+            } else {
+                batch.push_back({d.name, "g" + std::to_string(generation)});
+            }
+        }
+        return batch;
+    };
+    const std::size_t keysInBatch = loadBatch(0).size();
+    ASSERT_GT(keysInBatch, 40u);
+    { SqliteStore(file).writeAll(loadBatch(0)); }
+
+    std::mt19937 gen(51);
+    int generation = 0, kills = 0, lost = 0, torn = 0;
+    std::size_t acknowledgedTotal = 0;
+    for (int round = 0; round < rounds(); ++round) {
+        const int first = generation + 1;
+        const auto acked = runAndKill(file, killDelay(gen), [&loadBatch, first](SqliteStore& s, const auto& ack) {
+            for (int g = first;; ++g) {
+                s.writeAll(loadBatch(g));
+                ack(g);
+            }
+        });
+        ++kills;
+        acknowledgedTotal += acked.size();
+
+        std::optional<SqliteStore> s;
+        ASSERT_NO_THROW(s.emplace(file)) << "round " << round;
+        const int found = s->getInt(keys::Money);
+        const auto stored = s->all();
+        s.reset();
+        ASSERT_EQ(integrityCheck(file), "ok") << "round " << round;
+        for (const auto& w : loadBatch(found)) {
+            const auto it = stored.find(w.key);
+            const bool same = it != stored.end() && it->second == w.value;
+            if (!same) ++torn;
+            EXPECT_TRUE(same) << "round " << round << ": " << w.key << " is not of load " << found;
+        }
+        // The landed load is the last acknowledged one or the one after it (done, not yet told).
+        const int lastAcked = acked.empty() ? generation : acked.back();
+        if (found < lastAcked) ++lost;
+        EXPECT_GE(found, lastAcked) << "round " << round;
+        EXPECT_LE(found, lastAcked + 1) << "round " << round;
+        generation = found;
+    }
+    printFigures("cloud load crash test", kills, acknowledgedTotal, lost + torn);
+    EXPECT_GT(acknowledgedTotal, 0u);
+}
+
+}  // namespace
+}  // namespace ulvaro

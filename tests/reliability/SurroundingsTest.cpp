@@ -1,0 +1,171 @@
+// Faults of what surrounds the game: a data folder that cannot be written, a
+// disk that fails during a call, content files missing or malformed, scripts
+// malformed. Each gives a message naming what is wrong and leaves the store as it was.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "SimRun.h"
+#include "persistence/StoreKeys.h"
+#include "platform/SqliteStore.h"
+#include "platform/TestTempDir.h"
+
+namespace ulvaro {
+namespace {
+
+using test::runSim;
+using test::slurp;
+using test::TempDir;
+
+void writeFile(const std::filesystem::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+std::string storeError(const std::filesystem::path& file) {
+    try {
+        SqliteStore s(file);
+    } catch (const StoreError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// A player's store with some progress, and its bytes to compare against.
+std::string makeStore(const std::filesystem::path& file) {
+    {
+        SqliteStore s(file);
+        s.setInt(keys::Money, 777);
+        s.setInt(keys::GameEverPlayed, 1);
+        s.setString(keys::DeathRecord, "01:02");
+    }
+    return slurp(file);
+}
+
+TEST(Surroundings, DataFolderThatCannotBeWrittenIsRefusedNamingThePath) {
+    TempDir dir;
+    writeFile(dir / "plain-file", "x");
+    std::vector<std::filesystem::path> places{
+        dir / "plain-file" / "ulvaro" / "progress.db",  // a file where the folder should be
+        "/proc/self/ulvaro/progress.db",                // a folder nobody may create, root neither
+    };
+    if (::geteuid() != 0) {  // permissions hold back everybody but root
+        std::filesystem::create_directory(dir / "locked");
+        ::chmod((dir / "locked").c_str(), 0500);
+        places.push_back(dir / "locked" / "progress.db");
+    }
+    for (const auto& file : places) {
+        const std::string message = storeError(file);
+        EXPECT_NE(message.find(file.string()), std::string::npos) << file << ": " << message;
+
+        const auto r = runSim({"call", "--mode", "career", "--store", file.string()}, dir.path());
+        EXPECT_EQ(r.status, 1) << file;
+        EXPECT_EQ(r.err, "ulvaro-sim: " + message + "\n") << file;
+        EXPECT_EQ(r.out, "") << file;
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    }
+    ::chmod((dir / "locked").c_str(), 0700);
+}
+
+// A trigger stands in for a disk that fills up during the call.
+TEST(Surroundings, StoreWriteFailingDuringACallIsToldAndFailsTheRun) {
+    TempDir dir;
+    const auto file = dir / "progress.db";
+    ASSERT_EQ(runSim({"call", "--mode", "career", "--store", file.string(), "--max-seconds", "2"}, dir.path()).status,
+              0);
+    const int day = SqliteStore(file).getInt(keys::Day);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TRIGGER full BEFORE UPDATE ON preferences WHEN NEW.key = 'Day' "
+                               "BEGIN SELECT RAISE(ABORT, 'disk is full'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const auto r = runSim({"call", "--mode", "career", "--store", file.string(), "--max-seconds", "2"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("ulvaro-sim: progress store " + file.string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("disk is full"), std::string::npos) << r.err;
+    EXPECT_EQ(SqliteStore(file).getInt(keys::Day), day);
+}
+
+TEST(Surroundings, MissingOrMalformedContentNamesFileAndLineAndLeavesTheStore) {
+    TempDir dir;
+    const auto store = dir / "progress.db";
+    const std::string bytes = makeStore(store);
+    struct Case {
+        const char* name;
+        const char* file;     // the file spoiled
+        std::string append;   // appended to it; empty: removed, "/": a folder in its place
+        std::string message;  // the part after the folder
+    };
+    const std::string en = slurp(std::filesystem::path(ULVARO_CONTENT_DIR) / "en.txt");
+    ASSERT_EQ(en.back(), '\n');
+    const int next = static_cast<int>(std::count(en.begin(), en.end(), '\n')) + 1;
+    const Case cases[] = {
+        {"missing data", "data.txt", "", "/data.txt: cannot be read"},
+        {"missing texts", "en.txt", "", "/en.txt: cannot be read"},
+        {"a folder", "data.txt", "/", "/data.txt: cannot be read"},
+        {"no equals sign", "en.txt", "broken line\n", "/en.txt:" + std::to_string(next) + ": expected `key = value`"},
+        {"not UTF-8", "en.txt", "Title = \xC0\xAF\n", "/en.txt:" + std::to_string(next) + ": not UTF-8 text"},
+        {"key twice", "data.txt", "Twice = 1\nTwice = 2\n", ""},
+    };
+    for (const Case& c : cases) {
+        const auto content = dir / c.name;
+        std::filesystem::create_directory(content);
+        for (const char* f : {"data.txt", "en.txt", "ru.txt"})
+            std::filesystem::copy_file(std::filesystem::path(ULVARO_CONTENT_DIR) / f, content / f);
+        if (c.append.empty() || c.append == "/") {
+            std::filesystem::remove(content / c.file);
+            if (c.append == "/") std::filesystem::create_directory(content / c.file);
+        } else {
+            std::ofstream(content / c.file, std::ios::app | std::ios::binary) << c.append;
+        }
+
+        const auto r = runSim({"call", "--mode", "career", "--store", store.string()}, dir.path(),
+                              {"ULVARO_CONTENT_DIR=" + content.string()});
+        EXPECT_EQ(r.status, 2) << c.name;
+        const std::string expected = c.message.empty() ? (content / c.file).string() + ":" : content.string() + c.message;
+        EXPECT_EQ(r.err.rfind("ulvaro-sim: " + expected, 0), 0u) << c.name << ": " << r.err;
+        EXPECT_TRUE(slurp(store) == bytes) << c.name << ": the store changed";
+    }
+}
+
+TEST(Surroundings, MalformedScriptsAreRefusedBeforeTheStoreIsTouched) {
+    TempDir dir;
+    const auto store = dir / "progress.db";
+    const std::string bytes = makeStore(store);
+    const auto script = dir / "script.txt";
+    const std::pair<std::string, std::string> cases[] = {
+        {"0 unPause\nsoon Push\n", ":2: 'soon' is not a number of seconds"},
+        {"5 Push\n4 Push\n", ":2: time goes backwards"},
+        {"0 unPause\n1\n", ":2: a control name is missing"},
+        {"0 unPause\n1 Pu\x01sh\n", ":2: control characters in the line"},
+        {"0 unPause\n1e7 Push\n", ":2: seconds must be from 0 to 1000000"},
+        {"0 unPause\n1 Fly 3\n", ":2: unknown control 'Fly'"},
+        {"0 unPause\n" + std::string(1001, 'x') + "\n", ":2: line longer than 1000 characters"},
+    };
+    for (const auto& [text, message] : cases) {
+        writeFile(script, text);
+        const auto r = runSim({"call", "--mode", "career", "--store", store.string(), "--script", script.string()},
+                              dir.path());
+        EXPECT_EQ(r.status, 2) << message;
+        EXPECT_EQ(r.err.rfind("ulvaro-sim: " + script.string() + message + "\n", 0), 0u) << r.err;
+        EXPECT_TRUE(slurp(store) == bytes) << message << ": the store changed";
+    }
+    const std::pair<std::filesystem::path, std::string> unreadables[] = {
+        {dir / "absent.txt", ": cannot be read"}, {dir.path(), ": is a folder, not a script"}};
+    for (const auto& [unreadable, message] : unreadables) {
+        const auto r = runSim({"call", "--mode", "career", "--store", store.string(), "--script", unreadable.string()},
+                              dir.path());
+        EXPECT_EQ(r.status, 2) << unreadable;
+        EXPECT_NE(r.err.find(unreadable.string() + message), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(slurp(store) == bytes) << "the store changed";
+}
+
+}  // namespace
+}  // namespace ulvaro
