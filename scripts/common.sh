@@ -11,6 +11,12 @@ ULVARO_PACKAGES=(
     libgtest-dev
     libgmock-dev
     libbenchmark-dev
+    libsdl2-dev
+    libimgui-dev
+    libgl-dev
+    fonts-dejavu-core
+    xvfb
+    xauth
 )
 
 ULVARO_JOBS="${ULVARO_JOBS:-$(nproc)}"
