@@ -71,6 +71,13 @@ const char* const kOutcomes[] = {"HomeBad", "HomeGood", "Hospital"};
 constexpr ImGuiWindowFlags kFixed = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
 
+// A panel over the call dims what lies under it.
+void dimIfCovered(const Ui& ui) {
+    if (!ui.covered) return;
+    const ImVec2 p = ImGui::GetWindowPos(), sz = ImGui::GetWindowSize();
+    ImGui::GetWindowDrawList()->AddRectFilled(p, add(p, sz), IM_COL32(0, 0, 0, 150));
+}
+
 std::string textOf(const Scene& scene, const char* name) {
     const SceneObject* o = scene.find(name);
     return o ? o->text : std::string();
@@ -232,6 +239,7 @@ void GameView::drawMonitor(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     if (const SceneObject* m = scene.find("BrainMarker")) brain = (m->position().x + 112.06f) / 165.48f;
     gauge(traceX0, traceX1, gy + gh * 1.6f, "view.Brain", brain,
           brain > 0.5f ? kGreen : brain > 0.2f ? kYellow : kRed);
+    dimIfCovered(ui);
     ImGui::End();
     ImGui::PopStyleColor();
 }
@@ -307,7 +315,9 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
         ImGui::Separator();
         ui.label(textOf(scene, "Symptoms"), kWhite);
     }
+    dimIfCovered(ui);
     ImGui::EndChild();
+    dimIfCovered(ui);
     ImGui::End();
 }
 
@@ -439,6 +449,7 @@ void GameView::drawControls(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     ui.button(ui.text("view.ECGsmall"), "ECGsmall", std::nullopt, true, {half, 0});
     ImGui::SameLine();
     ui.button(ui.text("view.ECGbig"), "ECGbig", std::nullopt, true, {half, 0});
+    dimIfCovered(ui);
     ImGui::End();
 }
 
@@ -459,8 +470,6 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         ImGui::Separator();
     };
     const float full = 520;
-    Controls& k = scene.controls;
-    (void)k;
 
     bool outcome = false;
     for (const char* o : kOutcomes) outcome = outcome || shown(scene, o);
