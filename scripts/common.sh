@@ -13,6 +13,7 @@ ULVARO_PACKAGES=(
     libbenchmark-dev
     libsdl2-dev
     libimgui-dev
+    libstb-dev
     libgl-dev
     fonts-dejavu-core
     xvfb

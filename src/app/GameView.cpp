@@ -26,6 +26,7 @@ ImVec2 add(ImVec2 a, ImVec2 b) { return {a.x + b.x, a.y + b.y}; }
 // The sweep of both traces, in the monitor's own units.
 constexpr float kSweepLeft = -46.3f, kSweepRight = 15.4f;
 constexpr float kEcgBase = 398.8f, kPulseBase = 382.0f;
+constexpr float kWipe = 2.5f;
 
 const char* const kReasons[] = {"DTP", "Fire", "Padenie", "UdarTokom", "Utoplenie", "NapadenieSOrujiem",
                                 "PoteryaSoznaniya", "FeelBad"};
@@ -172,9 +173,15 @@ void GameView::drawMonitor(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
         };
         const auto& pts = head->trail.points;
         const float thick = 1.6f * head->trail.widthMultiplier;
+        // Since the last wrap the head draws the new sweep; of the older sweep only
+        // what lies ahead of the head is left, wiped just in front of it as on a real monitor.
+        const float headX = head->position().x;
+        std::size_t wrap = 0;
+        for (std::size_t i = 1; i < pts.size(); ++i)
+            if (pts[i].pos.x < pts[i - 1].pos.x) wrap = i;
         for (std::size_t i = 1; i < pts.size(); ++i) {
-            // The head jumps back to the left edge: the wrap leaves a gap, not a line.
-            if (pts[i].pos.x < pts[i - 1].pos.x) continue;
+            if (i == wrap || pts[i].pos.x < pts[i - 1].pos.x) continue;
+            if (i < wrap && pts[i - 1].pos.x < headX + kWipe) continue;
             dl->AddLine(at(pts[i - 1].pos), at(pts[i].pos), u32(color), thick);
         }
         if (head->trail.emitting) dl->AddCircleFilled(at(head->position()), 2.5f, u32(color));
@@ -294,7 +301,8 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
 
     // Identity, symptoms and the reason of the call.
     ImGui::SetCursorScreenPos(add(pos, {fw + 28, 12}));
-    ImGui::BeginChild("##identity", {size.x - fw - 40, size.y - 24});
+    const float settingsHeight = 3 * ImGui::GetFrameHeightWithSpacing() + ImGui::GetTextLineHeightWithSpacing() + 8;
+    ImGui::BeginChild("##identity", {size.x - fw - 40, size.y - 24 - settingsHeight});
     for (const char* r : kReasons)
         if (shown(scene, r)) ui.label(ui.text("view.CallReason") + ": " + textOf(scene, r), kYellow);
     if (shown(scene, "PacientPanel")) {
@@ -317,6 +325,7 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     }
     dimIfCovered(ui);
     ImGui::EndChild();
+    drawSettings(scene, ui, add(pos, {fw + 28, size.y - 12 - settingsHeight}), size.x - fw - 40);
     dimIfCovered(ui);
     ImGui::End();
 }
@@ -432,7 +441,15 @@ void GameView::drawControls(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
         }
     }
 
+    dimIfCovered(ui);
+    ImGui::End();
+}
+
+void GameView::drawSettings(GameScene& scene, Ui& ui, ImVec2 at, float width) {
+    ImGui::SetCursorScreenPos(at);
+    ImGui::BeginGroup();
     ui.section(ui.text("view.Settings"));
+    const float half = (width - ImGui::GetStyle().ItemSpacing.x) / 2;
     auto onOff = [&](const char* caption, const char* onObject, const char* control) {
         const bool on = shown(scene, onObject);
         ui.button(ui.text(caption) + ": " + ui.text(on ? "view.On" : "view.Off") + "##" + control, control,
@@ -449,8 +466,7 @@ void GameView::drawControls(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     ui.button(ui.text("view.ECGsmall"), "ECGsmall", std::nullopt, true, {half, 0});
     ImGui::SameLine();
     ui.button(ui.text("view.ECGbig"), "ECGbig", std::nullopt, true, {half, 0});
-    dimIfCovered(ui);
-    ImGui::End();
+    ImGui::EndGroup();
 }
 
 void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {

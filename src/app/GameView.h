@@ -28,6 +28,7 @@ private:
     void drawMonitor(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size);
     void drawPatient(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size);
     void drawControls(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size);
+    void drawSettings(GameScene& scene, Ui& ui, ImVec2 at, float width);
     void drawPanels(GameScene& scene, Ui& ui, ImVec2 display);
 
     double now_ = 0;           // real seconds, for flashes and animations
