@@ -13,6 +13,13 @@ ULVARO_PACKAGES=(
     libbenchmark-dev
     clang
     libclang-rt-14-dev
+    libsdl2-dev
+    libimgui-dev
+    libstb-dev
+    libgl-dev
+    fonts-dejavu-core
+    xvfb
+    xauth
 )
 
 ULVARO_JOBS="${ULVARO_JOBS:-$(nproc)}"

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ulvaro::app {
+
+struct Options {
+    bool help = false;
+    std::optional<std::string> dataDir;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::string> script;
+    std::optional<std::string> screenshot;
+    std::optional<std::string> dumpUi;
+    std::optional<long> benchFrames;
+    std::string language;  // "en" or "ru"; empty: from the locale
+    bool fullscreen = false;
+};
+
+extern const char* const kUsage;
+
+// Parses the command line; on a bad argument returns the problem and leaves `out` partly filled.
+std::optional<std::string> parseOptions(int argc, char** argv, Options& out);
+
+}  // namespace ulvaro::app

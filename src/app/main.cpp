@@ -1,0 +1,381 @@
+// ulvaro: the desktop program. Draws the scenes, plays their sounds and turns
+// clicks and keys into their controls; the game runs in fixed steps.
+#include <GL/gl.h>
+#include <SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "app/Audio.h"
+#include "app/GameView.h"
+#include "app/Options.h"
+#include "app/Png.h"
+#include "app/Ui.h"
+#include "flow/SceneHost.h"
+#include "persistence/ProgressStore.h"
+#include "persistence/StoreKeys.h"
+#include "platform/Content.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Scheduler.h"
+#include "platform/Script.h"
+#include "platform/SqliteStore.h"
+
+namespace {
+
+using namespace ulvaro;
+using namespace ulvaro::app;
+
+constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+
+int fail(const std::string& what, int status) {
+    std::fprintf(stderr, "ulvaro: %s\n", what.c_str());
+    return status;
+}
+
+std::string languageOf(const Options& o) {
+    if (!o.language.empty()) return o.language;
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return std::string(v).rfind("ru", 0) == 0 ? "ru" : "en";
+    }
+    return "en";
+}
+
+// A new player's store gets the first-run values, as the first menu start would.
+void prepareStore(PreferenceStore& store) {
+    if (!store.hasKey(keys::GameEverPlayed)) firstRunInitialisation(store);
+    olderStoreStep(store);
+}
+
+std::size_t peakMemoryKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<std::size_t>(u.ru_maxrss);
+}
+
+class Window {
+public:
+    ~Window() {
+        if (imgui_) {
+            ImGui_ImplOpenGL3_Shutdown();
+            ImGui_ImplSDL2_Shutdown();
+            ImGui::DestroyContext();
+        }
+        if (gl_) SDL_GL_DeleteContext(gl_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+
+    std::optional<std::string> open(int w, int h, bool fullscreen, bool vsync, Ui& ui) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
+            return std::string("cannot open a window: no display available (") + SDL_GetError() + ")";
+        // Without a display SDL may fall back to drawing nowhere; that is no window for a player.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (!std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy" || driver == "evdev"))
+            return "cannot open a window: no display available (set DISPLAY or WAYLAND_DISPLAY)";
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow("Ulvaro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
+        SDL_SetWindowMinimumSize(window_, 960, 600);
+        gl_ = SDL_GL_CreateContext(window_);
+        if (!gl_) return std::string("cannot start OpenGL: ") + SDL_GetError();
+        SDL_GL_MakeCurrent(window_, gl_);
+        vsync_ = vsync && SDL_GL_SetSwapInterval(1) == 0;
+        if (!vsync) SDL_GL_SetSwapInterval(0);
+        SDL_DisplayMode mode{};
+        if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refresh_ = mode.refresh_rate;
+
+        IMGUI_CHECKVERSION();
+        ImGui::CreateContext();
+        imgui_ = true;
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        ImGui::StyleColorsDark();
+        ImGuiStyle& style = ImGui::GetStyle();
+        style.FrameRounding = 5;
+        style.WindowRounding = 8;
+        style.FramePadding = {8, 6};
+        // DejaVu carries the Cyrillic of the Russian texts.
+        const std::string regular = std::string(kFontDir) + "DejaVuSans.ttf";
+        const std::string bold = std::string(kFontDir) + "DejaVuSans-Bold.ttf";
+        const ImWchar* ranges = io.Fonts->GetGlyphRangesCyrillic();
+        if (std::filesystem::exists(regular) && std::filesystem::exists(bold)) {
+            io.Fonts->AddFontFromFileTTF(regular.c_str(), 17.0f, nullptr, ranges);
+            ui.bigFont = io.Fonts->AddFontFromFileTTF(bold.c_str(), 40.0f, nullptr, ranges);
+        } else {
+            std::fprintf(stderr, "ulvaro: DejaVu fonts not found in %s; Russian texts will not show\n", kFontDir);
+            io.Fonts->AddFontDefault();
+        }
+        ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
+        ImGui_ImplOpenGL3_Init("#version 130");
+        return std::nullopt;
+    }
+
+    void toggleFullscreen() {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    void size(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+    SDL_Window* sdl() const { return window_; }
+    bool vsync() const { return vsync_; }
+    int refresh() const { return refresh_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    bool imgui_ = false;
+    bool vsync_ = false;
+    int refresh_ = 60;
+};
+
+std::vector<std::uint8_t> readPixels(int w, int h) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // GL rows go bottom up; PNG rows top down.
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    for (int y = 0; y < h / 2; ++y)
+        std::swap_ranges(px.begin() + static_cast<std::ptrdiff_t>(y * row),
+                         px.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                         px.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * row));
+    for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    return px;
+}
+
+// The program: one host of scenes, their views, the window and the sound.
+class Program {
+public:
+    Program(const Options& o, Content& content, PreferenceStore& store, std::uint64_t seed)
+        : options_(o), random_(seed), log_(sink_), host_(Services{scheduler_, random_, log_, store, nullptr, &content}),
+          content_(content) {
+        log_.info("random seed " + std::to_string(seed));
+    }
+
+    int run(std::vector<ScriptLine> script) {
+        script_ = std::move(script);
+        const bool bench = options_.benchFrames.has_value();
+        if (auto err = window_.open(1280, 720, options_.fullscreen && !bench, !bench, ui_)) return fail(*err, 1);
+        if (!bench) audio_.open();
+        startCall();
+        if (bench) return benchmark(*options_.benchFrames);
+
+        const bool quitAfterScript = options_.screenshot || options_.dumpUi;
+        const double endAt = script_.empty() ? 0.0 : script_.back().seconds + 1.0;
+        auto last = std::chrono::steady_clock::now();
+        double acc = 0;
+        long frames = 0;
+        for (;;) {
+            if (!events()) return 0;
+            const auto now = std::chrono::steady_clock::now();
+            acc += std::min(0.25, std::chrono::duration<double>(now - last).count());
+            last = now;
+            while (acc >= SceneHost::kStep) {
+                acc -= SceneHost::kStep;
+                if (auto status = step()) return *status;
+            }
+            draw();
+            ++frames;
+            if (quitAfterScript && programSeconds() >= endAt && frames >= 3) return finish();
+            SDL_GL_SwapWindow(window_.sdl());
+            if (!window_.vsync()) pace(now);
+        }
+    }
+
+private:
+    double programSeconds() const { return static_cast<double>(steps_) * SceneHost::kStep; }
+
+    void startCall() {
+        // Until the menu scene exists every call is a career call.
+        host_.services().store.setInt(keys::Mode, 0);
+        host_.loadNow(1);
+        gameView_.reset();
+    }
+
+    // One fixed step: due script lines, then the scene's own step.
+    std::optional<int> step() {
+        const double t = programSeconds();
+        while (next_ < script_.size() && script_[next_].seconds <= t + 1e-9) {
+            const ScriptLine& line = script_[next_++];
+            Scene* scene = host_.current();
+            if (!scene || !scene->controls.invoke(line.control, line.arg))
+                return fail(*options_.script + ":" + std::to_string(line.line) + ": the scene has no control '" +
+                                line.control + "'",
+                            2);
+        }
+        host_.step();
+        ++steps_;
+        if (!host_.current()) startCall();
+        return std::nullopt;
+    }
+
+    bool events() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            ImGui_ImplSDL2_ProcessEvent(&e);
+            if (e.type == SDL_QUIT) return false;
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                if (e.key.keysym.sym == SDLK_F11) {
+                    window_.toggleFullscreen();
+                } else if (!ImGui::GetIO().WantTextInput && host_.game()) {
+                    gameView_.key(*host_.game(), ui_, e.key.keysym.sym);
+                }
+            }
+        }
+        applyClicks();
+        return true;
+    }
+
+    void applyClicks() {
+        Scene* scene = host_.current();
+        for (const Click& c : ui_.clicks)
+            if (scene) scene->controls.invoke(c.control, c.arg);
+        ui_.clicks.clear();
+    }
+
+    void draw() {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        ui_.beginFrame(&content_);
+        if (GameScene* g = host_.game()) {
+            gameView_.draw(*g, ui_, programSeconds());
+            gameView_.sounds(*g, audio_);
+        }
+        ImGui::Render();
+        int w = 0, h = 0;
+        window_.size(w, h);
+        glViewport(0, 0, w, h);
+        glClearColor(0.08f, 0.09f, 0.1f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
+
+    // Without vsync, draw no faster than the display refreshes.
+    void pace(std::chrono::steady_clock::time_point frameStart) const {
+        const double budget = 1.0 / window_.refresh();
+        const double spent =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
+    }
+
+    int finish() {
+        int w = 0, h = 0;
+        window_.size(w, h);
+        if (options_.screenshot) {
+            const std::string err = writePng(*options_.screenshot, w, h, readPixels(w, h));
+            if (!err.empty()) return fail(err, 1);
+        }
+        if (options_.dumpUi) {
+            std::ofstream out(*options_.dumpUi, std::ios::trunc);
+            out << widgetsJson(ui_.widgets, w, h);
+            out.close();
+            if (!out) return fail(*options_.dumpUi + ": cannot be written", 1);
+        }
+        return 0;
+    }
+
+    int benchmark(long frames) {
+        host_.game()->controls.invoke("unPause");
+        std::vector<double> ms;
+        ms.reserve(static_cast<std::size_t>(frames));
+        for (long i = 0; i < frames; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            if (!events()) break;
+            if (auto status = step()) return *status;
+            draw();
+            SDL_GL_SwapWindow(window_.sdl());
+            glFinish();
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        if (ms.empty()) return 0;
+        std::sort(ms.begin(), ms.end());
+        const double median = ms[ms.size() / 2];
+        const double p99 = ms[std::min(ms.size() - 1, static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(ms.size()))) - 1)];
+        int w = 0, h = 0;
+        window_.size(w, h);
+        std::printf("{\"frames\": %zu, \"width\": %d, \"height\": %d, \"median_ms\": %.3f, \"p99_ms\": %.3f, "
+                    "\"peak_memory_kb\": %zu}\n",
+                    ms.size(), w, h, median, p99, peakMemoryKb());
+        return 0;
+    }
+
+    const Options& options_;
+    Scheduler scheduler_;
+    SeededRandom random_;
+    StderrSink sink_;
+    Log log_;
+    SceneHost host_;
+    Content& content_;
+    Window window_;
+    Ui ui_;
+    Audio audio_;
+    GameView gameView_;
+    std::vector<ScriptLine> script_;
+    std::size_t next_ = 0;
+    std::uint64_t steps_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (auto err = parseOptions(argc, argv, o)) return fail(*err + "\n(see ulvaro --help)", 2);
+    if (o.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    Content content;
+    if (auto err = loadContent(ULVARO_CONTENT_DIR, languageOf(o), content)) return fail(*err, 1);
+
+    std::vector<ScriptLine> script;
+    if (o.script) {
+        std::ifstream in(*o.script, std::ios::binary);
+        std::ostringstream text;
+        if (in) text << in.rdbuf();
+        if (!in || in.bad()) return fail(*o.script + ": cannot be read", 2);
+        if (auto err = parseScript(text.str(), *o.script, script)) return fail(*err, 2);
+    }
+
+    // The game refuses to start rather than play a shift it cannot save.
+    std::unique_ptr<PreferenceStore> store;
+    try {
+        if (o.benchFrames) {
+            store = std::make_unique<MemoryStore>();
+        } else {
+            const std::filesystem::path file =
+                o.dataDir ? std::filesystem::path(*o.dataDir) / "progress.db" : SqliteStore::defaultPath();
+            store = std::make_unique<SqliteStore>(file);
+        }
+    } catch (const StoreError& e) {
+        return fail(e.what(), 1);
+    } catch (const std::exception& e) {
+        return fail(std::string("the progress store cannot be opened: ") + e.what(), 1);
+    }
+    prepareStore(*store);
+    // A benchmark call is a real case, not the tutorial.
+    if (o.benchFrames) store->setInt(keys::Career, 1);
+
+    const std::uint64_t seed =
+        o.seed ? *o.seed
+               : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    Program program(o, content, *store, seed);
+    return program.run(std::move(script));
+}
