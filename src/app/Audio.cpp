@@ -64,6 +64,7 @@ void Audio::play(Cue cue) {
         case Cue::ChargeDone: add({1200, 1800, 0.3, 0, 0.2f, 0}); break;
         case Cue::Shock: add({300, 60, 0.35, 0, 0.5f, 2}); break;
         case Cue::Moan: add({220, 160, 0.9, 0, 0.25f, 0}); break;
+        case Cue::Buy: add({700, 1400, 0.15, 0, 0.2f, 0}); break;  // a purchase: a short rising chime
     }
 }
 

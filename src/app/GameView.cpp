@@ -91,6 +91,7 @@ void GameView::reset() {
     rises_.clear();
     dismissed_.clear();
     compressedAt_ = -10;
+    music_ = -1;  // the menu may have changed the track
 }
 
 bool GameView::shown(const Scene& scene, const char* name) const {
