@@ -10,6 +10,7 @@
 #include "menu/DrugsUpdate.h"
 #include "menu/MenuStartScript.h"
 #include "menu/UpgradeCards.h"
+#include "persistence/StoreKeys.h"
 #include "platform/GamesService.h"
 
 namespace ulvaro::app {
@@ -116,14 +117,15 @@ void MenuView::drawTopBar(MenuScene& scene, Ui& ui, float width) {
     ImGui::SetNextWindowSize({width, kTopBar});
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.1f, 0.16f, 0.24f, 1});
     ImGui::Begin("##menutop", nullptr, kFixed);
+    const float top = ImGui::GetCursorPosY();
     if (ui.bigFont) ImGui::PushFont(ui.bigFont);
     ui.label(ui.text("menu.Title"), {1.0f, 0.42f, 0.38f, 1}, false);
     if (ui.bigFont) ImGui::PopFont();
     ImGui::SameLine();
-    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 16);
+    ImGui::SetCursorPosY(top + 14);
     ui.label(ui.text("menu.Subtitle"), kGrey, false);
     ImGui::SameLine(width * 0.52f);
-    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 16);
+    ImGui::SetCursorPosY(top + 14);
     ui.label(ui.text("Day.Caption") + " " + textOf(scene, "Day"), kWhite, false);
     ImGui::SameLine();
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 24);
@@ -365,6 +367,7 @@ void MenuView::drawHangar(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
 }
 
 void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
+    const int money = scene.services().store.getInt(keys::Money);
     const float cardW = (width - ImGui::GetStyle().ItemSpacing.x) / 2;
     const float line = ImGui::GetTextLineHeightWithSpacing();
     const float cardH = line * 4 + ImGui::GetFrameHeightWithSpacing() + 18;
@@ -397,12 +400,12 @@ void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
         }
         const float half = (cardW - 2 * ImGui::GetStyle().WindowPadding.x - ImGui::GetStyle().ItemSpacing.x) / 2;
         if (shown(scene, p + "Buy2")) ui.button(priced(ui, "menu.BuyLevel", 2, price2[c]) + "##" + name, p + "Buy2F",
-                                                std::nullopt, true, {half, 0});
+                                                std::nullopt, money >= price2[c], {half, 0});
         if (shown(scene, p + "Kuplenno2")) ui.plainButton("2: " + ui.text("Kuplenno") + "##k2" + name, false, {half, 0});
         ImGui::SameLine();
         if (shown(scene, p + "Before3")) ui.plainButton(ui.text("Before3") + "##b3" + name, false, {half, 0});
         if (shown(scene, p + "Buy3")) ui.button(priced(ui, "menu.BuyLevel", 3, price3[c]) + "##" + name, p + "Buy3F",
-                                                std::nullopt, true, {half, 0});
+                                                std::nullopt, money >= price3[c], {half, 0});
         if (shown(scene, p + "Kuplenno3")) ui.plainButton("3: " + ui.text("Kuplenno") + "##k3" + name, false, {half, 0});
         end(name);
     }
@@ -418,13 +421,15 @@ void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
             if (shown(scene, p + o)) ui.label(ui.text(p + o), kGreen, false);
         if (shown(scene, p + "Buy")) {
             const int price = shown(scene, p + "PriceO3") ? next3[c] : next2[c];
-            ui.button(priced(ui, "menu.BuyNext", 0, price) + "##" + name, p + "Buy2F", std::nullopt, true, {-1, 0});
+            ui.button(priced(ui, "menu.BuyNext", 0, price) + "##" + name, p + "Buy2F", std::nullopt, money >= price,
+                      {-1, 0});
         }
         end(name);
     }
 }
 
 void MenuView::drawDrugs(MenuScene& scene, Ui& ui, float width) {
+    const int money = scene.services().store.getInt(keys::Money);
     int later = 0;
     const float buttonW = std::min(240.0f, width * 0.32f);
     for (std::size_t i = 0; i < DrugsUpdate::kCount; ++i) {
@@ -443,7 +448,7 @@ void MenuView::drawDrugs(MenuScene& scene, Ui& ui, float width) {
             ui.plainButton(ui.text("KuplennoDrug") + "##" + drug, false, {buttonW, 0});
         else
             ui.button(priced(ui, "menu.BuyPermit", 0, scene.drugsUpdate->Price[i]) + "##" + drug, "Buy" + drug,
-                      std::nullopt, true, {buttonW, 0});
+                      std::nullopt, money >= scene.drugsUpdate->Price[i], {buttonW, 0});
     }
     if (later > 0) {
         ImGui::Spacing();
@@ -452,6 +457,7 @@ void MenuView::drawDrugs(MenuScene& scene, Ui& ui, float width) {
 }
 
 void MenuView::drawCourses(MenuScene& scene, Ui& ui, float width) {
+    const int money = scene.services().store.getInt(keys::Money);
     for (int i = 1; i <= 5; ++i)
         if (shown(scene, "Level" + std::to_string(i))) ui.label(ui.text("Level" + std::to_string(i)), kCyan, false);
     if (shown(scene, "VseCpirce")) ui.label(ui.text("VseCpirce"), kGreen);
@@ -482,8 +488,9 @@ void MenuView::drawCourses(MenuScene& scene, Ui& ui, float width) {
     for (int level = 0; level <= 4; ++level) {
         if (!shown(scene, "Level" + std::to_string(level + 1))) continue;
         const int next = level + 1;
-        ui.button(priced(ui, "menu.BuyCourse", next, scene.course->Price[static_cast<std::size_t>(level)]),
-                  "Buy" + std::to_string(next) + "F", std::nullopt, true, {-1, 40});
+        const int price = scene.course->Price[static_cast<std::size_t>(level)];
+        ui.button(priced(ui, "menu.BuyCourse", next, price), "Buy" + std::to_string(next) + "F", std::nullopt,
+                  money >= price, {-1, 40});
     }
 }
 

@@ -197,7 +197,10 @@ public:
         for (;;) {
             if (!events()) return 0;
             const auto now = std::chrono::steady_clock::now();
-            acc += std::min(0.25, std::chrono::duration<double>(now - last).count());
+            // A run that ends in a screenshot or a widget dump plays four steps a
+            // frame, as fast as it can draw them: the same steps, sooner.
+            acc += quitAfterScript ? 4 * SceneHost::kStep
+                                   : std::min(0.25, std::chrono::duration<double>(now - last).count());
             last = now;
             while (acc >= SceneHost::kStep) {
                 acc -= SceneHost::kStep;
@@ -212,7 +215,7 @@ public:
             }
             SDL_GL_SwapWindow(window_.sdl());
             if (frames == 1) firstFrame_ = std::chrono::steady_clock::now();
-            if (!window_.vsync()) pace(now);
+            if (!window_.vsync() && !quitAfterScript) pace(now);
         }
     }
 
