@@ -91,6 +91,9 @@ void GameView::reset() {
     rises_.clear();
     dismissed_.clear();
     compressedAt_ = -10;
+    ready_ = false;
+    shockedAt_ = -10;
+    shocks_ = 0;
     music_ = -1;  // the menu may have changed the track
 }
 
@@ -119,10 +122,19 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     now_ = realSeconds;
     SceneObject* telo = scene.find("TeloAnimation");
     if (telo) {
-        for (const std::string& t : telo->triggers)
+        for (const std::string& t : telo->triggers) {
             if (t == "Start") compressedAt_ = now_;
+            if (t == "Wait") ready_ = true;
+        }
         telo->triggers.clear();
     }
+    // A shock jolts the body; the charge is spent with it.
+    if (const SceneObject* shock = scene.find("ButtonDisable")) {
+        if (shock->rises() > shocks_ && shocks_ != 0) shockedAt_ = now_;
+        if (shock->rises() > shocks_) ready_ = false;
+        shocks_ = shock->rises();
+    }
+    if (!shown(scene, "Electrode")) ready_ = false;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     // The camera shakes with the ambulance when the player allows it.
     ImVec2 shake{0, 0};
@@ -268,14 +280,20 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     const ImU32 skin = u32({0.93f, 0.76f, 0.62f, 1});
     const ImU32 shirt = u32(bloodied ? ImVec4{0.62f, 0.1f, 0.1f, 1} : ImVec4{0.3f, 0.45f, 0.7f, 1});
     const ImU32 trousers = u32({0.22f, 0.25f, 0.35f, 1});
-    const float cy = o.y + fh * 0.5f, u = std::min(fw / 9.0f, fh / 4.0f);
+    const bool jolted = now_ - shockedAt_ < 0.35;
+    const float u = std::min(fw / 9.0f, fh / 4.0f);
+    const float cy = o.y + fh * 0.5f - (jolted ? u * 0.25f * std::abs(std::sin(static_cast<float>(now_) * 60.0f)) : 0.0f);
     const float chestDip = pressing ? u * 0.18f : 0.0f;
+    // Charged: the arms lie out from the body, clear of the shock.
+    const float armOut = ready_ ? u * 0.55f : 0.0f;
     const ImVec2 head{o.x + u * 1.2f, cy};
     dl->AddCircleFilled(head, u * 0.7f, skin);
     dl->AddRectFilled({o.x + u * 2.0f, cy - u * 0.9f + chestDip}, {o.x + u * 5.0f, cy + u * 0.9f - chestDip}, shirt,
                       u * 0.3f);
-    dl->AddRectFilled({o.x + u * 2.3f, cy - u * 1.25f}, {o.x + u * 4.6f, cy - u * 0.9f}, skin, 4);  // arm
-    dl->AddRectFilled({o.x + u * 2.3f, cy + u * 0.9f}, {o.x + u * 4.6f, cy + u * 1.25f}, skin, 4);  // arm
+    dl->AddRectFilled({o.x + u * 2.3f, cy - u * 1.25f - armOut}, {o.x + u * 4.6f, cy - u * 0.9f - armOut}, skin, 4);
+    dl->AddRectFilled({o.x + u * 2.3f, cy + u * 0.9f + armOut}, {o.x + u * 4.6f, cy + u * 1.25f + armOut}, skin, 4);
+    if (ready_ && std::fmod(now_, 0.6) < 0.3)
+        dl->AddRect({o.x + u * 0.3f, cy - u * 2.0f}, {o.x + u * 8.6f, cy + u * 2.0f}, u32(kYellow), 8, 0, 2);
     dl->AddRectFilled({o.x + u * 5.0f, cy - u * 0.75f}, {o.x + u * 8.3f, cy - u * 0.08f}, trousers, 4);
     dl->AddRectFilled({o.x + u * 5.0f, cy + u * 0.08f}, {o.x + u * 8.3f, cy + u * 0.75f}, trousers, 4);
     if (bloodied) {
@@ -297,7 +315,8 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     if (shown(scene, "AntiBleed"))
         dl->AddRectFilled({o.x + u * 3.6f, cy - u * 1.3f}, {o.x + u * 4.1f, cy - u * 0.85f}, u32({1, 1, 1, 1}), 2);
     ui.record("panel", std::string("patient") + (bloodied ? " bloodied" : "") + (pressing ? " compressed" : "") +
-                           (shown(scene, "Electrode") ? " electrodes" : ""),
+                           (shown(scene, "Electrode") ? " electrodes" : "") + (ready_ ? " ready" : "") +
+                           (jolted ? " shocked" : ""),
               o, add(o, {fw, fh}));
 
     // Identity, symptoms and the reason of the call.

@@ -67,7 +67,7 @@ if(NOT EXISTS ${WORK}/data/progress.db)
 endif()
 
 # The first career call is the tutorial call, walked from the menu to its
-# result: treated at home, diagnosis named.
+# result: amiodarone given, treated at home, diagnosis named.
 play(${WORK}/data 3 ${SRC}/call_to_result.txt result --lang en)
 expect_widgets("call to result"
     [["kind": "panel", "text": "FinalPanel"]]
@@ -75,8 +75,8 @@ expect_widgets("call to result"
     [["text": "Call pay   +15$"]]
     [["text": "Diagnosis right: +20$"]]
     [["text": "Difficulty   +5$"]]
-    [["text": "A needed treatment was missing"]]
-    [["text": "Money: 45$"]]
+    [["text": "Every needed treatment given: +30$"]]
+    [["text": "Money: 75$"]]
     [["kind": "button", "text": "Back to base", "rect": [388, 444, 503, 29], "enabled": true]]
     [["kind": "button", "text": "Treat at home"]]
     [["kind": "trace", "text": "ECGtrail"]])
@@ -86,9 +86,12 @@ if(NOT covered)
   message(FATAL_ERROR "compression is still enabled under the result panel:\n${ui}")
 endif()
 
-# A career call to its result and back: the hangar view with its models and
-# shops, and the progress copied to the cloud folder by the save check.
+# A career call (a drawn case, the tutorial is over) to its result and back:
+# the hangar view with its models and shops, and the progress copied to the
+# cloud folder by the save check.
 play(${WORK}/data 5 ${SRC}/career_call.txt hangar --lang en)
+expect_text("career call" "${err}" "Generate")
+expect_text("career call" "${err}" "Results panel")
 expect_widgets("career call"
     [["text": "Day 3"]]
     [["kind": "panel", "text": "Car1"]]
