@@ -31,29 +31,32 @@ shot tutorial 3 "0.3 SetLanguage 0
 4.9 ChooseState 3
 5.3 Diagnos
 5.7 ToMenu"
-shot title 4 "3.5 Money1500" --dev
+shot title 4 "0.2 PassExam
+3.5 Money1500" --dev
 cp "$work/title.png" docs/title.png
 shot hangar 4 "0.3 ShowHangar
 0.5 IVL.Buy2F
 0.7 Defibrill.Buy2F
 1.0 BuyDopamin"
 cp "$work/hangar.png" docs/hangar.png
-shot call 6 "0.3 LoadLevel 0
+shot call 2 "0.3 LoadLevel 0
 3.5 unPause
-3.6 show VenoznDostup
+3.6 Push
 3.7 Charge
-9.5 Push
-9.6 Pause"
+3.8 Speed
+8.6 unPause
+8.7 Push
+8.8 Pause"
 cp "$work/call.png" docs/call.png
-shot diagnosis 6 "0.3 LoadLevel 0
+shot diagnosis 11 "0.3 LoadLevel 0
 3.5 unPause
 6.0 ChooseHome
 6.3 ChooseState 2"
 cp "$work/diagnosis.png" docs/diagnosis.png
-shot result 6 "0.3 LoadLevel 0
+shot result 7 "0.3 LoadLevel 0
 3.5 unPause
 6.0 ChooseHome
-6.3 Diagnos
-6.6 FinalResult"
+6.3 ChooseState 3
+6.6 Diagnos"
 cp "$work/result.png" docs/result.png
 echo "docs/: title.png hangar.png call.png diagnosis.png result.png"

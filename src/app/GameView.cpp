@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "cases/Sostoyaniya.h"
@@ -214,7 +215,10 @@ void GameView::drawMonitor(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
         const ImVec2 b0{rx, y}, b1{rx + rw, y + boxH};
         if (alarm && shown(scene, alarm) && flashOn) dl->AddRectFilled(b0, b1, u32({0.75f, 0.05f, 0.05f, 1}), 6);
         dl->AddText({rx + 6, y + 2}, u32(color), ui.text(caption).c_str());
-        dl->AddText(bigFont, big, {rx + 6, y + 4 + font->FontSize}, u32(color), value.c_str());
+        // A long value (a high pressure with its mean) shrinks to stay in its box.
+        const float wide = bigFont->CalcTextSizeA(big, FLT_MAX, 0, value.c_str()).x;
+        const float fit = wide > rw - 12 ? big * (rw - 12) / wide : big;
+        dl->AddText(bigFont, fit, {rx + 6, y + 4 + font->FontSize}, u32(color), value.c_str());
         ui.record("text", ui.text(caption) + " " + value, b0, b1);
     };
     const float box = (h - 16) / 4.6f;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <vector>
 
 #include "menu/Course.h"
 #include "menu/DrugsUpdate.h"
@@ -248,6 +249,16 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size, Game
     dimIfCovered(ui);
     ImGui::EndChild();
 
+    // A heartbeat along the foot of the title screen.
+    const float baseY = pos.y + size.y - 70, x0 = pos.x + pad, x1 = pos.x + size.x - pad;
+    std::vector<ImVec2> beat;
+    for (float x = x0; x < x1; x += 160) {
+        const float b[][2] = {{0, 0}, {60, 0}, {70, -6}, {80, 0}, {92, 0}, {98, 8}, {106, -40},
+                              {114, 14}, {120, 0}, {136, 0}, {146, -10}, {156, 0}};
+        for (const auto& p : b) beat.push_back({std::min(x + p[0], x1), baseY + p[1]});
+    }
+    ImGui::GetWindowDrawList()->AddPolyline(beat.data(), static_cast<int>(beat.size()), u32({0.3f, 0.9f, 0.45f, 0.5f}),
+                                            0, 2);
     ui.label(ui.text("menu.Shortcuts"), kGrey, false);
     dimIfCovered(ui);
     ImGui::End();
