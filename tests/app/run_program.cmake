@@ -113,6 +113,17 @@ expect_no_widget("russian" [["kind": "panel", "text": "LanguagePanel"]])
 play(${WORK}/ru 3 ${SRC}/title.txt russian_again --dev)
 expect_widgets("russian again" [["text": "Гараж и магазины [H]"]] [["text": "Деньги в 0"]])
 
+# No sound device: the game plays silent and says so once.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=none ${XVFB} ${ULVARO} --data-dir ${WORK}/data
+                        --script ${SRC}/title.txt --dump-ui ${WORK}/silent.json
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+expect("no sound" 0)
+string(REGEX MATCHALL "playing silent" silent "${err}")
+list(LENGTH silent lines)
+if(NOT lines EQUAL 1)
+  message(FATAL_ERROR "no sound: ${lines} lines about it, expected one:\n${err}")
+endif()
+
 # No display: a clear message and status 1.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
                         ${ULVARO} --data-dir ${WORK}/data
