@@ -142,7 +142,7 @@ void MenuView::drawTopBar(MenuScene& scene, Ui& ui, float width) {
     ImGui::PopStyleColor();
 }
 
-void MenuView::drawModes(MenuScene& scene, Ui& ui, float width) {
+void MenuView::drawModes(Ui& ui, float width) {
     const char* keysOf[] = {" [Enter]", " [D]", " [R]"};
     for (int mode = 0; mode < 3; ++mode) {
         const std::string n = std::to_string(mode);
@@ -153,7 +153,6 @@ void MenuView::drawModes(MenuScene& scene, Ui& ui, float width) {
         ui.label(ui.text("menu.ModeHint." + n), kGrey);
         ImGui::Spacing();
     }
-    (void)scene;
 }
 
 void MenuView::drawStatistics(MenuScene& scene, Ui& ui) {
@@ -224,7 +223,7 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size, Game
 
     ImGui::BeginChild("##modes", {colW, colH});
     ui.section(ui.text("menu.Modes"));
-    drawModes(scene, ui, colW);
+    drawModes(ui, colW);
     ImGui::Spacing();
     ui.button(ui.text("menu.ToHangar") + " [H]", "ShowHangar", std::nullopt, true, {colW, 40});
     dimIfCovered(ui);
@@ -344,7 +343,7 @@ void MenuView::drawHangar(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     ui.section(ui.text("menu.Hangar"));
     drawModels(scene, ui, ImGui::GetCursorScreenPos(), {leftW, std::min(250.0f, h * 0.4f)});
     ui.section(ui.text("menu.Modes"));
-    drawModes(scene, ui, leftW);
+    drawModes(ui, leftW);
     ui.button(ui.text("menu.ToTitle") + " [H]", "ShowTitle", std::nullopt, true, {leftW, 0});
     dimIfCovered(ui);
     ImGui::EndChild();

@@ -33,7 +33,7 @@ private:
     void drawTopBar(MenuScene& scene, Ui& ui, float width);
     void drawTitle(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size, GamesService* games);
     void drawHangar(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size);
-    void drawModes(MenuScene& scene, Ui& ui, float width);
+    void drawModes(Ui& ui, float width);
     void drawStatistics(MenuScene& scene, Ui& ui);
     void drawCloud(MenuScene& scene, Ui& ui, GamesService* games);
     void drawLinks(Ui& ui, float width);

@@ -255,7 +255,6 @@ private:
         if (scene != shownScene_ || seconds < shownSeconds_) {
             gameView_.reset();
             menuView_.reset();
-            ui_.clicks.clear();
         }
         shownScene_ = scene;
         shownSeconds_ = seconds;
@@ -418,10 +417,11 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         return fail(std::string("the progress store cannot be opened: ") + e.what(), 1);
     }
-    // A benchmark call is a real career case, not the tutorial, on a new player's store.
+    // A benchmark call is a drawn career case (tutorial over, basic exam passed) on a new player's store.
     if (o.benchFrames) {
         firstRunInitialisation(*store);
         store->setInt(keys::Career, 1);
+        store->setInt(keys::Course, 0);
         store->setInt(keys::Mode, 0);
     }
 
