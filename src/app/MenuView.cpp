@@ -515,7 +515,9 @@ void MenuView::drawLoading(MenuScene& scene, Ui& ui, ImVec2 display) {
     ImGui::SetCursorPos({(display.x - w) / 2, display.y * 0.3f});
     ImGui::BeginGroup();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + w);
-    heading(ui, ui.text("Load"), kWhite);
+    if (ui.bigFont) ImGui::PushFont(ui.bigFont);
+    ui.label(ui.text("Load"), kWhite);
+    if (ui.bigFont) ImGui::PopFont();
     for (int i = 1; i <= 13; ++i)
         if (shown(scene, "Load" + std::to_string(i))) ui.label(ui.text("Load" + std::to_string(i)), kCyan);
     ImGui::Spacing();
