@@ -94,7 +94,7 @@ void GameView::reset() {
     compressedAt_ = -10;
     ready_ = false;
     shockedAt_ = -10;
-    shocks_ = 0;
+    shocks_.reset();
     music_ = -1;  // the menu may have changed the track
 }
 
@@ -131,8 +131,10 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     }
     // A shock jolts the body; the charge is spent with it.
     if (const SceneObject* shock = scene.find("ButtonDisable")) {
-        if (shock->rises() > shocks_ && shocks_ != 0) shockedAt_ = now_;
-        if (shock->rises() > shocks_) ready_ = false;
+        if (shocks_ && shock->rises() > *shocks_) {
+            shockedAt_ = now_;
+            ready_ = false;
+        }
         shocks_ = shock->rises();
     }
     if (!shown(scene, "Electrode")) ready_ = false;

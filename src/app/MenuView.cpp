@@ -82,6 +82,7 @@ void MenuView::reset() {
     confirmReset_ = false;
     examOpen_ = false;
     buySeen_ = false;
+    arrived_ = false;
 }
 
 bool MenuView::covering(const MenuScene& scene, GamesService* games) const {
@@ -671,6 +672,9 @@ void MenuView::key(MenuScene& scene, Ui& ui, GamesService* games, int keycode) {
 }
 
 void MenuView::sounds(MenuScene& scene, Audio& audio) {
+    // Back from a call: the hangar greets the crew once.
+    if (!arrived_ && shown(scene, "MusicStart")) audio.play(Audio::Cue::ChargeDone);
+    arrived_ = shown(scene, "MusicStart");
     if (const SceneObject* buy = scene.find("BuySound")) {
         if (buySeen_ && buy->rises() > buyRises_) audio.play(Audio::Cue::Buy);
         buyRises_ = buy->rises();

@@ -51,6 +51,7 @@ private:
     bool examOpen_ = false;
     std::uint64_t buyRises_ = 0;
     bool buySeen_ = false;
+    bool arrived_ = false;
 };
 
 }  // namespace ulvaro::app

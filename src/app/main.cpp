@@ -441,7 +441,7 @@ int main(int argc, char** argv) {
     }
     if (games) {
         const char* user = std::getenv("USER");
-        games->setPlayerName(user && *user ? user : "Player");
+        games->setPlayerName(user && *user ? user : content.text("menu.PlayerName"));
     }
     // A scripted run never opens a browser.
     DesktopOpener desktop;
