@@ -162,7 +162,9 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
 void GameView::drawMonitor(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(size);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.12f, 0.13f, 0.15f, 1});
+    // The fixed windows draw no background of their own: the cleared screen is
+    // it, which spares a software renderer one pass over every pixel.
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0, 0, 0, 0});
     ImGui::Begin("##monitor", nullptr, kFixed);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 p0 = add(pos, {8, 8});
@@ -273,7 +275,9 @@ void GameView::drawMonitor(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
 void GameView::drawPatient(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(size);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0, 0, 0, 0});
     ImGui::Begin("##patient", nullptr, kFixed);
+    ImGui::PopStyleColor();
     ImDrawList* dl = ImGui::GetWindowDrawList();
 
     // The patient lies on the floor; compressions push the chest in.
@@ -359,7 +363,9 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
 void GameView::drawControls(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(size);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0, 0, 0, 0});
     ImGui::Begin("##controls", nullptr, kFixed);
+    ImGui::PopStyleColor();
     const float full = ImGui::GetContentRegionAvail().x;
     const float half = (full - ImGui::GetStyle().ItemSpacing.x) / 2;
     const float speed = scene.services().scheduler.speed();

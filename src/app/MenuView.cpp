@@ -211,7 +211,9 @@ void MenuView::drawLinks(Ui& ui, float width) {
 void MenuView::drawTitle(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size, GamesService* games) {
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(size);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0, 0, 0, 0});  // the cleared screen is its background
     ImGui::Begin("##title", nullptr, kFixed);
+    ImGui::PopStyleColor();
     const float pad = ImGui::GetStyle().WindowPadding.x;
     const float colW = (size.x - 2 * pad - 2 * 24) / 3;
     const float colH = size.y - 2 * pad - ImGui::GetTextLineHeightWithSpacing() - 8;
@@ -335,7 +337,9 @@ void MenuView::drawModels(MenuScene& scene, Ui& ui, ImVec2 o, ImVec2 size) {
 void MenuView::drawHangar(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(size);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0, 0, 0, 0});  // the cleared screen is its background
     ImGui::Begin("##hangar", nullptr, kFixed);
+    ImGui::PopStyleColor();
     const float pad = ImGui::GetStyle().WindowPadding.x;
     const float leftW = std::floor(size.x * 0.34f), rightW = size.x - 2 * pad - leftW - 20;
     const float h = size.y - 2 * pad;
