@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the game.
-# Arguments go to the program; without a window yet, the headless simulator
-# runs (default: patient --seconds 60).
+# Installs what is missing, builds and starts the game (build/ulvaro); its
+# arguments go to the program (see build/ulvaro --help). Where the desktop
+# program cannot be built, the headless simulator runs instead (default:
+# patient --seconds 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -17,5 +18,6 @@ elif [[ -x build/ulvaro-sim ]]; then
     say "Starting build/ulvaro-sim $*"
     exec build/ulvaro-sim "$@"
 else
-    say "Built. The game window comes later; there is no program to start yet."
+    say "Built, but neither build/ulvaro nor build/ulvaro-sim is there to start."
+    exit 1
 fi

@@ -1,5 +1,7 @@
 #include "app/Audio.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,9 +22,21 @@ constexpr double kBeat[3] = {0.5, 0.6, 0.45};
 
 double noteHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
+extern "C" void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card ALSA prints its own search to stderr; the game says
+// once that it plays silent instead. SDL loads the same library later.
+void quietAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* lib = dlopen("libasound.so.2", RTLD_LAZY);
+    if (!lib) return;
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"))) set(&quietAlsaError);
+}
+
 }  // namespace
 
 bool Audio::open() {
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "ulvaro: no sound (%s); playing silent\n", SDL_GetError());
         return false;
@@ -64,6 +78,7 @@ void Audio::play(Cue cue) {
         case Cue::ChargeDone: add({1200, 1800, 0.3, 0, 0.2f, 0}); break;
         case Cue::Shock: add({300, 60, 0.35, 0, 0.5f, 2}); break;
         case Cue::Moan: add({220, 160, 0.9, 0, 0.25f, 0}); break;
+        case Cue::Buy: add({700, 1400, 0.15, 0, 0.2f, 0}); break;  // a purchase: a short rising chime
     }
 }
 

@@ -10,7 +10,7 @@ namespace ulvaro::app {
 // looped tune for each of the three music tracks. Silent without a device.
 class Audio {
 public:
-    enum class Cue { Pulse, Alarm1, Alarm2, Alarm3, Compression, ChargeDone, Shock, Moan };
+    enum class Cue { Pulse, Alarm1, Alarm2, Alarm3, Compression, ChargeDone, Shock, Moan, Buy };
 
     // False (and silent from then on) when no audio device can be opened.
     bool open();

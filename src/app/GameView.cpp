@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "cases/Sostoyaniya.h"
@@ -91,6 +92,10 @@ void GameView::reset() {
     rises_.clear();
     dismissed_.clear();
     compressedAt_ = -10;
+    ready_ = false;
+    shockedAt_ = -10;
+    shocks_.reset();
+    music_ = -1;  // the menu may have changed the track
 }
 
 bool GameView::shown(const Scene& scene, const char* name) const {
@@ -118,10 +123,21 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     now_ = realSeconds;
     SceneObject* telo = scene.find("TeloAnimation");
     if (telo) {
-        for (const std::string& t : telo->triggers)
+        for (const std::string& t : telo->triggers) {
             if (t == "Start") compressedAt_ = now_;
+            if (t == "Wait") ready_ = true;
+        }
         telo->triggers.clear();
     }
+    // A shock jolts the body; the charge is spent with it.
+    if (const SceneObject* shock = scene.find("ButtonDisable")) {
+        if (shocks_ && shock->rises() > *shocks_) {
+            shockedAt_ = now_;
+            ready_ = false;
+        }
+        shocks_ = shock->rises();
+    }
+    if (!shown(scene, "Electrode")) ready_ = false;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     // The camera shakes with the ambulance when the player allows it.
     ImVec2 shake{0, 0};
@@ -146,7 +162,9 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
 void GameView::drawMonitor(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(size);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.12f, 0.13f, 0.15f, 1});
+    // The fixed windows draw no background of their own: the cleared screen is
+    // it, which spares a software renderer one pass over every pixel.
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0, 0, 0, 0});
     ImGui::Begin("##monitor", nullptr, kFixed);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 p0 = add(pos, {8, 8});
@@ -201,7 +219,10 @@ void GameView::drawMonitor(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
         const ImVec2 b0{rx, y}, b1{rx + rw, y + boxH};
         if (alarm && shown(scene, alarm) && flashOn) dl->AddRectFilled(b0, b1, u32({0.75f, 0.05f, 0.05f, 1}), 6);
         dl->AddText({rx + 6, y + 2}, u32(color), ui.text(caption).c_str());
-        dl->AddText(bigFont, big, {rx + 6, y + 4 + font->FontSize}, u32(color), value.c_str());
+        // A long value (a high pressure with its mean) shrinks to stay in its box.
+        const float wide = bigFont->CalcTextSizeA(big, FLT_MAX, 0, value.c_str()).x;
+        const float fit = wide > rw - 12 ? big * (rw - 12) / wide : big;
+        dl->AddText(bigFont, fit, {rx + 6, y + 4 + font->FontSize}, u32(color), value.c_str());
         ui.record("text", ui.text(caption) + " " + value, b0, b1);
     };
     const float box = (h - 16) / 4.6f;
@@ -254,7 +275,9 @@ void GameView::drawMonitor(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
 void GameView::drawPatient(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(size);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0, 0, 0, 0});
     ImGui::Begin("##patient", nullptr, kFixed);
+    ImGui::PopStyleColor();
     ImDrawList* dl = ImGui::GetWindowDrawList();
 
     // The patient lies on the floor; compressions push the chest in.
@@ -267,14 +290,20 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     const ImU32 skin = u32({0.93f, 0.76f, 0.62f, 1});
     const ImU32 shirt = u32(bloodied ? ImVec4{0.62f, 0.1f, 0.1f, 1} : ImVec4{0.3f, 0.45f, 0.7f, 1});
     const ImU32 trousers = u32({0.22f, 0.25f, 0.35f, 1});
-    const float cy = o.y + fh * 0.5f, u = std::min(fw / 9.0f, fh / 4.0f);
+    const bool jolted = now_ - shockedAt_ < 0.35;
+    const float u = std::min(fw / 9.0f, fh / 4.0f);
+    const float cy = o.y + fh * 0.5f - (jolted ? u * 0.25f * std::abs(std::sin(static_cast<float>(now_) * 60.0f)) : 0.0f);
     const float chestDip = pressing ? u * 0.18f : 0.0f;
+    // Charged: the arms lie out from the body, clear of the shock.
+    const float armOut = ready_ ? u * 0.55f : 0.0f;
     const ImVec2 head{o.x + u * 1.2f, cy};
     dl->AddCircleFilled(head, u * 0.7f, skin);
     dl->AddRectFilled({o.x + u * 2.0f, cy - u * 0.9f + chestDip}, {o.x + u * 5.0f, cy + u * 0.9f - chestDip}, shirt,
                       u * 0.3f);
-    dl->AddRectFilled({o.x + u * 2.3f, cy - u * 1.25f}, {o.x + u * 4.6f, cy - u * 0.9f}, skin, 4);  // arm
-    dl->AddRectFilled({o.x + u * 2.3f, cy + u * 0.9f}, {o.x + u * 4.6f, cy + u * 1.25f}, skin, 4);  // arm
+    dl->AddRectFilled({o.x + u * 2.3f, cy - u * 1.25f - armOut}, {o.x + u * 4.6f, cy - u * 0.9f - armOut}, skin, 4);
+    dl->AddRectFilled({o.x + u * 2.3f, cy + u * 0.9f + armOut}, {o.x + u * 4.6f, cy + u * 1.25f + armOut}, skin, 4);
+    if (ready_ && std::fmod(now_, 0.6) < 0.3)
+        dl->AddRect({o.x + u * 0.3f, cy - u * 2.0f}, {o.x + u * 8.6f, cy + u * 2.0f}, u32(kYellow), 8, 0, 2);
     dl->AddRectFilled({o.x + u * 5.0f, cy - u * 0.75f}, {o.x + u * 8.3f, cy - u * 0.08f}, trousers, 4);
     dl->AddRectFilled({o.x + u * 5.0f, cy + u * 0.08f}, {o.x + u * 8.3f, cy + u * 0.75f}, trousers, 4);
     if (bloodied) {
@@ -296,7 +325,8 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     if (shown(scene, "AntiBleed"))
         dl->AddRectFilled({o.x + u * 3.6f, cy - u * 1.3f}, {o.x + u * 4.1f, cy - u * 0.85f}, u32({1, 1, 1, 1}), 2);
     ui.record("panel", std::string("patient") + (bloodied ? " bloodied" : "") + (pressing ? " compressed" : "") +
-                           (shown(scene, "Electrode") ? " electrodes" : ""),
+                           (shown(scene, "Electrode") ? " electrodes" : "") + (ready_ ? " ready" : "") +
+                           (jolted ? " shocked" : ""),
               o, add(o, {fw, fh}));
 
     // Identity, symptoms and the reason of the call.
@@ -333,7 +363,9 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
 void GameView::drawControls(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(size);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0, 0, 0, 0});
     ImGui::Begin("##controls", nullptr, kFixed);
+    ImGui::PopStyleColor();
     const float full = ImGui::GetContentRegionAvail().x;
     const float half = (full - ImGui::GetStyle().ItemSpacing.x) / 2;
     const float speed = scene.services().scheduler.speed();

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -33,6 +34,9 @@ private:
 
     double now_ = 0;           // real seconds, for flashes and animations
     double compressedAt_ = -10;
+    bool ready_ = false;        // the defibrillator is charged: the body lies clear of the medic
+    double shockedAt_ = -10;
+    std::optional<std::uint64_t> shocks_;  // rises of the shock marker seen so far
     std::set<int> named_;      // conditions named on the diagnosis panel
     std::map<const SceneObject*, std::uint64_t> rises_;
     // Tutorial panels the player closed (the scene keeps them shown), by their rises then.

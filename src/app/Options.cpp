@@ -14,12 +14,18 @@ const char* const kUsage =
     "options:\n"
     "  --data-dir DIR        keep progress (and the cloud folder) in DIR instead\n"
     "  --seed N              fix the random source (default: from the clock)\n"
-    "  --lang en|ru          language of the game (default: from the locale)\n"
+    "  --lang en|ru          language of the game (default: the one chosen in the game,\n"
+    "                        else from the locale)\n"
     "  --fullscreen          start in fullscreen (F11 toggles)\n"
-    "  --script FILE         play controls: `<seconds since start> <control> [int]` per line\n"
-    "  --screenshot FILE     write a PNG of the last frame and quit one second after the script\n"
+    "  --script FILE         play controls: `<seconds since the scene loaded> <control> [int]`\n"
+    "                        per line, as ulvaro-sim does\n"
+    "  --screenshot FILE     write a PNG of the last frame and quit one second after the script;\n"
+    "                        such a run plays four steps a frame, faster than real time\n"
     "  --dump-ui FILE        write the drawn widgets as JSON and quit like --screenshot\n"
-    "  --bench-frames N      time N frames of a call in progress at 1280x720 and print the figures\n"
+    "  --dev                 show the development money buttons in the menu\n"
+    "  --bench-frames N      time N frames of a call in progress at 1280x720; prints the\n"
+    "                        median and 99th percentile frame time, peak memory and the\n"
+    "                        time to the first frame\n"
     "  -h, --help            show this help\n"
     "\n"
     "Exit status: 0 done, 1 no display or the progress store cannot be used, 2 bad arguments or script.\n";
@@ -48,6 +54,8 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& out) {
             out.help = true;
         } else if (a == "--fullscreen") {
             out.fullscreen = true;
+        } else if (a == "--dev") {
+            out.dev = true;
         } else if (a == "--data-dir" || a == "--seed" || a == "--script" || a == "--screenshot" || a == "--dump-ui" ||
                    a == "--bench-frames" || a == "--lang") {
             const auto v = value();

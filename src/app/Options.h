@@ -15,6 +15,7 @@ struct Options {
     std::optional<long> benchFrames;
     std::string language;  // "en" or "ru"; empty: from the locale
     bool fullscreen = false;
+    bool dev = false;  // shows the money buttons of the menu
 };
 
 extern const char* const kUsage;

@@ -19,13 +19,16 @@
 
 #include "app/Audio.h"
 #include "app/GameView.h"
+#include "app/MenuView.h"
 #include "app/Options.h"
 #include "app/Png.h"
 #include "app/Ui.h"
 #include "flow/SceneHost.h"
 #include "persistence/ProgressStore.h"
 #include "persistence/StoreKeys.h"
+#include "platform/AddressOpener.h"
 #include "platform/Content.h"
+#include "platform/LocalGamesService.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Scheduler.h"
@@ -44,19 +47,18 @@ int fail(const std::string& what, int status) {
     return status;
 }
 
-std::string languageOf(const Options& o) {
+// --lang first, then the player's choice in the game, then the locale.
+std::string languageOf(const Options& o, const PreferenceStore& store) {
     if (!o.language.empty()) return o.language;
+    if (store.hasKey(keys::Language)) {
+        const std::string chosen = store.getString(keys::Language);
+        if (chosen == "en" || chosen == "ru") return chosen;
+    }
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
         if (v && *v) return std::string(v).rfind("ru", 0) == 0 ? "ru" : "en";
     }
     return "en";
-}
-
-// A new player's store gets the first-run values, as the first menu start would.
-void prepareStore(PreferenceStore& store) {
-    if (!store.hasKey(keys::GameEverPlayed)) firstRunInitialisation(store);
-    olderStoreStep(store);
 }
 
 std::size_t peakMemoryKb() {
@@ -163,29 +165,42 @@ std::vector<std::uint8_t> readPixels(int w, int h) {
 // The program: one host of scenes, their views, the window and the sound.
 class Program {
 public:
-    Program(const Options& o, Content& content, PreferenceStore& store, std::uint64_t seed)
-        : options_(o), random_(seed), log_(sink_), host_(Services{scheduler_, random_, log_, store, nullptr, &content}),
-          content_(content) {
+    Program(const Options& o, Content& content, std::string language, PreferenceStore& store, GamesService* games,
+            AddressOpener& opener, std::uint64_t seed)
+        : options_(o), random_(seed), log_(sink_),
+          host_(Services{scheduler_, random_, log_, store, nullptr, &content, games, &opener}), content_(content),
+          language_(std::move(language)) {
         log_.info("random seed " + std::to_string(seed));
+        menuView_.dev = o.dev;
+        if (auto* local = dynamic_cast<LocalGamesService*>(games)) menuView_.cloudFolder = local->folder().string();
     }
 
-    int run(std::vector<ScriptLine> script) {
-        script_ = std::move(script);
+    int run(std::vector<ScriptLine> script, std::chrono::steady_clock::time_point launched) {
+        launched_ = launched;
         const bool bench = options_.benchFrames.has_value();
         if (auto err = window_.open(1280, 720, options_.fullscreen && !bench, !bench, ui_)) return fail(*err, 1);
         if (!bench) audio_.open();
-        startCall();
+        host_.setScript(std::move(script));
+        host_.onUnknownControl = [this](const ScriptLine& line) {
+            if (!scriptError_)
+                scriptError_ = *options_.script + ":" + std::to_string(line.line) + ": the scene has no control '" +
+                               line.control + "'";
+        };
+        // A benchmark times a call in progress; a player starts in the menu.
+        host_.loadNow(bench ? 1 : 0);
         if (bench) return benchmark(*options_.benchFrames);
 
         const bool quitAfterScript = options_.screenshot || options_.dumpUi;
-        const double endAt = script_.empty() ? 0.0 : script_.back().seconds + 1.0;
         auto last = std::chrono::steady_clock::now();
         double acc = 0;
         long frames = 0;
         for (;;) {
             if (!events()) return 0;
             const auto now = std::chrono::steady_clock::now();
-            acc += std::min(0.25, std::chrono::duration<double>(now - last).count());
+            // A run that ends in a screenshot or a widget dump plays four steps a
+            // frame, as fast as it can draw them: the same steps, sooner.
+            acc += quitAfterScript ? 4 * SceneHost::kStep
+                                   : std::min(0.25, std::chrono::duration<double>(now - last).count());
             last = now;
             while (acc >= SceneHost::kStep) {
                 acc -= SceneHost::kStep;
@@ -193,37 +208,56 @@ public:
             }
             draw();
             ++frames;
-            if (quitAfterScript && programSeconds() >= endAt && frames >= 3) return finish();
+            // One second after the script's last line the frame is kept and the program ends.
+            if (quitAfterScript && host_.scriptDone()) {
+                if (!scriptDoneAt_) scriptDoneAt_ = steps_;
+                if (steps_ >= *scriptDoneAt_ + 60 && frames >= 3) return finish();
+            }
             SDL_GL_SwapWindow(window_.sdl());
-            if (!window_.vsync()) pace(now);
+            if (frames == 1) firstFrame_ = std::chrono::steady_clock::now();
+            if (!window_.vsync() && !quitAfterScript) pace(now);
         }
     }
 
 private:
     double programSeconds() const { return static_cast<double>(steps_) * SceneHost::kStep; }
 
-    void startCall() {
-        // Until the menu scene exists every call is a career call.
-        host_.services().store.setInt(keys::Mode, 0);
-        host_.loadNow(1);
-        gameView_.reset();
-    }
-
-    // One fixed step: due script lines, then the scene's own step.
+    // One fixed step of the host: due script lines, the scene's own step, a requested load.
     std::optional<int> step() {
-        const double t = programSeconds();
-        while (next_ < script_.size() && script_[next_].seconds <= t + 1e-9) {
-            const ScriptLine& line = script_[next_++];
-            Scene* scene = host_.current();
-            if (!scene || !scene->controls.invoke(line.control, line.arg))
-                return fail(*options_.script + ":" + std::to_string(line.line) + ": the scene has no control '" +
-                                line.control + "'",
-                            2);
-        }
         host_.step();
         ++steps_;
-        if (!host_.current()) startCall();
+        if (scriptError_) return fail(*scriptError_, 2);
+        followLanguage();
         return std::nullopt;
+    }
+
+    // The language panel writes the player's choice; the texts follow it at once.
+    void followLanguage() {
+        if (!options_.language.empty()) return;
+        const PreferenceStore& store = host_.services().store;
+        if (!store.hasKey(keys::Language)) return;
+        const std::string chosen = store.getString(keys::Language);
+        if (chosen == language_ || (chosen != "en" && chosen != "ru")) return;
+        Content fresh;
+        if (auto err = loadContent(ULVARO_CONTENT_DIR, chosen, fresh)) {
+            log_.warning("the texts of '" + chosen + "' cannot be used: " + *err);
+        } else {
+            content_ = std::move(fresh);
+            log_.info("language " + chosen);
+        }
+        language_ = chosen;
+    }
+
+    // A newly loaded scene gets a fresh view.
+    void noticeLoad() {
+        Scene* scene = host_.current();
+        const double seconds = host_.sceneSeconds();
+        if (scene != shownScene_ || seconds < shownSeconds_) {
+            gameView_.reset();
+            menuView_.reset();
+        }
+        shownScene_ = scene;
+        shownSeconds_ = seconds;
     }
 
     bool events() {
@@ -234,8 +268,11 @@ private:
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                 if (e.key.keysym.sym == SDLK_F11) {
                     window_.toggleFullscreen();
-                } else if (!ImGui::GetIO().WantTextInput && host_.game()) {
+                } else if (ImGui::GetIO().WantTextInput) {
+                } else if (host_.game()) {
                     gameView_.key(*host_.game(), ui_, e.key.keysym.sym);
+                } else if (host_.menu()) {
+                    menuView_.key(*host_.menu(), ui_, host_.services().games, e.key.keysym.sym);
                 }
             }
         }
@@ -255,9 +292,13 @@ private:
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         ui_.beginFrame(&content_);
+        noticeLoad();
         if (GameScene* g = host_.game()) {
             gameView_.draw(*g, ui_, programSeconds());
             gameView_.sounds(*g, audio_);
+        } else if (MenuScene* m = host_.menu()) {
+            menuView_.draw(*m, ui_, host_.services().games);
+            menuView_.sounds(*m, audio_);
         }
         ImGui::Render();
         int w = 0, h = 0;
@@ -293,6 +334,7 @@ private:
     }
 
     int benchmark(long frames) {
+        if (!host_.game()) return fail("the benchmark call did not start", 1);
         host_.game()->controls.invoke("unPause");
         std::vector<double> ms;
         ms.reserve(static_cast<std::size_t>(frames));
@@ -303,6 +345,7 @@ private:
             draw();
             SDL_GL_SwapWindow(window_.sdl());
             glFinish();
+            if (i == 0) firstFrame_ = std::chrono::steady_clock::now();
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
         if (ms.empty()) return 0;
@@ -311,9 +354,10 @@ private:
         const double p99 = ms[std::min(ms.size() - 1, static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(ms.size()))) - 1)];
         int w = 0, h = 0;
         window_.size(w, h);
+        const double first = std::chrono::duration<double, std::milli>(*firstFrame_ - launched_).count();
         std::printf("{\"frames\": %zu, \"width\": %d, \"height\": %d, \"median_ms\": %.3f, \"p99_ms\": %.3f, "
-                    "\"peak_memory_kb\": %zu}\n",
-                    ms.size(), w, h, median, p99, peakMemoryKb());
+                    "\"peak_memory_kb\": %zu, \"first_frame_ms\": %.1f}\n",
+                    ms.size(), w, h, median, p99, peakMemoryKb(), first);
         return 0;
     }
 
@@ -328,23 +372,27 @@ private:
     Ui ui_;
     Audio audio_;
     GameView gameView_;
-    std::vector<ScriptLine> script_;
-    std::size_t next_ = 0;
+    MenuView menuView_;
+    std::string language_;
+    std::optional<std::string> scriptError_;
+    std::optional<std::uint64_t> scriptDoneAt_;
     std::uint64_t steps_ = 0;
+    const Scene* shownScene_ = nullptr;
+    double shownSeconds_ = 0;
+    std::chrono::steady_clock::time_point launched_;
+    std::optional<std::chrono::steady_clock::time_point> firstFrame_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto launched = std::chrono::steady_clock::now();
     Options o;
     if (auto err = parseOptions(argc, argv, o)) return fail(*err + "\n(see ulvaro --help)", 2);
     if (o.help) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    Content content;
-    if (auto err = loadContent(ULVARO_CONTENT_DIR, languageOf(o), content)) return fail(*err, 1);
-
     std::vector<ScriptLine> script;
     if (o.script) {
         std::ifstream in(*o.script, std::ios::binary);
@@ -369,13 +417,40 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         return fail(std::string("the progress store cannot be opened: ") + e.what(), 1);
     }
-    prepareStore(*store);
-    // A benchmark call is a real case, not the tutorial.
-    if (o.benchFrames) store->setInt(keys::Career, 1);
+    // A benchmark call is a drawn career case (tutorial over, basic exam passed) on a new player's store.
+    if (o.benchFrames) {
+        firstRunInitialisation(*store);
+        store->setInt(keys::Career, 1);
+        store->setInt(keys::Course, 0);
+        store->setInt(keys::Mode, 0);
+    }
+
+    const std::string language = languageOf(o, *store);
+    Content content;
+    if (auto err = loadContent(ULVARO_CONTENT_DIR, language, content)) return fail(*err, 1);
+
+    // Saved games of the cloud panel: a folder beside the progress store.
+    StderrSink gamesSink;
+    Log gamesLog(gamesSink);
+    std::unique_ptr<LocalGamesService> games;
+    try {
+        games = std::make_unique<LocalGamesService>(
+            o.dataDir ? std::filesystem::path(*o.dataDir) / "cloud" : LocalGamesService::defaultFolder(), &gamesLog);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ulvaro: no cloud folder (%s); the cloud panel is off\n", e.what());
+    }
+    if (games) {
+        const char* user = std::getenv("USER");
+        games->setPlayerName(user && *user ? user : content.text("menu.PlayerName"));
+    }
+    // A scripted run never opens a browser.
+    DesktopOpener desktop;
+    RecordingOpener recorded;
+    AddressOpener& opener = o.script ? static_cast<AddressOpener&>(recorded) : desktop;
 
     const std::uint64_t seed =
         o.seed ? *o.seed
                : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    Program program(o, content, *store, seed);
-    return program.run(std::move(script));
+    Program program(o, content, language, *store, games.get(), opener, seed);
+    return program.run(std::move(script), launched);
 }

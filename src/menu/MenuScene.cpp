@@ -9,6 +9,7 @@
 #include "menu/MenuStartScript.h"
 #include "menu/Shop.h"
 #include "menu/UpgradeCards.h"
+#include "persistence/StoreKeys.h"
 
 namespace ulvaro {
 
@@ -70,6 +71,20 @@ void wireStart(MenuScene& scene) {
     // The game never closes these panels itself; the player does.
     for (SceneObject* panel : {m.LanguagePanel, m.TutorialPanel, m.Bonus1, m.Bonus2, m.Bonus3})
         k.add("close " + panel->name(), [panel] { panel->SetActive(false); });
+    // The language panel: 0 English, 1 Russian. The choice is kept on this
+    // machine under its own key; the panel closes with it.
+    k.add("SetLanguage", [&m](std::optional<int> language) {
+        if (language != 0 && language != 1) return;
+        m.services->store.setString(keys::Language, *language == 1 ? "ru" : "en");
+        m.LanguagePanel->SetActive(false);
+    });
+    // Between the title screen and the hangar view with its shops.
+    auto view = [&m](bool hangar) {
+        for (SceneObject* title : {m.StartPanel, m.PanelOn1, m.PanelOn2}) title->SetActive(!hangar);
+        m.PanelOff1->SetActive(hangar);
+    };
+    k.add("ShowHangar", [view] { view(true); });
+    k.add("ShowTitle", [view] { view(false); });
 }
 
 template <class Card>

@@ -16,6 +16,10 @@ constexpr Definition text(const char* name, const char* first, int record) {
 constexpr Definition marker(const char* name) {
     return Definition{name, Type::Integer, false, 0, "", kNoRecord, kNoRecord};
 }
+// A text the first run leaves absent; the save record does not carry it.
+constexpr Definition setting(const char* name) {
+    return Definition{name, Type::Text, false, 0, "", kNoRecord, kNoRecord};
+}
 
 constexpr std::array kTable = {
     integer(Music, 1, 1),
@@ -68,6 +72,7 @@ constexpr std::array kTable = {
     marker(Mode),
     marker(Career),
     marker(Death),
+    setting(Language),
 };
 
 constexpr std::array<const Definition*, kRecordFields> byRecord() {

@@ -17,6 +17,9 @@ inline constexpr const char* Angar = "Angar";
 inline constexpr const char* Mode = "Mode";
 inline constexpr const char* Career = "Career";
 inline constexpr const char* Death = "Death";
+// The language the player chose on the first launch ("en" or "ru"); kept on
+// this machine only, the save record does not carry it.
+inline constexpr const char* Language = "Language";
 
 // Money and counters.
 inline constexpr const char* Money = "Money";

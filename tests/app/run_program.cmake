@@ -17,38 +17,111 @@ function(expect_text what haystack needle)
   endif()
 endfunction()
 
-# A first call: tutorial patient treated at home, diagnosis named, result shown.
-execute_process(COMMAND ${XVFB} ${ULVARO} --data-dir ${WORK}/data --seed 3 --lang en
-                        --script ${SRC}/call_to_result.txt --screenshot ${WORK}/result.png
-                        --dump-ui ${WORK}/result.json
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-expect("call to result" 0)
+# Runs the program on the data folder DIR with a script; the widgets of its
+# last frame land in `ui`, the whole stderr in `err`.
+function(play dir seed script name)
+  execute_process(COMMAND ${XVFB} ${ULVARO} --data-dir ${dir} --seed ${seed} ${ARGN}
+                          --script ${script} --screenshot ${WORK}/${name}.png --dump-ui ${WORK}/${name}.json
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  expect("${name}" 0)
+  file(READ ${WORK}/${name}.json json)
+  set(ui "${json}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+function(expect_widgets what)
+  foreach(needle IN LISTS ARGN)
+    expect_text("${what}" "${ui}" "${needle}")
+  endforeach()
+endfunction()
+
+function(expect_no_widget what needle)
+  string(FIND "${ui}" "${needle}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${what}: '${needle}' should not be drawn:\n${ui}")
+  endif()
+endfunction()
+
+# A first launch opens the title screen under the language panel; the rest
+# of the menu takes no clicks meanwhile, and the money buttons need --dev.
+play(${WORK}/data 3 ${SRC}/first_launch.txt first --lang en)
 expect_text("log" "${err}" "random seed 3")
-file(READ ${WORK}/result.png png HEX LIMIT 8)
+file(READ ${WORK}/first.png png HEX LIMIT 8)
 if(NOT png STREQUAL "89504e470d0a1a0a")
   message(FATAL_ERROR "the screenshot is not a PNG: ${png}")
 endif()
-file(READ ${WORK}/result.json ui)
-foreach(needle
+expect_widgets("first launch"
+    [["kind": "panel", "text": "LanguagePanel"]]
+    [["kind": "button", "text": "English", ]]
+    [["kind": "button", "text": "Русский", ]]
+    [["text": "Day 1"]]
+    [["text": "Death-mode record: -"]]
+    [["text": "Reputation: fair"]])
+string(REGEX MATCH [["text": "Career \[Enter\]"[^}]*"enabled": false]] covered "${ui}")
+if(NOT covered)
+  message(FATAL_ERROR "the mode buttons take clicks under the language panel:\n${ui}")
+endif()
+expect_no_widget("first launch" [["text": "Money to 0"]])
+if(NOT EXISTS ${WORK}/data/progress.db)
+  message(FATAL_ERROR "no progress store in the data folder")
+endif()
+
+# The first career call is the tutorial call, walked from the menu to its
+# result: amiodarone given, treated at home, diagnosis named.
+play(${WORK}/data 3 ${SRC}/call_to_result.txt result --lang en)
+expect_widgets("call to result"
     [["kind": "panel", "text": "FinalPanel"]]
     [["text": "The patient is well at home"]]
     [["text": "Call pay   +15$"]]
     [["text": "Diagnosis right: +20$"]]
     [["text": "Difficulty   +5$"]]
-    [["text": "A needed treatment was missing"]]
-    [["text": "Money: 45$"]]
+    [["text": "Every needed treatment given: +30$"]]
+    [["text": "Money: 75$"]]
     [["kind": "button", "text": "Back to base", "rect": [388, 444, 503, 29], "enabled": true]]
     [["kind": "button", "text": "Treat at home"]]
     [["kind": "trace", "text": "ECGtrail"]])
-  expect_text("widgets" "${ui}" "${needle}")
-endforeach()
 # Under the result panel the call's controls take no clicks.
 string(REGEX MATCH [["text": "Compression \[Space\]"[^}]*"enabled": false]] covered "${ui}")
 if(NOT covered)
   message(FATAL_ERROR "compression is still enabled under the result panel:\n${ui}")
 endif()
-if(NOT EXISTS ${WORK}/data/progress.db)
-  message(FATAL_ERROR "no progress store in the data folder")
+
+# A career call (a drawn case, the tutorial is over) to its result and back:
+# the hangar view with its models and shops, and the progress copied to the
+# cloud folder by the save check.
+play(${WORK}/data 5 ${SRC}/career_call.txt hangar --lang en)
+expect_text("career call" "${err}" "Generate")
+expect_text("career call" "${err}" "Results panel")
+expect_widgets("career call"
+    [["text": "Day 3"]]
+    [["kind": "panel", "text": "Car1"]]
+    [["kind": "panel", "text": "Defib1"]]
+    [["kind": "panel", "text": "IVL"]]
+    [["kind": "panel", "text": "Vinoslivost"]]
+    [["kind": "button", "text": "Career [Enter]", ]]
+    [["kind": "button", "text": "Buy level 2 first", ]])
+expect_text("career call" "${err}" "Game  written")
+if(NOT EXISTS ${WORK}/data/cloud/Ulvaro_save.sav)
+  message(FATAL_ERROR "the save check left no saved game in the cloud folder")
+endif()
+
+# The language chosen on a first launch is kept: the next launch speaks it
+# without --lang.
+play(${WORK}/ru 3 ${SRC}/choose_russian.txt russian)
+expect_widgets("russian" [["kind": "panel", "text": "TutorialPanel"]] [["text": "Как проходит смена"]])
+expect_no_widget("russian" [["kind": "panel", "text": "LanguagePanel"]])
+play(${WORK}/ru 3 ${SRC}/title.txt russian_again --dev)
+expect_widgets("russian again" [["text": "Гараж и магазины [H]"]] [["text": "Деньги в 0"]])
+
+# No sound device: the game plays silent and says so once.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=none ${XVFB} ${ULVARO} --data-dir ${WORK}/data
+                        --script ${SRC}/title.txt --dump-ui ${WORK}/silent.json
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+expect("no sound" 0)
+string(REGEX MATCHALL "playing silent" silent "${err}")
+list(LENGTH silent lines)
+if(NOT lines EQUAL 1)
+  message(FATAL_ERROR "no sound: ${lines} lines about it, expected one:\n${err}")
 endif()
 
 # No display: a clear message and status 1.
@@ -71,7 +144,7 @@ expect_text("not a database" "${kept}" "these are not the rows")
 execute_process(COMMAND ${ULVARO} --seed many RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 expect("bad seed" 2)
 expect_text("bad seed" "${err}" "--seed needs a whole number")
-file(WRITE ${WORK}/unknown.txt "0.1 unPause\n0.2 Teleport\n")
+file(WRITE ${WORK}/unknown.txt "0.1 ShowHangar\n0.2 Teleport\n")
 execute_process(COMMAND ${XVFB} ${ULVARO} --data-dir ${WORK}/data --script ${WORK}/unknown.txt
                         --screenshot ${WORK}/unknown.png
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

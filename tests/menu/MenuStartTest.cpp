@@ -227,6 +227,36 @@ TEST_F(Fixture, ResetEmptiesTheStoreAndTheReloadedMenuStartsANewPlayer) {
     EXPECT_TRUE(host.menu()->find("LanguagePanel")->activeSelf());
 }
 
+TEST_F(Fixture, TheLanguageChoiceIsKeptApartAndClosesItsPanel) {
+    build();
+    ASSERT_TRUE(shown("LanguagePanel"));
+    press("SetLanguage", 5);
+    press("SetLanguage");
+    EXPECT_FALSE(store.hasKey(keys::Language));
+    EXPECT_TRUE(shown("LanguagePanel"));
+    press("SetLanguage", 1);
+    EXPECT_EQ(store.getString(keys::Language), "ru");
+    EXPECT_FALSE(shown("LanguagePanel"));
+    // The next start is no first launch: no panel, and the choice stays.
+    build();
+    EXPECT_FALSE(shown("LanguagePanel"));
+    EXPECT_EQ(store.getString(keys::Language), "ru");
+    press("SetLanguage", 0);
+    EXPECT_EQ(store.getString(keys::Language), "en");
+}
+
+TEST_F(Fixture, TheTitleScreenAndTheHangarViewSwapBothWays) {
+    returningPlayer();
+    build();
+    press("ShowHangar");
+    for (const char* off : {"StartPanel", "PanelOn1", "PanelOn2"}) EXPECT_FALSE(shown(off)) << off;
+    EXPECT_TRUE(shown("PanelOff1"));
+    press("ShowTitle");
+    for (const char* on : {"StartPanel", "PanelOn1", "PanelOn2"}) EXPECT_TRUE(shown(on)) << on;
+    EXPECT_FALSE(shown("PanelOff1"));
+    EXPECT_EQ(store.getInt(keys::Angar), 0);
+}
+
 TEST_F(Fixture, TheHostGoesFromTheMenuToTheGameScene) {
     returningPlayer();
     SceneHost host(services());

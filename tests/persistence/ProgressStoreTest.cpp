@@ -38,7 +38,7 @@ TEST(ProgressStore, FirstRunWritesExactlyTheNewPlayersValues) {
     EXPECT_EQ(store.getInt("Money"), 5);
     EXPECT_EQ(store.getInt("Course"), -1);
     EXPECT_EQ(store.getString("DeathRecord"), "-");
-    for (const char* absent : {"Angar", "Mode", "Career", "Death"}) EXPECT_FALSE(store.hasKey(absent)) << absent;
+    for (const char* absent : {"Angar", "Mode", "Career", "Death", "Language"}) EXPECT_FALSE(store.hasKey(absent)) << absent;
 
     // The same through the real store, in one transaction.
     test::TempDir dir;
