@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ struct Trail {
     bool emitting = true;
     float widthMultiplier = 1.0f;
     double fadeSeconds = 4.5;  // points older than this are dropped
-    std::vector<Point> points;
+    std::deque<Point> points;  // oldest first
     std::uint64_t clears = 0;
     void Clear() {
         points.clear();
