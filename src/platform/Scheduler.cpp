@@ -27,7 +27,9 @@ void Scheduler::setSpeed(float speed) {
 }
 
 void Scheduler::add(Micros delay, Micros period, Callback cb) {
-    entries_.push_back(Entry{now_ + std::max<Micros>(delay, 0), period, std::make_unique<Callback>(std::move(cb))});
+    const Micros due = now_ + std::max<Micros>(delay, 0);
+    entries_.push_back(Entry{due, period, std::make_unique<Callback>(std::move(cb))});
+    next_ = std::min(next_, due);
 }
 
 void Scheduler::repeat(double first, double period, Callback cb) {
@@ -43,6 +45,7 @@ void Scheduler::clear() {
     else
         dropped_.clear();
     entries_.clear();
+    next_ = kNever;
     ++generation_;
 }
 
@@ -63,29 +66,31 @@ void Scheduler::advance(double realSeconds) {
     realCarry_ = 0;
     const std::uint64_t generation = generation_;
     while (speed_ > 0) {
-        Micros next = std::numeric_limits<Micros>::max();
-        for (const Entry& e : entries_) next = std::min(next, e.due);
-        if (entries_.empty() || static_cast<double>(next - now_) > avail) {
+        if (entries_.empty() || static_cast<double>(next_ - now_) > avail) {
             const double whole = std::floor(avail);
-            now_ += static_cast<Micros>(whole);
+            if (whole > 0) setNow(now_ + static_cast<Micros>(whole));
             realCarry_ = avail - whole;
             return;
         }
-        if (next > now_) {
-            avail -= static_cast<double>(next - now_);
-            now_ = next;
+        if (next_ > now_) {
+            avail -= static_cast<double>(next_ - now_);
+            setNow(next_);
         }
         // Every call due now, in scheduling order; one scheduled meanwhile for
-        // now comes last, and a repeat keeps its first place.
-        for (std::size_t i = 0; i < entries_.size() && speed_ > 0;) {
+        // now comes last, and a repeat keeps its first place. The pass finds
+        // the next due time on the way; one cut short leaves `next_` at now,
+        // so the next pass finishes the instant.
+        Micros later = kNever;
+        std::size_t i = 0;
+        while (speed_ > 0) {
+            const std::size_t n = entries_.size();
+            while (i < n && entries_[i].due != now_) later = std::min(later, entries_[i++].due);
+            if (i == n) break;
             Entry& e = entries_[i];
-            if (e.due != now_) {
-                ++i;
-                continue;
-            }
             const float speedBefore = speed_;
             if (e.period > 0) {
                 e.due += e.period;
+                later = std::min(later, e.due);
                 ++i;
                 run(*e.cb);  // `e` may move as the callback schedules more; its box stays
             } else {
@@ -100,6 +105,7 @@ void Scheduler::advance(double realSeconds) {
             if (speed_ != speedBefore && speed_ > 0)
                 avail = snapped(avail / static_cast<double>(speedBefore) * static_cast<double>(speed_));
         }
+        if (i == entries_.size()) next_ = later;
     }
 }
 

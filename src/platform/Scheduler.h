@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -19,7 +20,7 @@ public:
     using Callback = std::function<void()>;
 
     Micros nowMicros() const { return now_; }
-    double now() const { return static_cast<double>(now_) / 1e6; }
+    double now() const { return nowSeconds_; }
 
     void setSpeed(float speed);
     float speed() const { return speed_; }
@@ -52,11 +53,19 @@ private:
     void add(Micros delay, Micros period, Callback cb);
     void run(const Callback& cb);
 
+    void setNow(Micros now) {
+        now_ = now;
+        nowSeconds_ = static_cast<double>(now) / 1e6;  // read on every trail point: worked out once
+    }
+
     Micros now_ = 0;
+    double nowSeconds_ = 0.0;
     float speed_ = 1.0f;
     double realCarry_ = 0.0;  // game microseconds not yet whole
     // In scheduling order, which is the order of calls due at one instant.
     std::vector<Entry> entries_;
+    static constexpr Micros kNever = std::numeric_limits<Micros>::max();
+    Micros next_ = kNever;  // no call is due before this
     // A schedule dropped by one of its own callbacks, kept until it returns.
     std::vector<Entry> dropped_;
     int running_ = 0;  // callbacks on the stack
