@@ -49,18 +49,21 @@ void Scheduler::clear() {
     ++generation_;
 }
 
-void Scheduler::run(const Callback& cb) {
-    struct Running {
-        int& depth;
-        explicit Running(int& d) : depth(d) { ++depth; }
-        ~Running() { --depth; }
-    } running(running_);
-    cb();
-}
-
 void Scheduler::advance(double realSeconds) {
     if (!(realSeconds > 0) || !std::isfinite(realSeconds)) return;
     if (speed_ <= 0) return;
+    {
+        struct Running {
+            int& depth;
+            explicit Running(int& d) : depth(d) { ++depth; }
+            ~Running() { --depth; }
+        } running(running_);
+        runFor(realSeconds);
+    }
+    if (running_ == 0) dropped_.clear();
+}
+
+void Scheduler::runFor(double realSeconds) {
     // Game microseconds still to run, the fractional part carried between calls.
     double avail = snapped(realSeconds * static_cast<double>(speed_) * 1e6 + realCarry_);
     realCarry_ = 0;
@@ -92,16 +95,13 @@ void Scheduler::advance(double realSeconds) {
                 e.due += e.period;
                 later = std::min(later, e.due);
                 ++i;
-                run(*e.cb);  // `e` may move as the callback schedules more; its box stays
+                (*e.cb)();  // `e` may move as the callback schedules more; its box stays
             } else {
                 const Entry once = std::move(e);
                 entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-                run(*once.cb);
+                (*once.cb)();
             }
-            if (generation != generation_) {  // the schedule was dropped
-                if (running_ == 0) dropped_.clear();
-                return;
-            }
+            if (generation != generation_) return;  // the schedule was dropped
             if (speed_ != speedBefore && speed_ > 0)
                 avail = snapped(avail / static_cast<double>(speedBefore) * static_cast<double>(speed_));
         }

@@ -51,7 +51,7 @@ private:
         std::unique_ptr<Callback> cb;
     };
     void add(Micros delay, Micros period, Callback cb);
-    void run(const Callback& cb);
+    void runFor(double realSeconds);
 
     void setNow(Micros now) {
         now_ = now;
@@ -68,7 +68,7 @@ private:
     Micros next_ = kNever;  // no call is due before this
     // A schedule dropped by one of its own callbacks, kept until it returns.
     std::vector<Entry> dropped_;
-    int running_ = 0;  // callbacks on the stack
+    int running_ = 0;  // advances on the stack
     std::uint64_t generation_ = 0;
 };
 
