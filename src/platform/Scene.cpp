@@ -3,12 +3,13 @@
 namespace ulvaro {
 
 SceneObject& Scene::object(const std::string& name) {
-    auto [it, created] = byName_.try_emplace(name);
-    if (created) {
-        it->second = std::make_unique<SceneObject>(name, &services_.scheduler);
-        order_.push_back(it->second.get());
-    }
-    return *it->second;
+    auto it = byName_.find(name);
+    if (it != byName_.end()) return *it->second;
+    auto obj = std::make_unique<SceneObject>(name, &services_.scheduler);
+    SceneObject& ref = *obj;
+    byName_.emplace(name, std::move(obj));
+    order_.push_back(&ref);
+    return ref;
 }
 
 SceneObject* Scene::find(const std::string& name) {
