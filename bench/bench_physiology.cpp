@@ -22,18 +22,21 @@ void BM_PatientMinute(benchmark::State& state) {
     NullSink sink;
     Log log(sink);
     std::uint64_t seed = 1;
+    double gameSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Scheduler scheduler;
         SeededRandom random(seed++);
         MemoryStore store;
         auto scene = buildGameScene(Services{scheduler, random, log, store, nullptr, &content});
+        scene->controls.invoke("unPause");  // a call starts paused
         state.ResumeTiming();
-        for (int step = 0; step < 1200; ++step) scheduler.advance(0.05);
+        for (int step = 0; step < 1200 && scheduler.speed() > 0; ++step) scheduler.advance(0.05);
+        gameSeconds += scheduler.now();
         benchmark::DoNotOptimize(scene->central.blood->Sp02Real);
     }
-    state.counters["game_s_per_wall_s"] =
-        benchmark::Counter(60.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    if (gameSeconds <= 0) state.SkipWithError("game time did not run");
+    state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PatientMinute)->Unit(benchmark::kMicrosecond);
 

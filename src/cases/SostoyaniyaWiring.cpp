@@ -13,8 +13,8 @@ namespace {
 SceneObject& fromContent(GameScene& scene, const std::string& name, bool shown = false) {
     SceneObject& o = scene.object(name);
     o.SetActive(shown);
-    const Content* content = scene.services().content;
-    if (content && content->has(name)) o.text = content->text(name);
+    if (const Content* content = scene.services().content)
+        if (const std::string* text = content->find(name)) o.text = *text;
     return o;
 }
 

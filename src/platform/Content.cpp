@@ -114,6 +114,11 @@ std::optional<std::string> Content::loadFile(const std::filesystem::path& file) 
 
 bool Content::has(std::string_view key) const { return values_.find(key) != values_.end(); }
 
+const std::string* Content::find(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
 std::string Content::text(std::string_view key) const {
     auto it = values_.find(key);
     return it == values_.end() ? std::string(key) : it->second;

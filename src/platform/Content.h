@@ -19,6 +19,8 @@ public:
     std::optional<std::string> loadFile(const std::filesystem::path& file);
 
     bool has(std::string_view key) const;
+    // The text of a key; nullptr when missing.
+    const std::string* find(std::string_view key) const;
     // The text of a key; the key itself when missing, so a gap shows on screen.
     std::string text(std::string_view key) const;
     // A whole-number value; none when missing or not an integer.

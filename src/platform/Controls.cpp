@@ -9,10 +9,6 @@ void Controls::add(const std::string& name, Operation op) {
     if (!ops_.emplace(name, std::move(op)).second) throw std::logic_error("control '" + name + "' registered twice");
 }
 
-void Controls::add(const std::string& name, std::function<void()> op) {
-    add(name, Operation([op = std::move(op)](std::optional<int>) { op(); }));
-}
-
 bool Controls::invoke(const std::string& name, std::optional<int> arg) const {
     auto it = ops_.find(name);
     if (it == ops_.end()) return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <concepts>
 #include <functional>
 #include <map>
 #include <optional>
@@ -13,7 +14,12 @@ public:
     using Operation = std::function<void(std::optional<int>)>;
 
     void add(const std::string& name, Operation op);
-    void add(const std::string& name, std::function<void()> op);
+    // A control that takes no number.
+    template <class F>
+        requires std::invocable<const F&>
+    void add(const std::string& name, F op) {
+        add(name, Operation([op = std::move(op)](std::optional<int>) { op(); }));
+    }
     bool has(const std::string& name) const { return ops_.count(name) != 0; }
     // False when no such control exists; nothing happens then.
     bool invoke(const std::string& name, std::optional<int> arg = std::nullopt) const;

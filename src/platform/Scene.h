@@ -1,7 +1,7 @@
 #pragma once
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Controls.h"
@@ -48,7 +48,7 @@ private:
     };
 
     Services services_;
-    std::map<std::string, std::unique_ptr<SceneObject>> byName_;
+    std::unordered_map<std::string, std::unique_ptr<SceneObject>> byName_;
     std::vector<SceneObject*> order_;
     std::vector<std::unique_ptr<HolderBase>> components_;
 };

@@ -1,7 +1,5 @@
 #include "platform/SceneObject.h"
 
-#include <algorithm>
-
 #include "platform/Scheduler.h"
 
 namespace ulvaro {
@@ -18,9 +16,7 @@ void SceneObject::SetPosition(Vec3 p) {
     auto& pts = trail.points;
     pts.push_back(Trail::Point{p, t});
     // Drop the faded start of the line; keeps a long call's trail bounded.
-    auto keep = std::find_if(pts.begin(), pts.end(),
-                             [&](const Trail::Point& q) { return t - q.time <= trail.fadeSeconds; });
-    pts.erase(pts.begin(), keep);
+    while (!pts.empty() && t - pts.front().time > trail.fadeSeconds) pts.pop_front();
 }
 
 }  // namespace ulvaro

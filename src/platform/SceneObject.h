@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,40 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
+// Items oldest first in a ring that grows when full, so that dropping the
+// oldest neither moves the rest nor gives storage back.
+template <class T>
+class Ring {
+public:
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const T& operator[](std::size_t i) const { return slots_[wrap(first_ + i)]; }
+    const T& front() const { return slots_[first_]; }
+    const T& back() const { return (*this)[size_ - 1]; }
+    void push_back(const T& item) {
+        if (size_ == slots_.size()) grow();
+        slots_[wrap(first_ + size_)] = item;
+        ++size_;
+    }
+    void pop_front() {
+        first_ = wrap(first_ + 1);
+        --size_;
+    }
+    void clear() { first_ = size_ = 0; }
+
+private:
+    std::size_t wrap(std::size_t i) const { return i < slots_.size() ? i : i - slots_.size(); }
+    void grow() {
+        std::vector<T> bigger(slots_.empty() ? 16 : 2 * slots_.size());
+        for (std::size_t i = 0; i < size_; ++i) bigger[i] = (*this)[i];
+        slots_ = std::move(bigger);
+        first_ = 0;
+    }
+    std::vector<T> slots_;
+    std::size_t first_ = 0;
+    std::size_t size_ = 0;
+};
+
 // The line a moving trace head leaves behind it.
 struct Trail {
     struct Point {
@@ -26,7 +61,7 @@ struct Trail {
     bool emitting = true;
     float widthMultiplier = 1.0f;
     double fadeSeconds = 4.5;  // points older than this are dropped
-    std::vector<Point> points;
+    Ring<Point> points;
     std::uint64_t clears = 0;
     void Clear() {
         points.clear();

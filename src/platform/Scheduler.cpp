@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ulvaro {
 
@@ -25,56 +26,86 @@ void Scheduler::setSpeed(float speed) {
     speed_ = std::isfinite(speed) && speed > 0 ? speed : 0.0f;
 }
 
-void Scheduler::push(Entry e) {
-    heap_.push_back(std::move(e));
-    std::push_heap(heap_.begin(), heap_.end(), Later{});
+void Scheduler::add(Micros delay, Micros period, Callback cb) {
+    const Micros due = now_ + std::max<Micros>(delay, 0);
+    entries_.push_back(Entry{due, period, std::make_unique<Callback>(std::move(cb))});
+    next_ = std::min(next_, due);
 }
 
 void Scheduler::repeat(double first, double period, Callback cb) {
-    const Micros p = std::max<Micros>(toMicros(period), 1);
-    push(Entry{now_ + std::max<Micros>(toMicros(first), 0), seq_++, p, std::make_unique<Callback>(std::move(cb))});
+    add(toMicros(first), std::max<Micros>(toMicros(period), 1), std::move(cb));
 }
 
-void Scheduler::after(double delay, Callback cb) {
-    push(Entry{now_ + std::max<Micros>(toMicros(delay), 0), seq_++, 0, std::make_unique<Callback>(std::move(cb))});
-}
+void Scheduler::after(double delay, Callback cb) { add(toMicros(delay), 0, std::move(cb)); }
 
 void Scheduler::clear() {
-    heap_.clear();
+    if (running_ > 0)
+        dropped_.insert(dropped_.end(), std::make_move_iterator(entries_.begin()),
+                        std::make_move_iterator(entries_.end()));
+    else
+        dropped_.clear();
+    entries_.clear();
+    next_ = kNever;
     ++generation_;
 }
 
 void Scheduler::advance(double realSeconds) {
     if (!(realSeconds > 0) || !std::isfinite(realSeconds)) return;
     if (speed_ <= 0) return;
+    {
+        struct Running {
+            int& depth;
+            explicit Running(int& d) : depth(d) { ++depth; }
+            ~Running() { --depth; }
+        } running(running_);
+        runFor(realSeconds);
+    }
+    if (running_ == 0) dropped_.clear();
+}
+
+void Scheduler::runFor(double realSeconds) {
     // Game microseconds still to run, the fractional part carried between calls.
     double avail = snapped(realSeconds * static_cast<double>(speed_) * 1e6 + realCarry_);
     realCarry_ = 0;
     const std::uint64_t generation = generation_;
     while (speed_ > 0) {
-        if (heap_.empty() || static_cast<double>(heap_.front().due - now_) > avail) {
+        if (entries_.empty() || static_cast<double>(next_ - now_) > avail) {
             const double whole = std::floor(avail);
-            now_ += static_cast<Micros>(whole);
+            if (whole > 0) setNow(now_ + static_cast<Micros>(whole));
             realCarry_ = avail - whole;
             return;
         }
-        std::pop_heap(heap_.begin(), heap_.end(), Later{});
-        Entry e = std::move(heap_.back());
-        heap_.pop_back();
-        if (e.due > now_) {
-            avail -= static_cast<double>(e.due - now_);
-            now_ = e.due;
+        if (next_ > now_) {
+            avail -= static_cast<double>(next_ - now_);
+            setNow(next_);
         }
-        const float speedBefore = speed_;
-        (*e.cb)();
-        if (generation != generation_) return;  // the schedule was dropped
-        if (e.period > 0) {
-            // Keeps its first sequence number, so ties stay in scheduling order.
-            e.due += e.period;
-            push(std::move(e));
+        // Every call due now, in scheduling order; one scheduled meanwhile for
+        // now comes last, and a repeat keeps its first place. The pass finds
+        // the next due time on the way; one cut short leaves `next_` at now,
+        // so the next pass finishes the instant.
+        Micros later = kNever;
+        std::size_t i = 0;
+        while (speed_ > 0) {
+            const std::size_t n = entries_.size();
+            while (i < n && entries_[i].due != now_) later = std::min(later, entries_[i++].due);
+            if (i == n) break;
+            Entry& e = entries_[i];
+            const float speedBefore = speed_;
+            if (e.period > 0) {
+                e.due += e.period;
+                later = std::min(later, e.due);
+                ++i;
+                (*e.cb)();  // `e` may move as the callback schedules more; its box stays
+            } else {
+                const Entry once = std::move(e);
+                entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+                (*once.cb)();
+            }
+            if (generation != generation_) return;  // the schedule was dropped
+            if (speed_ != speedBefore && speed_ > 0)
+                avail = snapped(avail / static_cast<double>(speedBefore) * static_cast<double>(speed_));
         }
-        if (speed_ != speedBefore && speed_ > 0)
-            avail = snapped(avail / static_cast<double>(speedBefore) * static_cast<double>(speed_));
+        if (i == entries_.size()) next_ = later;
     }
 }
 

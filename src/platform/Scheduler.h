@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -19,7 +20,7 @@ public:
     using Callback = std::function<void()>;
 
     Micros nowMicros() const { return now_; }
-    double now() const { return static_cast<double>(now_) / 1e6; }
+    double now() const { return nowSeconds_; }
 
     void setSpeed(float speed);
     float speed() const { return speed_; }
@@ -38,29 +39,36 @@ public:
     // Drops the whole schedule (a scene load).
     void clear();
 
-    std::size_t pending() const { return heap_.size(); }
+    // Calls waiting; a repeat counts also while its call runs.
+    std::size_t pending() const { return entries_.size(); }
 
 private:
     struct Entry {
         Micros due;
-        std::uint64_t seq;
         Micros period;  // 0 for a one-shot call
         // Boxed so that a running callback stays put while it schedules more
         // or drops the schedule.
         std::unique_ptr<Callback> cb;
     };
-    struct Later {
-        bool operator()(const Entry& a, const Entry& b) const {
-            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-        }
-    };
-    void push(Entry e);
+    void add(Micros delay, Micros period, Callback cb);
+    void runFor(double realSeconds);
+
+    void setNow(Micros now) {
+        now_ = now;
+        nowSeconds_ = static_cast<double>(now) / 1e6;  // read on every trail point: worked out once
+    }
 
     Micros now_ = 0;
+    double nowSeconds_ = 0.0;
     float speed_ = 1.0f;
     double realCarry_ = 0.0;  // game microseconds not yet whole
-    std::uint64_t seq_ = 0;
-    std::vector<Entry> heap_;
+    // In scheduling order, which is the order of calls due at one instant.
+    std::vector<Entry> entries_;
+    static constexpr Micros kNever = std::numeric_limits<Micros>::max();
+    Micros next_ = kNever;  // no call is due before this
+    // A schedule dropped by one of its own callbacks, kept until it returns.
+    std::vector<Entry> dropped_;
+    int running_ = 0;  // advances on the stack
     std::uint64_t generation_ = 0;
 };
 

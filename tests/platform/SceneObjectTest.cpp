@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/Scheduler.h"
 
 namespace ulvaro {
@@ -44,6 +47,31 @@ TEST(SceneObject, TrailRecordsWhileEmittingAndDropsFadedPoints) {
     head.trail.Clear();
     EXPECT_TRUE(head.trail.points.empty());
     EXPECT_EQ(head.trail.clears, 1u);
+}
+
+// A long call wraps the trail's storage many times and grows it when the
+// head moves faster; the trail is always every point not yet faded, oldest first.
+TEST(SceneObject, TrailKeepsOrderAcrossWrapsAndGrowth) {
+    Scheduler clock;
+    SceneObject head("EcgHead", &clock);
+    head.hasTrail = true;
+    head.trail.fadeSeconds = 1.0;
+    std::vector<Trail::Point> all;
+    for (double step : {0.05, 0.01, 0.2, 0.002, 0.05}) {
+        for (int i = 0; i < 400; ++i) {
+            clock.advance(step);
+            const Vec3 p{static_cast<float>(all.size()), 0, 0};
+            head.SetPosition(p);
+            all.push_back({p, clock.now()});
+            auto first = std::find_if(all.begin(), all.end(),
+                                      [&](const Trail::Point& q) { return clock.now() - q.time <= 1.0; });
+            const auto& pts = head.trail.points;
+            ASSERT_EQ(pts.size(), static_cast<std::size_t>(all.end() - first)) << "step " << step << " point " << i;
+            for (std::size_t k = 0; k < pts.size(); ++k) ASSERT_EQ(pts[k].pos, first[static_cast<std::ptrdiff_t>(k)].pos);
+            EXPECT_EQ(pts.front().time, first->time);
+            EXPECT_EQ(pts.back().pos, p);
+        }
+    }
 }
 
 }  // namespace

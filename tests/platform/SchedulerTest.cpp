@@ -99,6 +99,26 @@ TEST_F(SchedulerTest, SpeedZeroStopsGameTime) {
     EXPECT_EQ(stopped.nowMicros(), 0);
 }
 
+// A pause given by one of the calls due at an instant holds back the rest of
+// that instant; on resuming they run first, still in scheduling order.
+TEST_F(SchedulerTest, PauseInsideAnInstantLeavesItsRestForTheResume) {
+    s.repeat(0.1, 0.1, note("a"));
+    s.after(0.1, [this] {
+        note("pause")();
+        s.setSpeed(0);
+    });
+    s.after(0.1, note("b"));
+    s.after(0.15, note("c"));
+    s.advance(1.0);
+    EXPECT_EQ(s.nowMicros(), 100000);
+    EXPECT_EQ(s.pending(), 3u);
+    s.setSpeed(1);
+    s.advance(0.1);
+    const std::vector<Call> want = {{"a", 100000}, {"pause", 100000}, {"b", 100000}, {"c", 150000}, {"a", 200000}};
+    EXPECT_EQ(calls, want);
+    EXPECT_EQ(s.pending(), 1u);
+}
+
 TEST_F(SchedulerTest, BadSpeedsAndStepsChangeNothing) {
     for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         s.setSpeed(bad);

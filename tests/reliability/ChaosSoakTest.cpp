@@ -2,10 +2,11 @@
 // under random controls finds nothing non-finite, malformed, crashed or hung.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <regex>
+#include <string>
 
 #include "Chaos.h"
 #include "SimRun.h"
@@ -47,10 +48,17 @@ TEST(Chaos, WatchCatchesNonFiniteFieldsAndMalformedReadouts) {
     EXPECT_EQ(figures.faults[2], "Drugs.MagniaActive = -inf at 1.5 s");
 }
 
+// The first whole number given for `name` in the summary; -1 when there is none.
 long long figure(const std::string& json, const std::string& name) {
-    std::smatch m;
-    if (!std::regex_search(json, m, std::regex("\"" + name + "\": (-?[0-9]+)"))) return -1;
-    return std::stoll(m[1]);
+    const std::string key = "\"" + name + "\": ";
+    for (auto at = json.find(key); at != std::string::npos; at = json.find(key, at + 1)) {
+        const std::size_t start = at + key.size();
+        const std::size_t digits = start + (start < json.size() && json[start] == '-');
+        std::size_t end = digits;
+        while (end < json.size() && std::isdigit(static_cast<unsigned char>(json[end]))) ++end;
+        if (end > digits) return std::stoll(json.substr(start, end - start));
+    }
+    return -1;
 }
 
 // The simulator's own soak; the sanitizer build runs a shorter one.
