@@ -2,10 +2,10 @@
 // under random controls finds nothing non-finite, malformed, crashed or hung.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <regex>
 
 #include "Chaos.h"
 #include "SimRun.h"
@@ -47,10 +47,16 @@ TEST(Chaos, WatchCatchesNonFiniteFieldsAndMalformedReadouts) {
     EXPECT_EQ(figures.faults[2], "Drugs.MagniaActive = -inf at 1.5 s");
 }
 
+// A whole number of the simulator's JSON by its name; -1 when absent. (No
+// std::regex: GCC 12 warns inside it under the sanitizers.)
 long long figure(const std::string& json, const std::string& name) {
-    std::smatch m;
-    if (!std::regex_search(json, m, std::regex("\"" + name + "\": (-?[0-9]+)"))) return -1;
-    return std::stoll(m[1]);
+    const std::string key = "\"" + name + "\": ";
+    const std::size_t at = json.find(key);
+    if (at == std::string::npos) return -1;
+    long long value = -1;
+    const char* begin = json.data() + at + key.size();
+    const auto [end, ec] = std::from_chars(begin, json.data() + json.size(), value);
+    return ec == std::errc() && end != begin ? value : -1;
 }
 
 // The simulator's own soak; the sanitizer build runs a shorter one.
