@@ -89,85 +89,62 @@ struct CloudWorld {
     }
 };
 
+// An expected log line; `service` lines are the games service's, which name the folder.
 struct Line {
     LogLevel level;
     std::string text;
+    bool service = false;
 };
 
 TEST(CloudSurroundings, SavedGameThatCannotBeReadIsToldAndNothingIsApplied) {
     const std::string good = laterRecord();
+    const std::string half = good.substr(0, good.size() / 2);
+    const std::string refused = "Cloud save record refused, the one in memory kept: ";
+    const Line openRefused{LogLevel::Warning, "Error opening game: BadInputError"};
+    const Line linkOut{LogLevel::Warning, "its file is a link out of the cloud folder", true};
     const struct Case {
         const char* name;
         std::function<void(CloudWorld&)> spoil;
-        std::function<std::vector<Line>(const CloudWorld&)> lines;
+        std::vector<Line> lines;
     } cases[] = {
-        {"cloud folder missing", [](CloudWorld&) {},
-         [](const CloudWorld&) { return std::vector<Line>{{LogLevel::Info, "No data saved to the cloud yet..."}}; }},
+        {"cloud folder missing", [](CloudWorld&) {}, {{LogLevel::Info, "No data saved to the cloud yet..."}}},
         {"cloud folder is a plain file", [&](CloudWorld& w) { put(w.cloud, good); },
-         [](const CloudWorld& w) {
-             return std::vector<Line>{{LogLevel::Warning, w.service("cannot read its file: Not a directory")},
-                                      {LogLevel::Warning, "Error opening game: InternalError"}};
-         }},
+         {{LogLevel::Warning, "cannot read its file: Not a directory", true},
+          {LogLevel::Warning, "Error opening game: InternalError"}}},
         {"empty", [](CloudWorld& w) { put(w.file, ""); },
-         [](const CloudWorld&) {
-             return std::vector<Line>{{LogLevel::Info, "Loaded save string doesn't have any content"}};
-         }},
-        {"truncated", [&](CloudWorld& w) { put(w.file, good.substr(0, good.size() / 2)); },
-         [&](const CloudWorld&) {
-             const std::string half = good.substr(0, good.size() / 2);
-             const auto fields = std::count(half.begin(), half.end(), ' ') + 1;
-             return std::vector<Line>{{LogLevel::Warning, "Cloud save record refused, the one in memory kept: " +
-                                                              std::to_string(fields) + " fields instead of 52"}};
-         }},
+         {{LogLevel::Info, "Loaded save string doesn't have any content"}}},
+        {"truncated", [&](CloudWorld& w) { put(w.file, half); },
+         {{LogLevel::Warning, refused + std::to_string(std::count(half.begin(), half.end(), ' ') + 1) +
+                                  " fields instead of 52"}}},
         {"death record not UTF-8", [](CloudWorld& w) { put(w.file, laterRecord("2:\xC0\xAF")); },
-         [](const CloudWorld&) {
-             return std::vector<Line>{
-                 {LogLevel::Warning, "Cloud save record refused, the one in memory kept: field 51 is not UTF-8 text"}};
-         }},
+         {{LogLevel::Warning, refused + "field 51 is not UTF-8 text"}}},
         {"a number not UTF-8", [&](CloudWorld& w) { put(w.file, "\xFE" + good.substr(1)); },
-         [](const CloudWorld&) {
-             return std::vector<Line>{{LogLevel::Warning,
-                                       "Cloud save record refused, the one in memory kept: field 0 \"\xFE\" is not a "
-                                       "32-bit decimal integer"}};
-         }},
+         {{LogLevel::Warning, refused + "field 0 \"\xFE\" is not a 32-bit decimal integer"}}},
         {"larger than 64 KiB",
          [&](CloudWorld& w) { put(w.file, good + std::string(LocalGamesService::kMaxBytes + 1 - good.size(), '0')); },
-         [](const CloudWorld& w) {
-             return std::vector<Line>{{LogLevel::Warning, w.service("its file is larger than 64 KiB")},
-                                      {LogLevel::Warning, "Error reading game: InternalError"}};
-         }},
+         {{LogLevel::Warning, "its file is larger than 64 KiB", true},
+          {LogLevel::Warning, "Error reading game: InternalError"}}},
         {"a folder in its place", [](CloudWorld& w) { fs::create_directories(w.file); },
-         [](const CloudWorld& w) {
-             return std::vector<Line>{{LogLevel::Warning, w.service("its file is not a regular file")},
-                                      {LogLevel::Warning, "Error opening game: BadInputError"}};
-         }},
+         {{LogLevel::Warning, "its file is not a regular file", true}, openRefused}},
         {"a link out of the cloud folder",
          [&](CloudWorld& w) {
              put(w.tmp / "elsewhere.sav", good);
              fs::create_directories(w.cloud);
              fs::create_symlink(w.tmp / "elsewhere.sav", w.file);
          },
-         [](const CloudWorld& w) {
-             return std::vector<Line>{{LogLevel::Warning, w.service("its file is a link out of the cloud folder")},
-                                      {LogLevel::Warning, "Error opening game: BadInputError"}};
-         }},
+         {linkOut, openRefused}},
         {"a link to a folder outside",
          [](CloudWorld& w) {
              fs::create_directories(w.cloud);
              fs::create_symlink(w.tmp.path(), w.file);
          },
-         [](const CloudWorld& w) {
-             return std::vector<Line>{{LogLevel::Warning, w.service("its file is a link out of the cloud folder")},
-                                      {LogLevel::Warning, "Error opening game: BadInputError"}};
-         }},
-        {"a dangling link", [](CloudWorld& w) {
+         {linkOut, openRefused}},
+        {"a dangling link",
+         [](CloudWorld& w) {
              fs::create_directories(w.cloud);
              fs::create_symlink(w.tmp / "gone.sav", w.file);
          },
-         [](const CloudWorld& w) {
-             return std::vector<Line>{{LogLevel::Warning, w.service("its file is a link out of the cloud folder")},
-                                      {LogLevel::Warning, "Error opening game: BadInputError"}};
-         }},
+         {linkOut, openRefused}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,7 +154,10 @@ TEST(CloudSurroundings, SavedGameThatCannotBeReadIsToldAndNothingIsApplied) {
         const auto before = w.store.all();
         w.invoke("Prepare");
         w.run(0.2);
-        for (const Line& line : c.lines(w)) EXPECT_TRUE(w.logged(line.level, line.text)) << line.text;
+        for (const Line& line : c.lines) {
+            const std::string text = line.service ? w.service(line.text) : line.text;
+            EXPECT_TRUE(w.logged(line.level, text)) << text;
+        }
         w.invoke("ShowSave");
         EXPECT_TRUE(w.shown("NoSave"));
         w.invoke("Load");
@@ -200,35 +180,29 @@ TEST(CloudSurroundings, SaveThatCannotBeWrittenIsToldAndTheOldSavedGameKept) {
         std::function<void(CloudWorld&)> spoil;
         std::string why;                                  // the service's reason
         const char* answer;                               // the cloud save's line
-        std::function<fs::path(const CloudWorld&)> kept;  // the file that must still hold `old`, if any
+        const char* kept;                                 // the file, in the scratch folder, still holding `old`
     } cases[] = {
         {"cloud folder cannot be made", Fault::None,
          [](CloudWorld& w) {
              w.cloud = "/proc/self/ulvaro/cloud";  // nobody may make a folder there, root neither
              w.games.setFolder(w.cloud);
          },
-         "cannot create the cloud folder: No such file or directory", kSaveFailed,
-         [](const CloudWorld&) { return fs::path(); }},
+         "cannot create the cloud folder: No such file or directory", kSaveFailed, nullptr},
         {"cloud folder is a plain file", Fault::None, [&](CloudWorld& w) { put(w.cloud, old); },
-         "cannot read its file: Not a directory", "Error opening game: InternalError",
-         [](const CloudWorld& w) { return w.cloud; }},
+         "cannot read its file: Not a directory", "Error opening game: InternalError", "cloud"},
         {"cloud folder unwritable", Fault::Create, [&](CloudWorld& w) { put(w.file, old); },
-         "cannot create a temporary file: Permission denied", kSaveFailed,
-         [](const CloudWorld& w) { return w.file; }},
+         "cannot create a temporary file: Permission denied", kSaveFailed, "cloud/Ulvaro_save.sav"},
         {"cloud folder full", Fault::PartialWrite, [&](CloudWorld& w) { put(w.file, old); },
-         "writing failed: No space left on device", kSaveFailed,
-         [](const CloudWorld& w) { return w.file; }},
+         "writing failed: No space left on device", kSaveFailed, "cloud/Ulvaro_save.sav"},
         {"sync fails", Fault::Sync, [&](CloudWorld& w) { put(w.file, old); },
-         "syncing failed: Input/output error", kSaveFailed,
-         [](const CloudWorld& w) { return w.file; }},
+         "syncing failed: Input/output error", kSaveFailed, "cloud/Ulvaro_save.sav"},
         {"saved game is a link out of the cloud folder", Fault::None,
          [&](CloudWorld& w) {
              put(w.tmp / "elsewhere.sav", old);
              fs::create_directories(w.cloud);
              fs::create_symlink(w.tmp / "elsewhere.sav", w.file);
          },
-         "its file is a link out of the cloud folder", "Error opening game: BadInputError",
-         [](const CloudWorld& w) { return w.tmp / "elsewhere.sav"; }},
+         "its file is a link out of the cloud folder", "Error opening game: BadInputError", "elsewhere.sav"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,8 +215,8 @@ TEST(CloudSurroundings, SaveThatCannotBeWrittenIsToldAndTheOldSavedGameKept) {
         w.run(0.2);
         EXPECT_TRUE(w.logged(LogLevel::Warning, w.service(c.why))) << c.why;
         EXPECT_TRUE(w.logged(LogLevel::Warning, c.answer)) << c.answer;
-        if (!c.kept(w).empty()) {
-            EXPECT_EQ(slurp(c.kept(w)), old);
+        if (c.kept) {
+            EXPECT_EQ(slurp(w.tmp / c.kept), old);
         }
         EXPECT_EQ(w.store.all(), before);
         // No temporary file is left beside the saved game.
