@@ -1,5 +1,13 @@
 # Runs the real program: a call walked to its result under Xvfb, and the ways
 # it must refuse to start.
+# The window system's libraries (D-Bus, the GL dispatcher) keep allocations
+# until exit; under the sanitizers those are no leaks of the game's, whose code
+# the unit tests check for leaks.
+if(DEFINED ENV{ASAN_OPTIONS} AND NOT "$ENV{ASAN_OPTIONS}" STREQUAL "")
+  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
+else()
+  set(ENV{ASAN_OPTIONS} "detect_leaks=0")
+endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(XVFB ${XVFB_RUN} -a -s "-screen 0 1280x720x24")
@@ -66,6 +74,12 @@ expect("not a database" 1)
 expect_text("not a database" "${err}" "is not a progress store")
 file(READ ${WORK}/bad/progress.db kept)
 expect_text("not a database" "${kept}" "these are not the rows")
+
+# A data folder nobody may make, root neither: the game says so and does not start.
+execute_process(COMMAND ${XVFB} ${ULVARO} --data-dir /proc/self/ulvaro
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+expect("unwritable data folder" 1)
+expect_text("unwritable data folder" "${err}" "/proc/self/ulvaro/progress.db")
 
 # Bad arguments and scripts: status 2 with the reason.
 execute_process(COMMAND ${ULVARO} --seed many RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
