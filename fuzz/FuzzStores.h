@@ -24,9 +24,9 @@ public:
     bool hasKey(const std::string& key) const override { return inner_.hasKey(key); }
     void deleteAll() override { FUZZ_CHECK(false && "the store wiped"); }
     void save() override {}
-    void writeAll(const std::vector<Write>& batch) override {
+    bool writeAll(const std::vector<Write>& batch) override {
         ++batches_;
-        inner_.writeAll(batch);
+        return inner_.writeAll(batch);
     }
     std::map<std::string, Value> all() const override { return inner_.all(); }
 

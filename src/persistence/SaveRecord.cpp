@@ -89,7 +89,10 @@ bool apply(std::string_view text, PreferenceStore& store, Log& log) {
         log.warning("Cloud save record refused, progress left unchanged: " + why);
         return false;
     }
-    store.writeAll(rec->writes);
+    if (!store.writeAll(rec->writes)) {
+        log.warning("Cloud save record not applied: the progress store could not be written; progress left unchanged");
+        return false;
+    }
     return true;
 }
 

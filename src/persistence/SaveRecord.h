@@ -31,7 +31,7 @@ std::optional<Record> parse(std::string_view text, std::string& why);
 
 // Applies a record to the store in one transaction, reserved fields left
 // alone. A record that does not parse is refused whole with a warning and
-// the store is not touched; then false.
+// the store is not touched; then false, as when the store's write fails.
 bool apply(std::string_view text, PreferenceStore& store, Log& log);
 
 }  // namespace ulvaro::record

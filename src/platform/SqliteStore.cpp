@@ -287,9 +287,9 @@ void SqliteStore::deleteAll() {
 // Each write is already synced when it returns; nothing is left to flush.
 void SqliteStore::save() {}
 
-void SqliteStore::writeAll(const std::vector<Write>& batch) {
-    if (batch.empty()) return;
-    if (!exec("BEGIN IMMEDIATE")) return;
+bool SqliteStore::writeAll(const std::vector<Write>& batch) {
+    if (batch.empty()) return true;
+    if (!exec("BEGIN IMMEDIATE")) return false;
     bool landed = true;
     for (const Write& w : batch) {
         if (!upsert(w.key, w.value)) {
@@ -301,9 +301,10 @@ void SqliteStore::writeAll(const std::vector<Write>& batch) {
     if (!landed) {
         // A failed COMMIT may already have rolled back; only roll back what is still open.
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return;
+        return false;
     }
     succeeded();
+    return true;
 }
 
 std::map<std::string, PreferenceStore::Value> SqliteStore::all() const {

@@ -57,7 +57,7 @@ public:
     bool hasKey(const std::string& key) const override;
     void deleteAll() override;
     void save() override;
-    void writeAll(const std::vector<Write>& batch) override;
+    bool writeAll(const std::vector<Write>& batch) override;
     std::map<std::string, Value> all() const override;
 
 private:

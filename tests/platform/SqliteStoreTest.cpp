@@ -151,7 +151,7 @@ TEST(SqliteStore, FailedWritesLandNothingAndAreReportedOnceWithoutThrowing) {
     {
         SqliteStore s(file);
         s.setErrorHandler([&](const std::string& m) { reported.push_back(m); });
-        s.writeAll({{"Money", 99}, {"A", 1}, {"Poison", 1}, {"B", std::string("b")}});
+        EXPECT_FALSE(s.writeAll({{"Money", 99}, {"A", 1}, {"Poison", 1}, {"B", std::string("b")}}));
         EXPECT_FALSE(s.ok());
         ASSERT_EQ(reported.size(), 1u);
         EXPECT_NE(reported[0].find("disk is full"), std::string::npos) << reported[0];
@@ -166,7 +166,7 @@ TEST(SqliteStore, FailedWritesLandNothingAndAreReportedOnceWithoutThrowing) {
         EXPECT_FALSE(s.hasKey("Poison"));
 
         // The store goes on working after a failure.
-        s.writeAll({{"C", 3}, {"D", 4}});
+        EXPECT_TRUE(s.writeAll({{"C", 3}, {"D", 4}}));
         EXPECT_TRUE(s.ok());
         EXPECT_EQ(reported.size(), 2u);
     }

@@ -2,6 +2,7 @@
 // saved game truncated, empty, not UTF-8 or too large, links out of the folder.
 // Each is told in the log, and the player's progress store stays as it was.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "persistence/SaveRecord.h"
 #include "persistence/StoreKeys.h"
 #include "platform/LocalGamesService.h"
+#include "platform/SqliteStore.h"
 #include "platform/TestTempDir.h"
 
 namespace ulvaro {
@@ -55,6 +57,7 @@ struct CloudWorld {
     CapturingSink sink;
     Log log{sink};
     MemoryStore store;
+    PreferenceStore* progress = &store;  // the store the menu plays on
     NoLoads loader;
     LocalGamesService games{cloud, &log};
     std::unique_ptr<MenuScene> scene;
@@ -66,7 +69,7 @@ struct CloudWorld {
         store.setInt(keys::Angar, 1);
     }
     void start() {
-        scene = std::make_unique<MenuScene>(Services{scheduler, random, log, store, &loader, nullptr, &games});
+        scene = std::make_unique<MenuScene>(Services{scheduler, random, log, *progress, &loader, nullptr, &games});
         wireCloud(*scene);
         startCloud(*scene);
         run(0.1);
@@ -224,6 +227,45 @@ TEST(CloudSurroundings, SaveThatCannotBeWrittenIsToldAndTheOldSavedGameKept) {
             for (const auto& e : fs::directory_iterator(w.cloud)) EXPECT_EQ(e.path(), w.file);
         }
     }
+}
+
+// A disk that fails while the cloud record is applied: nothing lands, the
+// load is told as failed and the menu is not reloaded as if it had worked.
+TEST(CloudSurroundings, StoreFailingWhileTheRecordIsAppliedLandsNothingAndIsTold) {
+    CloudWorld w;
+    put(w.file, laterRecord());
+    const fs::path file = w.tmp / "progress.db";
+    {
+        SqliteStore disk(file);
+        firstRunInitialisation(disk);
+        disk.setInt(keys::Day, 12);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER full BEFORE UPDATE ON preferences WHEN NEW.key = 'Money' "
+                           "BEGIN SELECT RAISE(ABORT, 'disk is full'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    SqliteStore disk(file);
+    std::vector<std::string> failures;
+    disk.setErrorHandler([&](const std::string& m) { failures.push_back(m); });
+    w.progress = &disk;
+    w.start();
+    const auto before = disk.all();
+    w.invoke("Prepare");
+    w.run(0.2);
+    w.invoke("Load");
+    EXPECT_TRUE(w.logged(LogLevel::Warning,
+                         "Cloud save record not applied: the progress store could not be written; progress left "
+                         "unchanged"));
+    EXPECT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(w.shown("ErrorLoad"));
+    EXPECT_EQ(w.loader.loads, 0);
+    EXPECT_EQ(disk.all(), before);
+    w.scene.reset();  // before the store it plays on
 }
 
 // A linked cloud folder is the player's own choice of where saved games go.
