@@ -26,26 +26,28 @@ struct CountingLoader final : SceneLoader {
     void LoadSceneAsync(int) override { ++loads; }
 };
 
-// One cloud folder for the whole run, removed at exit.
-const fs::path& cloudFolder() {
-    static const fs::path folder = [] {
+// A cloud folder of its own for each input: libFuzzer leaves without running
+// exit handlers, so nothing may outlive the input.
+struct CloudFolder {
+    fs::path path;
+    CloudFolder() {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = (fs::path(tmp && *tmp ? tmp : "/tmp") / "ulvaro-fuzz-cloud-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(cloudFolder(), ec);
-        });
-        return fs::path(pattern);
-    }();
-    return folder;
-}
+        path = pattern;
+    }
+    ~CloudFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const CloudFolder cloudFolder;
     {
-        std::ofstream out(cloudFolder() / (std::string(GPG_CloudSaveSystem::m_saveName) + ".sav"),
+        std::ofstream out(cloudFolder.path / (std::string(GPG_CloudSaveSystem::m_saveName) + ".sav"),
                           std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         FUZZ_CHECK(out.good());
@@ -59,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NullSink sink;
     Log log(sink);
     CountingLoader loader;
-    LocalGamesService games(cloudFolder(), &log);
+    LocalGamesService games(cloudFolder.path, &log);
     games.activate(ClientConfig{true, false});
     games.authenticate(nullptr);
     Services services{scheduler, random, log, store, &loader, nullptr, &games};

@@ -257,8 +257,10 @@ TEST(SqliteStore, CreatesItsFolderAndFollowsXdg) {
 // Opens the progress store as a player does and tells by its exit: 0 opened and
 // written, 1 refused with the message on stderr. Root passes every permission
 // check, so a root test run opens it as the unprivileged user "nobody".
+bool becomePlayer() { return ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0); }
+
 [[noreturn]] void openAsPlayer(const std::optional<std::filesystem::path>& dataDir) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+    if (!becomePlayer()) std::_Exit(3);
     try {
         const auto store = openProgressStore(dataDir);
         store->setInt("Money", 1);
@@ -280,8 +282,16 @@ std::string literally(const std::string& text) {
 
 TEST(SqliteStore, ProgressStoreThatCannotBeWrittenIsRefusedNamingItsFile) {
     namespace fs = std::filesystem;
+    // The system's temporary folder, which "nobody" can reach, unlike a build folder may be.
+    const ScopedEnv systemTemp("ULVARO_TEST_TMP", nullptr);
     TempDir dir;
     fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const pid_t probe = ::fork();
+    ASSERT_GE(probe, 0);
+    if (probe == 0) ::_exit(becomePlayer() && ::access(dir.path().c_str(), X_OK) == 0 ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(probe, &status, 0), probe);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) GTEST_SKIP() << "an unprivileged user cannot reach " << dir.path();
     // A folder the player may write, as root hands it to "nobody".
     auto playersFolder = [&](const char* name) {
         const fs::path p = dir / name;
