@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -26,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::slurp;
 
-struct NoLoads final : SceneLoader {
+struct CountingLoader final : SceneLoader {
     int loads = 0;
     void LoadScene(int) override { ++loads; }
     void LoadSceneAsync(int) override { ++loads; }
@@ -58,7 +59,7 @@ struct CloudWorld {
     Log log{sink};
     MemoryStore store;
     PreferenceStore* progress = &store;  // the store the menu plays on
-    NoLoads loader;
+    CountingLoader loader;
     LocalGamesService games{cloud, &log};
     std::unique_ptr<MenuScene> scene;
 
