@@ -291,7 +291,8 @@ TEST(SqliteStore, ProgressStoreThatCannotBeWrittenIsRefusedNamingItsFile) {
     if (probe == 0) ::_exit(becomePlayer() && ::access(dir.path().c_str(), X_OK) == 0 ? 0 : 1);
     int status = 0;
     ASSERT_EQ(::waitpid(probe, &status, 0), probe);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) GTEST_SKIP() << "an unprivileged user cannot reach " << dir.path();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        GTEST_SKIP() << "an unprivileged user cannot reach " << dir.path();
     // A folder the player may write, as root hands it to "nobody".
     auto playersFolder = [&](const char* name) {
         const fs::path p = dir / name;
@@ -319,7 +320,7 @@ TEST(SqliteStore, ProgressStoreThatCannotBeWrittenIsRefusedNamingItsFile) {
             << folder;
     }
     EXPECT_EXIT(openAsPlayer(readOnly), testing::ExitedWithCode(1), "cannot be written \\(read-only\\)");
-    EXPECT_EQ(SqliteStore(readOnly / "progress.db").getInt("Money"), 5);
+    EXPECT_EQ(rawSql(readOnly / "progress.db", "SELECT value FROM preferences WHERE key = 'Money'"), "5");
 
     EXPECT_EXIT(openAsPlayer(playersFolder("fine")), testing::ExitedWithCode(0), "");
     // Without a folder given, the default one: here under XDG_DATA_HOME.
