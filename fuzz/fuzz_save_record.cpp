@@ -1,9 +1,5 @@
-// A save record from the cloud, whatever its bytes: applied whole, or refused
-// with the progress store exactly as it was.
-// Built once src/persistence/SaveRecord.h offers
-//   bool applySaveRecord(std::string_view record, PreferenceStore& store);
-// (true when applied, false when refused); adjust the call below if the cloud
-// save names it otherwise.
+// A save record from the cloud, whatever its bytes: applied whole through one
+// batch write of the store, or refused with the progress store exactly as it was.
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -11,7 +7,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "persistence/ProgressStore.h"
+#include "FuzzStores.h"
 #include "persistence/SaveRecord.h"
 #include "persistence/StoreKeys.h"
 
@@ -33,35 +29,47 @@ std::vector<std::string_view> fields(std::string_view record) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view record(reinterpret_cast<const char*>(data), size);
-    MemoryStore store;
-    firstRunInitialisation(store);
-    store.setInt(keys::Angar, 1);  // keys the record does not carry stay as they are
-    store.setInt(keys::Career, 1);
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    fuzz::BatchOnlyStore store;
     const auto before = store.all();
+    NullSink sink;
+    Log log(sink);
 
-    if (!applySaveRecord(record, store)) {
+    std::string why;
+    const bool parsed = record::parse(text, why).has_value();
+    const bool applied = record::apply(text, store, log);
+    FUZZ_CHECK(parsed == applied);
+    if (!applied) {
+        FUZZ_CHECK(!why.empty());
+        FUZZ_CHECK(store.batches() == 0);
         FUZZ_CHECK(store.all() == before);
         return 0;
     }
+    FUZZ_CHECK(store.batches() == 1);
     // Applied: every key the record carries has the record's value, nothing else moved.
-    const auto parts = fields(record);
-    FUZZ_CHECK(parts.size() == keys::kRecordFields);
+    const auto parts = fields(text);
+    FUZZ_CHECK(parts.size() == static_cast<std::size_t>(keys::kRecordFields));
     for (const keys::Definition& d : keys::table()) {
         if (d.record == keys::kNoRecord) {
             FUZZ_CHECK(store.all().count(d.name) == before.count(d.name));
+            if (before.count(d.name)) FUZZ_CHECK(store.all().at(d.name) == before.at(d.name));
             continue;
         }
         const int at = d.recordAgain != keys::kNoRecord ? d.recordAgain : d.record;
-        const std::string_view text = parts[static_cast<std::size_t>(at)];
+        const std::string_view field = parts[static_cast<std::size_t>(at)];
         if (d.type == keys::Type::Text) {
-            FUZZ_CHECK(store.getString(d.name) == text);
+            FUZZ_CHECK(store.getString(d.name) == field);
         } else {
             std::int32_t v = 0;
-            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-            FUZZ_CHECK(ec == std::errc() && end == text.data() + text.size());
+            const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), v);
+            FUZZ_CHECK(ec == std::errc() && end == field.data() + field.size());
             FUZZ_CHECK(store.getInt(d.name) == v);
         }
     }
+    // Applying the record's own rebuild changes nothing more: build and parse agree.
+    const std::string again = record::build(store);
+    const auto after = store.all();
+    FUZZ_CHECK(record::apply(again, store, log));
+    FUZZ_CHECK(store.all() == after);
     return 0;
 }

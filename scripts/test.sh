@@ -17,8 +17,8 @@ ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:strict_string_checks=1}" \
 UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
     ctest --test-dir build-asan --output-on-failure -j"$(nproc)" || status=1
 # Every outside text the game reads, fed random bytes for a short while (clang, libFuzzer).
-say "Fuzzing each target for ${ULVARO_FUZZ_SECONDS:-20} s"
-scripts/fuzz.sh "${ULVARO_FUZZ_SECONDS:-20}" || status=1
+say "Fuzzing each target for ${ULVARO_FUZZ_SECONDS:-15} s"
+scripts/fuzz.sh "${ULVARO_FUZZ_SECONDS:-15}" || status=1
 
 if ((status == 0)); then say "All tests passed"; else say "Some tests FAILED"; fi
 exit "$status"

@@ -408,9 +408,7 @@ int main(int argc, char** argv) {
         if (o.benchFrames) {
             store = std::make_unique<MemoryStore>();
         } else {
-            const std::filesystem::path file =
-                o.dataDir ? std::filesystem::path(*o.dataDir) / "progress.db" : SqliteStore::defaultPath();
-            store = std::make_unique<SqliteStore>(file);
+            store = openProgressStore(o.dataDir);
         }
     } catch (const StoreError& e) {
         return fail(e.what(), 1);

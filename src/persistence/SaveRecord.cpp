@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "persistence/StoreKeys.h"
+#include "platform/Helpers.h"
 
 namespace ulvaro::record {
 
@@ -59,7 +60,12 @@ std::optional<Record> parse(std::string_view text, std::string& why) {
         const std::string_view field = fields[static_cast<std::size_t>(pos)];
         const keys::Definition* key = keys::atRecord(pos);
         if (key && key->type == keys::Type::Text) {
-            // The last field is free text; empty is an empty text.
+            // The last field is free text; empty is an empty text. Bytes that are
+            // not UTF-8 text would reach the store and the labels as garbage.
+            if (!validText(field)) {
+                why = "field " + std::to_string(pos) + " is not UTF-8 text";
+                return std::nullopt;
+            }
             rec.writes.push_back({key->name, std::string(field)});
             continue;
         }
@@ -83,7 +89,10 @@ bool apply(std::string_view text, PreferenceStore& store, Log& log) {
         log.warning("Cloud save record refused, progress left unchanged: " + why);
         return false;
     }
-    store.writeAll(rec->writes);
+    if (!store.writeAll(rec->writes)) {
+        log.warning("Cloud save record not applied: the progress store could not be written; progress left unchanged");
+        return false;
+    }
     return true;
 }
 

@@ -25,12 +25,13 @@ struct Record {
 std::string build(const PreferenceStore& store);
 
 // Checks a whole record: exactly 52 fields, every field but the last a decimal
-// 32-bit integer. None, with the reason in `why`, for anything else.
+// 32-bit integer, the last UTF-8 text without control characters. None,
+// with the reason in `why`, for anything else.
 std::optional<Record> parse(std::string_view text, std::string& why);
 
 // Applies a record to the store in one transaction, reserved fields left
 // alone. A record that does not parse is refused whole with a warning and
-// the store is not touched; then false.
+// the store is not touched; then false, as when the store's write fails.
 bool apply(std::string_view text, PreferenceStore& store, Log& log);
 
 }  // namespace ulvaro::record

@@ -19,4 +19,8 @@ std::string floatText(float v);
 // gives no value. Never throws.
 std::optional<int> parseLabelInt(std::string_view text);
 
+// Valid UTF-8 (no overlong forms, surrogates or code points past U+10FFFF)
+// without control characters other than tab: text a player's file may hold.
+bool validText(std::string_view s);
+
 }  // namespace ulvaro

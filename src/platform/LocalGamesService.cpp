@@ -138,7 +138,7 @@ bool LocalGamesService::writeFile(const fs::path& file, const Bytes& data, std::
         return false;
     }
     std::string temp = (dir / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    int fd = fault_ == WriteFault::Create ? (errno = EACCES, -1) : ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         why = "cannot create a temporary file: " + systemError(errno);
         return false;
@@ -160,7 +160,7 @@ bool LocalGamesService::writeFile(const fs::path& file, const Bytes& data, std::
         }
         done += static_cast<std::size_t>(n);
     }
-    if (fault_ == WriteFault::PartialWrite) return fail("writing failed", EIO);
+    if (fault_ == WriteFault::PartialWrite) return fail("writing failed", ENOSPC);
     if (fault_ == WriteFault::Sync) return fail("syncing failed", EIO);
     if (::fsync(fd) != 0) return fail("syncing failed", errno);
     const int closed = ::close(fd);
@@ -185,7 +185,13 @@ std::optional<SavedGameStatus> LocalGamesService::notReady() const {
 void LocalGamesService::activate(const ClientConfig& config) {
     config_ = config;
     activated_ = true;
-    if (log_ && config.debugLogging) log_->info("Local games service: saved games in " + folder_.string());
+    if (!log_ || !config.debugLogging) return;
+    // A linked folder is how a player points the game at a folder they sync;
+    // the log tells where the saved games really go.
+    std::string where = folder_.string();
+    std::error_code ec;
+    if (fs::is_symlink(folder_, ec)) where += ", a link to " + fs::weakly_canonical(folder_, ec).string();
+    log_->info("Local games service: saved games in " + where);
 }
 
 void LocalGamesService::authenticate(AuthCallback done) {

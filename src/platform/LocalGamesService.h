@@ -18,8 +18,9 @@ public:
     static constexpr std::size_t kMaxBytes = 64 * 1024;
     static constexpr std::size_t kMaxNameBytes = 100;
 
-    // Where a write is made to fail, for fault tests.
-    enum class WriteFault { None, PartialWrite, Sync, Rename };
+    // Where a write is made to fail, for fault tests: Create as in a folder the
+    // player may not write, PartialWrite as on a full disk.
+    enum class WriteFault { None, Create, PartialWrite, Sync, Rename };
 
     // The folder is created when the first saved game is written. `log` gets
     // the reason of every refusal and failure (nullptr: none).

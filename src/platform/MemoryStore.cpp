@@ -20,8 +20,9 @@ void MemoryStore::setInt(const std::string& key, std::int32_t v) { values_[key] 
 void MemoryStore::setString(const std::string& key, const std::string& v) { values_[key] = v; }
 bool MemoryStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
-void MemoryStore::writeAll(const std::vector<Write>& batch) {
+bool MemoryStore::writeAll(const std::vector<Write>& batch) {
     for (const Write& w : batch) values_[w.key] = w.value;
+    return true;
 }
 
 }  // namespace ulvaro

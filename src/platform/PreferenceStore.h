@@ -25,8 +25,9 @@ public:
     virtual bool hasKey(const std::string& key) const = 0;
     virtual void deleteAll() = 0;
     virtual void save() = 0;
-    // Many keys at once: all of them or none.
-    virtual void writeAll(const std::vector<Write>& batch) = 0;
+    // Many keys at once: all of them or none. False when none landed; the
+    // store itself reports why.
+    virtual bool writeAll(const std::vector<Write>& batch) = 0;
     // Every key and value, sorted by key.
     virtual std::map<std::string, Value> all() const = 0;
 };
@@ -40,7 +41,7 @@ public:
     bool hasKey(const std::string& key) const override;
     void deleteAll() override { values_.clear(); }
     void save() override { ++saves_; }
-    void writeAll(const std::vector<Write>& batch) override;
+    bool writeAll(const std::vector<Write>& batch) override;
     std::map<std::string, Value> all() const override { return values_; }
     int saves() const { return saves_; }
 

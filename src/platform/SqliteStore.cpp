@@ -115,6 +115,10 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
         if (sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr) != SQLITE_OK)
             throw StoreError(file_.string() + " cannot be opened: " +
                              (db_ ? sqlite3_errmsg(db_) : std::string("out of memory")));
+        // SQLite falls back to reading only a file it may not write; the game
+        // would then play on and lose every purchase and saved patient.
+        if (sqlite3_db_readonly(db_, "main") == 1)
+            throw StoreError(file_.string() + " cannot be written (read-only); it was left as it is");
         // Until the file has proved sound, closing must not fold a WAL back into it.
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_busy_timeout(db_, 2000);
@@ -203,6 +207,10 @@ std::filesystem::path SqliteStore::defaultDataDir() {
 
 std::filesystem::path SqliteStore::defaultPath() { return defaultDataDir() / "progress.db"; }
 
+std::unique_ptr<SqliteStore> openProgressStore(const std::optional<std::filesystem::path>& dataDir) {
+    return std::make_unique<SqliteStore>(dataDir ? *dataDir / "progress.db" : SqliteStore::defaultPath());
+}
+
 void SqliteStore::fail(const std::string& what) const {
     ok_ = false;
     lastError_ = "progress store " + file_.string() + ": " + what + ": " + sqlite3_errmsg(db_);
@@ -279,9 +287,9 @@ void SqliteStore::deleteAll() {
 // Each write is already synced when it returns; nothing is left to flush.
 void SqliteStore::save() {}
 
-void SqliteStore::writeAll(const std::vector<Write>& batch) {
-    if (batch.empty()) return;
-    if (!exec("BEGIN IMMEDIATE")) return;
+bool SqliteStore::writeAll(const std::vector<Write>& batch) {
+    if (batch.empty()) return true;
+    if (!exec("BEGIN IMMEDIATE")) return false;
     bool landed = true;
     for (const Write& w : batch) {
         if (!upsert(w.key, w.value)) {
@@ -293,9 +301,10 @@ void SqliteStore::writeAll(const std::vector<Write>& batch) {
     if (!landed) {
         // A failed COMMIT may already have rolled back; only roll back what is still open.
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return;
+        return false;
     }
     succeeded();
+    return true;
 }
 
 std::map<std::string, PreferenceStore::Value> SqliteStore::all() const {

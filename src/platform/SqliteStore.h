@@ -1,6 +1,8 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -26,7 +28,8 @@ public:
 class SqliteStore final : public PreferenceStore {
 public:
     // Opens or creates the file (and its folder). Throws StoreError when the
-    // file is not a database or is in use by another copy of the game.
+    // file cannot be created or written, is not a database or is in use by
+    // another copy of the game.
     explicit SqliteStore(const std::filesystem::path& file);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -54,7 +57,7 @@ public:
     bool hasKey(const std::string& key) const override;
     void deleteAll() override;
     void save() override;
-    void writeAll(const std::vector<Write>& batch) override;
+    bool writeAll(const std::vector<Write>& batch) override;
     std::map<std::string, Value> all() const override;
 
 private:
@@ -78,5 +81,11 @@ private:
     mutable std::string lastError_;
     std::function<void(const std::string&)> onError_;
 };
+
+// The player's progress store: "progress.db" in `dataDir`, or at
+// SqliteStore::defaultPath(). Throws StoreError, naming the file, when it
+// cannot be opened for writing: the game then refuses to start rather than
+// play a shift it cannot save.
+std::unique_ptr<SqliteStore> openProgressStore(const std::optional<std::filesystem::path>& dataDir);
 
 }  // namespace ulvaro

@@ -140,6 +140,12 @@ expect_text("not a database" "${err}" "is not a progress store")
 file(READ ${WORK}/bad/progress.db kept)
 expect_text("not a database" "${kept}" "these are not the rows")
 
+# A data folder nobody may make, root neither: the game says so and does not start.
+execute_process(COMMAND ${XVFB} ${ULVARO} --data-dir /proc/self/ulvaro
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+expect("unwritable data folder" 1)
+expect_text("unwritable data folder" "${err}" "/proc/self/ulvaro/progress.db")
+
 # Bad arguments and scripts: status 2 with the reason.
 execute_process(COMMAND ${ULVARO} --seed many RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 expect("bad seed" 2)

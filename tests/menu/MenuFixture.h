@@ -41,7 +41,7 @@ public:
     bool hasKey(const std::string& k) const override { return m.hasKey(k); }
     void deleteAll() override { m.deleteAll(); }
     void save() override { moneyAtSave.push_back(m.getInt(keys::Money)); }
-    void writeAll(const std::vector<Write>& batch) override { m.writeAll(batch); }
+    bool writeAll(const std::vector<Write>& batch) override { return m.writeAll(batch); }
     std::map<std::string, Value> all() const override { return m.all(); }
     std::vector<std::int32_t> moneyAtSave;
 

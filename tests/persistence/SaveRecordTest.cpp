@@ -139,6 +139,9 @@ TEST(SaveRecord, MalformedRecordIsRefusedWholeAndTheStoreUntouched) {
         {"a leading space", " " + joined(good)},
         {"a tab in a number", with(30, "1\t")},
         {"a line end after a number", with(41, "40\n")},
+        {"a death record that is not UTF-8", with(51, "2:\xC0\xAF")},
+        {"a death record cut inside a character", with(51, "2:4\xD0")},
+        {"a line end after the death record", with(51, "2:41\n")},
     };
     for (const auto& c : cases) {
         MemoryStore store = first;

@@ -127,14 +127,14 @@ TEST_F(LocalGamesServiceTest, WritesByTemporaryFileAndRenameAndReadsBack) {
 TEST_F(LocalGamesServiceTest, FailedWriteLeavesTheOldSavedGameAndNoPartialFile) {
     signIn();
     ASSERT_EQ(commit("Ulvaro_save", bytes("old record")), SavedGameStatus::Success);
-    for (auto fault : {LocalGamesService::WriteFault::PartialWrite, LocalGamesService::WriteFault::Sync,
-                       LocalGamesService::WriteFault::Rename}) {
+    using Fault = LocalGamesService::WriteFault;
+    for (auto fault : {Fault::Create, Fault::PartialWrite, Fault::Sync, Fault::Rename}) {
         games.injectWriteFault(fault);
         EXPECT_EQ(commit("Ulvaro_save", bytes("new record, longer than the old")), SavedGameStatus::InternalError);
         EXPECT_EQ(fileText(folder / "Ulvaro_save.sav"), "old record");
         EXPECT_EQ(folderNames(folder), std::vector<std::string>{"Ulvaro_save.sav"});
     }
-    games.injectWriteFault(LocalGamesService::WriteFault::None);
+    games.injectWriteFault(Fault::None);
     EXPECT_EQ(commit("Ulvaro_save", bytes("new")), SavedGameStatus::Success);
     EXPECT_EQ(fileText(folder / "Ulvaro_save.sav"), "new");
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -150,7 +151,7 @@ TEST(SqliteStore, FailedWritesLandNothingAndAreReportedOnceWithoutThrowing) {
     {
         SqliteStore s(file);
         s.setErrorHandler([&](const std::string& m) { reported.push_back(m); });
-        s.writeAll({{"Money", 99}, {"A", 1}, {"Poison", 1}, {"B", std::string("b")}});
+        EXPECT_FALSE(s.writeAll({{"Money", 99}, {"A", 1}, {"Poison", 1}, {"B", std::string("b")}}));
         EXPECT_FALSE(s.ok());
         ASSERT_EQ(reported.size(), 1u);
         EXPECT_NE(reported[0].find("disk is full"), std::string::npos) << reported[0];
@@ -165,7 +166,7 @@ TEST(SqliteStore, FailedWritesLandNothingAndAreReportedOnceWithoutThrowing) {
         EXPECT_FALSE(s.hasKey("Poison"));
 
         // The store goes on working after a failure.
-        s.writeAll({{"C", 3}, {"D", 4}});
+        EXPECT_TRUE(s.writeAll({{"C", 3}, {"D", 4}}));
         EXPECT_TRUE(s.ok());
         EXPECT_EQ(reported.size(), 2u);
     }
@@ -251,6 +252,87 @@ TEST(SqliteStore, CreatesItsFolderAndFollowsXdg) {
         ScopedEnv x("XDG_DATA_HOME", notAbsolute);
         EXPECT_EQ(SqliteStore::defaultPath(), fallback) << (notAbsolute ? notAbsolute : "unset");
     }
+}
+
+// Opens the progress store as a player does and tells by its exit: 0 opened and
+// written, 1 refused with the message on stderr. Root passes every permission
+// check, so a root test run opens it as the unprivileged user "nobody".
+bool becomePlayer() { return ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0); }
+
+[[noreturn]] void openAsPlayer(const std::optional<std::filesystem::path>& dataDir) {
+    if (!becomePlayer()) std::_Exit(3);
+    try {
+        const auto store = openProgressStore(dataDir);
+        store->setInt("Money", 1);
+        std::_Exit(store->ok() && store->getInt("Money") == 1 ? 0 : 2);
+    } catch (const StoreError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        std::_Exit(1);
+    }
+}
+
+std::string literally(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        if (std::string_view("\\^$.|?*+()[]{}").find(ch) != std::string_view::npos) out += '\\';
+        out += ch;
+    }
+    return out;
+}
+
+TEST(SqliteStore, ProgressStoreThatCannotBeWrittenIsRefusedNamingItsFile) {
+    namespace fs = std::filesystem;
+    // The system's temporary folder, which "nobody" can reach, unlike a build folder may be.
+    const ScopedEnv systemTemp("ULVARO_TEST_TMP", nullptr);
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const pid_t probe = ::fork();
+    ASSERT_GE(probe, 0);
+    if (probe == 0) ::_exit(becomePlayer() && ::access(dir.path().c_str(), X_OK) == 0 ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(probe, &status, 0), probe);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        GTEST_SKIP() << "an unprivileged user cannot reach " << dir.path();
+    // A folder the player may write, as root hands it to "nobody".
+    auto playersFolder = [&](const char* name) {
+        const fs::path p = dir / name;
+        fs::create_directory(p);
+        if (::geteuid() == 0) {
+            EXPECT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+        }
+        return p;
+    };
+
+    writeBytes(dir / "plain-file", "x");
+    const fs::path locked = dir / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    // A store the player may read but not write, in a folder they may write.
+    const fs::path readOnly = playersFolder("read-only");
+    { SqliteStore(readOnly / "progress.db").setInt("Money", 5); }
+    for (const char* side : {".lock", "-wal", "-shm"}) fs::remove(readOnly / (std::string("progress.db") + side));
+    fs::permissions(readOnly / "progress.db", fs::perms::owner_read | fs::perms::others_read);
+
+    const fs::path refused[] = {dir / "plain-file" / "ulvaro", "/proc/self/ulvaro", locked, readOnly};
+    for (const fs::path& folder : refused) {
+        EXPECT_EXIT(openAsPlayer(folder), testing::ExitedWithCode(1), literally((folder / "progress.db").string()))
+            << folder;
+    }
+    EXPECT_EXIT(openAsPlayer(readOnly), testing::ExitedWithCode(1), "cannot be written \\(read-only\\)");
+    EXPECT_EQ(rawSql(readOnly / "progress.db", "SELECT value FROM preferences WHERE key = 'Money'"), "5");
+
+    EXPECT_EXIT(openAsPlayer(playersFolder("fine")), testing::ExitedWithCode(0), "");
+    // Without a folder given, the default one: here under XDG_DATA_HOME.
+    const fs::path xdg = playersFolder("xdg");
+    ScopedEnv x("XDG_DATA_HOME", xdg.c_str());
+    EXPECT_EXIT(openAsPlayer(std::nullopt), testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(fs::is_regular_file(xdg / "ulvaro" / "progress.db"));
+    fs::remove_all(xdg / "ulvaro");
+    fs::permissions(xdg, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EXIT(openAsPlayer(std::nullopt), testing::ExitedWithCode(1),
+                literally((xdg / "ulvaro" / "progress.db").string()));
+    for (const fs::path& p : {locked, xdg}) fs::permissions(p, fs::perms::owner_all);
 }
 
 // The game is killed at random moments while it writes; every write it was

@@ -2,7 +2,7 @@
 // under random controls finds nothing non-finite, malformed, crashed or hung.
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -48,17 +48,16 @@ TEST(Chaos, WatchCatchesNonFiniteFieldsAndMalformedReadouts) {
     EXPECT_EQ(figures.faults[2], "Drugs.MagniaActive = -inf at 1.5 s");
 }
 
-// The first whole number given for `name` in the summary; -1 when there is none.
+// A whole number of the simulator's JSON by its name; -1 when absent. (No
+// std::regex: GCC 12 warns inside it under the sanitizers.)
 long long figure(const std::string& json, const std::string& name) {
     const std::string key = "\"" + name + "\": ";
-    for (auto at = json.find(key); at != std::string::npos; at = json.find(key, at + 1)) {
-        const std::size_t start = at + key.size();
-        const std::size_t digits = start + (start < json.size() && json[start] == '-');
-        std::size_t end = digits;
-        while (end < json.size() && std::isdigit(static_cast<unsigned char>(json[end]))) ++end;
-        if (end > digits) return std::stoll(json.substr(start, end - start));
-    }
-    return -1;
+    const std::size_t at = json.find(key);
+    if (at == std::string::npos) return -1;
+    long long value = -1;
+    const char* begin = json.data() + at + key.size();
+    const auto [end, ec] = std::from_chars(begin, json.data() + json.size(), value);
+    return ec == std::errc() && end != begin ? value : -1;
 }
 
 // The simulator's own soak; the sanitizer build runs a shorter one.
