@@ -408,7 +408,10 @@ int main(int argc, char** argv) {
         if (o.benchFrames) {
             store = std::make_unique<MemoryStore>();
         } else {
-            store = openProgressStore(o.dataDir);
+            auto sqlite = openProgressStore(o.dataDir);
+            // A write that fails mid-shift (disk full, folder gone) is told, never passed over.
+            sqlite->setErrorHandler([](const std::string& m) { std::fprintf(stderr, "ulvaro: %s\n", m.c_str()); });
+            store = std::move(sqlite);
         }
     } catch (const StoreError& e) {
         return fail(e.what(), 1);
