@@ -7,7 +7,9 @@ source scripts/common.sh
 
 ensure_packages
 configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DULVARO_SANITIZE=OFF
-configure_and_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DULVARO_SANITIZE=ON -DULVARO_BENCH=OFF
+# -O1 with line tables only: the sanitizers' reports keep their file and line, the build takes half as long.
+configure_and_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+    -DULVARO_SANITIZE=ON -DULVARO_BENCH=OFF
 
 status=0
 say "Testing build"
