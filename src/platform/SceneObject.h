@@ -19,35 +19,37 @@ struct Color {
 };
 
 // Items oldest first in a ring that grows when full, so that dropping the
-// oldest neither moves the rest nor gives storage back.
+// oldest neither moves the rest nor gives storage back. The slot count is a
+// power of two, so a position wraps with a mask.
 template <class T>
 class Ring {
 public:
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    const T& operator[](std::size_t i) const { return slots_[wrap(first_ + i)]; }
+    const T& operator[](std::size_t i) const { return slots_[(first_ + i) & mask_]; }
     const T& front() const { return slots_[first_]; }
     const T& back() const { return (*this)[size_ - 1]; }
     void push_back(const T& item) {
         if (size_ == slots_.size()) grow();
-        slots_[wrap(first_ + size_)] = item;
+        slots_[(first_ + size_) & mask_] = item;
         ++size_;
     }
     void pop_front() {
-        first_ = wrap(first_ + 1);
+        first_ = (first_ + 1) & mask_;
         --size_;
     }
     void clear() { first_ = size_ = 0; }
 
 private:
-    std::size_t wrap(std::size_t i) const { return i < slots_.size() ? i : i - slots_.size(); }
     void grow() {
         std::vector<T> bigger(slots_.empty() ? 16 : 2 * slots_.size());
         for (std::size_t i = 0; i < size_; ++i) bigger[i] = (*this)[i];
         slots_ = std::move(bigger);
+        mask_ = slots_.size() - 1;
         first_ = 0;
     }
     std::vector<T> slots_;
+    std::size_t mask_ = 0;
     std::size_t first_ = 0;
     std::size_t size_ = 0;
 };

@@ -28,7 +28,8 @@ void Scheduler::setSpeed(float speed) {
 
 void Scheduler::add(Micros delay, Micros period, Callback cb) {
     const Micros due = now_ + std::max<Micros>(delay, 0);
-    entries_.push_back(Entry{due, period, std::make_unique<Callback>(std::move(cb))});
+    entries_.push_back(Entry{period, std::make_unique<Callback>(std::move(cb))});
+    dues_.push_back(due);
     next_ = std::min(next_, due);
 }
 
@@ -45,6 +46,7 @@ void Scheduler::clear() {
     else
         dropped_.clear();
     entries_.clear();
+    dues_.clear();
     next_ = kNever;
     ++generation_;
 }
@@ -69,7 +71,7 @@ void Scheduler::runFor(double realSeconds) {
     realCarry_ = 0;
     const std::uint64_t generation = generation_;
     while (speed_ > 0) {
-        if (entries_.empty() || static_cast<double>(next_ - now_) > avail) {
+        if (dues_.empty() || static_cast<double>(next_ - now_) > avail) {
             const double whole = std::floor(avail);
             if (whole > 0) setNow(now_ + static_cast<Micros>(whole));
             realCarry_ = avail - whole;
@@ -86,26 +88,28 @@ void Scheduler::runFor(double realSeconds) {
         Micros later = kNever;
         std::size_t i = 0;
         while (speed_ > 0) {
-            const std::size_t n = entries_.size();
-            while (i < n && entries_[i].due != now_) later = std::min(later, entries_[i++].due);
+            const std::size_t n = dues_.size();
+            const Micros* dues = dues_.data();
+            while (i < n && dues[i] != now_) later = std::min(later, dues[i++]);
             if (i == n) break;
             Entry& e = entries_[i];
             const float speedBefore = speed_;
             if (e.period > 0) {
-                e.due += e.period;
-                later = std::min(later, e.due);
+                const Micros due = dues_[i] += e.period;
+                later = std::min(later, due);
                 ++i;
                 (*e.cb)();  // `e` may move as the callback schedules more; its box stays
             } else {
                 const Entry once = std::move(e);
                 entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+                dues_.erase(dues_.begin() + static_cast<std::ptrdiff_t>(i));
                 (*once.cb)();
             }
             if (generation != generation_) return;  // the schedule was dropped
             if (speed_ != speedBefore && speed_ > 0)
                 avail = snapped(avail / static_cast<double>(speedBefore) * static_cast<double>(speed_));
         }
-        if (i == entries_.size()) next_ = later;
+        if (i == dues_.size()) next_ = later;
     }
 }
 
