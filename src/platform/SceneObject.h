@@ -30,7 +30,7 @@ public:
     const T& front() const { return slots_[first_]; }
     const T& back() const { return (*this)[size_ - 1]; }
     void push_back(const T& item) {
-        if (size_ == slots_.size()) grow();
+        if (size_ == capacity_) grow();
         slots_[(first_ + size_) & mask_] = item;
         ++size_;
     }
@@ -45,10 +45,12 @@ private:
         std::vector<T> bigger(slots_.empty() ? 16 : 2 * slots_.size());
         for (std::size_t i = 0; i < size_; ++i) bigger[i] = (*this)[i];
         slots_ = std::move(bigger);
-        mask_ = slots_.size() - 1;
+        capacity_ = slots_.size();
+        mask_ = capacity_ - 1;
         first_ = 0;
     }
     std::vector<T> slots_;
+    std::size_t capacity_ = 0;
     std::size_t mask_ = 0;
     std::size_t first_ = 0;
     std::size_t size_ = 0;
@@ -86,7 +88,10 @@ public:
     std::uint64_t rises() const { return rises_; }
 
     // Moving a trace head records a trail point while the trail emits.
-    void SetPosition(Vec3 p);
+    void SetPosition(Vec3 p) {
+        position_ = p;
+        if (hasTrail && trail.emitting) recordTrailPoint(p);
+    }
     Vec3 position() const { return position_; }
     Vec3 localScale{1, 1, 1};
 
@@ -109,6 +114,8 @@ public:
     float textureOffsetY = 0.0f;
 
 private:
+    void recordTrailPoint(Vec3 p);
+
     std::string name_;
     const Scheduler* clock_;
     bool active_ = true;
