@@ -72,7 +72,8 @@ void Scheduler::runFor(double realSeconds) {
     const std::uint64_t generation = generation_;
     while (speed_ > 0) {
         if (dues_.empty() || static_cast<double>(next_ - now_) > avail) {
-            const double whole = std::floor(avail);
+            // Never negative, so dropping the fraction is its floor.
+            const double whole = static_cast<double>(static_cast<Micros>(avail));
             if (whole > 0) setNow(now_ + static_cast<Micros>(whole));
             realCarry_ = avail - whole;
             return;
@@ -87,7 +88,7 @@ void Scheduler::runFor(double realSeconds) {
         // so the next pass finishes the instant.
         Micros later = kNever;
         std::size_t i = 0;
-        while (speed_ > 0) {
+        for (;;) {
             const std::size_t n = dues_.size();
             const Micros* dues = dues_.data();
             while (i < n && dues[i] != now_) later = std::min(later, dues[i++]);
@@ -106,8 +107,10 @@ void Scheduler::runFor(double realSeconds) {
                 (*once.cb)();
             }
             if (generation != generation_) return;  // the schedule was dropped
-            if (speed_ != speedBefore && speed_ > 0)
+            if (speed_ != speedBefore) {
+                if (!(speed_ > 0)) break;
                 avail = snapped(avail / static_cast<double>(speedBefore) * static_cast<double>(speed_));
+            }
         }
         if (i == dues_.size()) next_ = later;
     }
