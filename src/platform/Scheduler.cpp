@@ -10,9 +10,15 @@ namespace {
 // Real-time steps such as 1/60 s are not whole microseconds; a sum that lands
 // within this of a whole microsecond is taken as whole, so the sums never drift.
 constexpr double kSnap = 1e-6;
+// One advance runs at most this many game microseconds (some 30,000 years),
+// so that its whole microseconds always fit a Micros.
+constexpr double kMaxAdvance = 1e18;
 
+// `micros` is never negative. Truncating micros + 0.5 finds the whole number
+// nearest to it whenever one lies within kSnap.
 double snapped(double micros) {
-    const double r = std::round(micros);
+    if (!(micros < kMaxAdvance)) return kMaxAdvance;
+    const double r = static_cast<double>(static_cast<Micros>(micros + 0.5));
     return std::fabs(micros - r) < kSnap ? r : micros;
 }
 }  // namespace
