@@ -20,7 +20,7 @@ constexpr float kEcgBase = 398.8f;
 constexpr float kPulseBase = 382.0f;
 constexpr float kDepth = -999.9f;
 
-std::string wholeText(float v) { return std::to_string(roundHalfEven(v)); }
+int whole(float v) { return roundHalfEven(v); }
 
 // One sweep step of a trace head; stops the line before the jump back to the
 // left edge and resumes it a few ticks after, so no line crosses the screen.
@@ -125,8 +125,8 @@ void Interface::BeatDetector() {
 void Interface::Pressure() {
     const Blood& blood = *MainCamera->blood;
     if (blood.ArtPressureD > 12.0f) {
-        ADs->text = wholeText(blood.ArtPressureS) + "/" + wholeText(blood.ArtPressureD);
-        ADmean->text = wholeText(blood.ArtPressureAverage);
+        LabelText(ADs->text) << whole(blood.ArtPressureS) << "/" << whole(blood.ArtPressureD);
+        LabelText(ADmean->text) << whole(blood.ArtPressureAverage);
     } else {
         ADs->text = "--/--";
         ADmean->text = "--";
@@ -151,7 +151,7 @@ void Interface::Rhytm1() {
         RRObject->text = "-";
     if (SummSp02 > 980.0f) SummSp02 = 980.0f;
     // The readout runs two points above the mean; a near-zero mean shows as is.
-    SpO2Value->text = wholeText(SummSp02 < 11.0f ? SummSp02 / 10.0f : SummSp02 / 10.0f + 2.0f);
+    LabelText(SpO2Value->text) << whole(SummSp02 < 11.0f ? SummSp02 / 10.0f : SummSp02 / 10.0f + 2.0f);
     SummSp02 = 0;
 }
 
@@ -168,23 +168,23 @@ void Interface::Rhytm05() {
 // Each window owns one counter; reading it out every 10 s, staggered by 2 s,
 // gives a rate that moves every 2 s over the last 10 s of beats.
 void Interface::RhytmA() {
-    HRValue->text = wholeText(6.0f * HRSummA);
+    LabelText(HRValue->text) << whole(6.0f * HRSummA);
     HRSummA = 0;
 }
 void Interface::RhytmB() {
-    HRValue->text = wholeText(6.0f * HRSummB);
+    LabelText(HRValue->text) << whole(6.0f * HRSummB);
     HRSummB = 0;
 }
 void Interface::RhytmC() {
-    HRValue->text = wholeText(6.0f * HRSummC);
+    LabelText(HRValue->text) << whole(6.0f * HRSummC);
     HRSummC = 0;
 }
 void Interface::RhytmD() {
-    HRValue->text = wholeText(6.0f * HRSummD);
+    LabelText(HRValue->text) << whole(6.0f * HRSummD);
     HRSummD = 0;
 }
 void Interface::RhytmE() {
-    HRValue->text = wholeText(6.0f * HRSummE);
+    LabelText(HRValue->text) << whole(6.0f * HRSummE);
     HRSummE = 0;
 }
 
@@ -218,7 +218,7 @@ void Interface::Breath() {
         // The newest interval counts twice: 60 / weighted mean of four intervals.
         const float sum = a1 + a2 + a3 + a4 + a5;
         // Breaths all at one instant (time stopped) give no rate; keep the last one.
-        if (sum > 0.0f) RRObject->text = wholeText(300.0f / sum);
+        if (sum > 0.0f) LabelText(RRObject->text) << whole(300.0f / sum);
     } else {
         RRObject->text = "-";
     }

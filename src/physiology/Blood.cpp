@@ -72,8 +72,8 @@ void Blood::Rhytm05() {
         Sp02Max -= 20.0f;
         Generator->trail.Clear();
     }
-    SpO2Max->text = std::to_string(roundHalfEven(Sp02Max));
-    SpO2Min->text = std::to_string(roundHalfEven(Sp02Max - 20.0f));
+    LabelText(SpO2Max->text) << roundHalfEven(Sp02Max);
+    LabelText(SpO2Min->text) << roundHalfEven(Sp02Max - 20.0f);
 
     const float L = BloodLoos + InnerBloodLoos;
     BloodVolumeActive = std::max(BloodVolumeActive - (InnerBloodLoos + 0.1f * L + L * ArtPressureAverage / 100.0f), 0.0f);

@@ -17,6 +17,13 @@ int roundHalfEven(double v) {
     return static_cast<int>(f);
 }
 
+LabelText& LabelText::operator<<(int v) {
+    char buf[16];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    out_.append(buf, end);
+    return *this;
+}
+
 std::string floatText(float v) {
     if (v == 0.0f) return "0";
     char buf[32];

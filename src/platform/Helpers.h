@@ -14,6 +14,22 @@ int roundHalfEven(double v);
 // (36.6 -> "36.6", 38 -> "38", -0.5 -> "-0.5").
 std::string floatText(float v);
 
+// A label's text written in place from text and whole numbers (a number as
+// std::to_string writes it). It reuses the label's storage, so a readout
+// rewritten every tick allocates nothing.
+class LabelText {
+public:
+    explicit LabelText(std::string& out) : out_(out) { out_.clear(); }
+    LabelText& operator<<(std::string_view s) {
+        out_.append(s);
+        return *this;
+    }
+    LabelText& operator<<(int v);
+
+private:
+    std::string& out_;
+};
+
 // A label's text read back as an integer: optional sign and decimal digits,
 // surrounding blanks allowed; anything else (empty, "--", "12a", out of range)
 // gives no value. Never throws.

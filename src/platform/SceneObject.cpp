@@ -9,9 +9,7 @@ void SceneObject::SetActive(bool on) {
     active_ = on;
 }
 
-void SceneObject::SetPosition(Vec3 p) {
-    position_ = p;
-    if (!hasTrail || !trail.emitting) return;
+void SceneObject::recordTrailPoint(Vec3 p) {
     const double t = clock_ ? clock_->now() : 0.0;
     auto& pts = trail.points;
     pts.push_back(Trail::Point{p, t});

@@ -19,35 +19,39 @@ struct Color {
 };
 
 // Items oldest first in a ring that grows when full, so that dropping the
-// oldest neither moves the rest nor gives storage back.
+// oldest neither moves the rest nor gives storage back. The slot count is a
+// power of two, so a position wraps with a mask.
 template <class T>
 class Ring {
 public:
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    const T& operator[](std::size_t i) const { return slots_[wrap(first_ + i)]; }
+    const T& operator[](std::size_t i) const { return slots_[(first_ + i) & mask_]; }
     const T& front() const { return slots_[first_]; }
     const T& back() const { return (*this)[size_ - 1]; }
     void push_back(const T& item) {
-        if (size_ == slots_.size()) grow();
-        slots_[wrap(first_ + size_)] = item;
+        if (size_ == capacity_) grow();
+        slots_[(first_ + size_) & mask_] = item;
         ++size_;
     }
     void pop_front() {
-        first_ = wrap(first_ + 1);
+        first_ = (first_ + 1) & mask_;
         --size_;
     }
     void clear() { first_ = size_ = 0; }
 
 private:
-    std::size_t wrap(std::size_t i) const { return i < slots_.size() ? i : i - slots_.size(); }
     void grow() {
         std::vector<T> bigger(slots_.empty() ? 16 : 2 * slots_.size());
         for (std::size_t i = 0; i < size_; ++i) bigger[i] = (*this)[i];
         slots_ = std::move(bigger);
+        capacity_ = slots_.size();
+        mask_ = capacity_ - 1;
         first_ = 0;
     }
     std::vector<T> slots_;
+    std::size_t capacity_ = 0;
+    std::size_t mask_ = 0;
     std::size_t first_ = 0;
     std::size_t size_ = 0;
 };
@@ -84,7 +88,10 @@ public:
     std::uint64_t rises() const { return rises_; }
 
     // Moving a trace head records a trail point while the trail emits.
-    void SetPosition(Vec3 p);
+    void SetPosition(Vec3 p) {
+        position_ = p;
+        if (hasTrail && trail.emitting) recordTrailPoint(p);
+    }
     Vec3 position() const { return position_; }
     Vec3 localScale{1, 1, 1};
 
@@ -107,6 +114,8 @@ public:
     float textureOffsetY = 0.0f;
 
 private:
+    void recordTrailPoint(Vec3 p);
+
     std::string name_;
     const Scheduler* clock_;
     bool active_ = true;

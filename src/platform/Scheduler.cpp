@@ -10,9 +10,15 @@ namespace {
 // Real-time steps such as 1/60 s are not whole microseconds; a sum that lands
 // within this of a whole microsecond is taken as whole, so the sums never drift.
 constexpr double kSnap = 1e-6;
+// One advance runs at most this many game microseconds (some 30,000 years),
+// so that its whole microseconds always fit a Micros.
+constexpr double kMaxAdvance = 1e18;
 
+// `micros` is never negative. Truncating micros + 0.5 finds the whole number
+// nearest to it whenever one lies within kSnap.
 double snapped(double micros) {
-    const double r = std::round(micros);
+    if (!(micros < kMaxAdvance)) return kMaxAdvance;
+    const double r = static_cast<double>(static_cast<Micros>(micros + 0.5));
     return std::fabs(micros - r) < kSnap ? r : micros;
 }
 }  // namespace
@@ -28,7 +34,8 @@ void Scheduler::setSpeed(float speed) {
 
 void Scheduler::add(Micros delay, Micros period, Callback cb) {
     const Micros due = now_ + std::max<Micros>(delay, 0);
-    entries_.push_back(Entry{due, period, std::make_unique<Callback>(std::move(cb))});
+    entries_.push_back(Entry{period, std::make_unique<Callback>(std::move(cb))});
+    dues_.push_back(due);
     next_ = std::min(next_, due);
 }
 
@@ -45,6 +52,7 @@ void Scheduler::clear() {
     else
         dropped_.clear();
     entries_.clear();
+    dues_.clear();
     next_ = kNever;
     ++generation_;
 }
@@ -69,8 +77,9 @@ void Scheduler::runFor(double realSeconds) {
     realCarry_ = 0;
     const std::uint64_t generation = generation_;
     while (speed_ > 0) {
-        if (entries_.empty() || static_cast<double>(next_ - now_) > avail) {
-            const double whole = std::floor(avail);
+        if (dues_.empty() || static_cast<double>(next_ - now_) > avail) {
+            // Never negative, so dropping the fraction is its floor.
+            const double whole = static_cast<double>(static_cast<Micros>(avail));
             if (whole > 0) setNow(now_ + static_cast<Micros>(whole));
             realCarry_ = avail - whole;
             return;
@@ -85,27 +94,31 @@ void Scheduler::runFor(double realSeconds) {
         // so the next pass finishes the instant.
         Micros later = kNever;
         std::size_t i = 0;
-        while (speed_ > 0) {
-            const std::size_t n = entries_.size();
-            while (i < n && entries_[i].due != now_) later = std::min(later, entries_[i++].due);
+        for (;;) {
+            const std::size_t n = dues_.size();
+            const Micros* dues = dues_.data();
+            while (i < n && dues[i] != now_) later = std::min(later, dues[i++]);
             if (i == n) break;
             Entry& e = entries_[i];
             const float speedBefore = speed_;
             if (e.period > 0) {
-                e.due += e.period;
-                later = std::min(later, e.due);
+                const Micros due = dues_[i] += e.period;
+                later = std::min(later, due);
                 ++i;
                 (*e.cb)();  // `e` may move as the callback schedules more; its box stays
             } else {
                 const Entry once = std::move(e);
                 entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+                dues_.erase(dues_.begin() + static_cast<std::ptrdiff_t>(i));
                 (*once.cb)();
             }
             if (generation != generation_) return;  // the schedule was dropped
-            if (speed_ != speedBefore && speed_ > 0)
+            if (speed_ != speedBefore) {
+                if (!(speed_ > 0)) break;
                 avail = snapped(avail / static_cast<double>(speedBefore) * static_cast<double>(speed_));
+            }
         }
-        if (i == entries_.size()) next_ = later;
+        if (i == dues_.size()) next_ = later;
     }
 }
 

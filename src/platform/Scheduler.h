@@ -40,11 +40,10 @@ public:
     void clear();
 
     // Calls waiting; a repeat counts also while its call runs.
-    std::size_t pending() const { return entries_.size(); }
+    std::size_t pending() const { return dues_.size(); }
 
 private:
     struct Entry {
-        Micros due;
         Micros period;  // 0 for a one-shot call
         // Boxed so that a running callback stays put while it schedules more
         // or drops the schedule.
@@ -63,6 +62,8 @@ private:
     float speed_ = 1.0f;
     double realCarry_ = 0.0;  // game microseconds not yet whole
     // In scheduling order, which is the order of calls due at one instant.
+    // Due times apart from the rest, so that the pass over them stays tight.
+    std::vector<Micros> dues_;
     std::vector<Entry> entries_;
     static constexpr Micros kNever = std::numeric_limits<Micros>::max();
     Micros next_ = kNever;  // no call is due before this

@@ -22,7 +22,7 @@ void restart(SceneObject* sound) {
     sound->SetActive(true);
 }
 
-std::string percentText(float percent) { return std::to_string(roundHalfEven(percent)) + "%"; }
+void writePercent(std::string& text, float percent) { LabelText(text) << roundHalfEven(percent) << "%"; }
 
 }  // namespace
 
@@ -154,7 +154,7 @@ void Actions::AnyDrug() {
 }
 
 void Actions::Rhytm05() {
-    PacketAmountBlood->text = "x" + std::to_string(PacketBloodAmount);
+    LabelText(PacketAmountBlood->text) << "x" << PacketBloodAmount;
 
     if (Infusion) {
         if (BloodVolume > 0) {
@@ -164,7 +164,7 @@ void Actions::Rhytm05() {
             BloodAmount->textureOffsetX = 0.88f;
             BloodAmount->textureOffsetY = BloodVolume * -0.77f / 100 + 0.65f;
             BloodProgressBar->localScale = {1, BloodVolume / 100, 1};
-            BloodPercent->text = percentText(BloodVolume);
+            writePercent(BloodPercent->text, BloodVolume);
         } else {
             // The bag ran dry on the previous tick.
             StartInfusionButton->SetActive(true);
@@ -175,7 +175,7 @@ void Actions::Rhytm05() {
     if (Oxy) OxyBreath();
 
     if (Charging) ChargeTimeTemp += 0.5f;
-    ChargePercent->text = percentText(ChargeTimeTemp / ChargeTime * 100);
+    writePercent(ChargePercent->text, ChargeTimeTemp / ChargeTime * 100);
     if (Charging && ChargeTime <= ChargeTimeTemp) {
         restart(ChargeSound);
         ButtonDisable->SetActive(false);

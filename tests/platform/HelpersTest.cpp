@@ -28,6 +28,14 @@ TEST(Helpers, FloatTextHasSevenSignificantDigitsAndNoTrailingZeros) {
     for (auto [in, want] : cases) EXPECT_EQ(floatText(in), want) << want;
 }
 
+TEST(Helpers, LabelTextWritesNumbersAsToStringAndReplacesTheOldText) {
+    std::string text = "a much longer old readout than any number";
+    for (int v : {0, 7, -7, 120, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+        LabelText(text) << "x" << v << "/" << v << "%";
+        EXPECT_EQ(text, "x" + std::to_string(v) + "/" + std::to_string(v) + "%");
+    }
+}
+
 TEST(Helpers, ParseLabelIntNeverThrows) {
     const std::pair<const char*, std::optional<int>> cases[] = {
         {"54", 54},

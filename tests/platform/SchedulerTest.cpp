@@ -130,6 +130,20 @@ TEST_F(SchedulerTest, BadSpeedsAndStepsChangeNothing) {
     EXPECT_EQ(s.nowMicros(), 0);
 }
 
+// A huge step (a stuck clock, a wild speed) runs what falls due and moves game
+// time by a bounded amount instead of overflowing it.
+TEST_F(SchedulerTest, HugeStepsMoveGameTimeABoundedAmount) {
+    s.after(5, note("late"));
+    s.setSpeed(std::numeric_limits<float>::max());
+    s.advance(1e300);
+    EXPECT_EQ(calls, (std::vector<Call>{{"late", 5000000}}));
+    const Micros after = s.nowMicros();
+    EXPECT_NEAR(static_cast<double>(after), 1e18, 1e6);
+    s.setSpeed(1);
+    s.advance(0.5);
+    EXPECT_EQ(s.nowMicros(), after + 500000);
+}
+
 // The main loop steps by 1/60 s of real time; game time must add up exactly.
 TEST(SchedulerFrames, SixtyFramesMakeExactSecondsAtEverySpeed) {
     for (float speed : {1.0f, 2.0f, 5.0f}) {
