@@ -17,7 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "persistence/SaveRecord.h"
 #include "persistence/StoreKeys.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
 #include "platform/SqliteStore.h"
 #include "platform/TestTempDir.h"
 
@@ -169,8 +172,7 @@ TEST(StoreCrash, KilledWriterKeepsEveryAcknowledgedWrite) {
 TEST(StoreCrash, KilledCloudLoadLandsWholeOrNotAtAll) {
     TempDir dir;
     const auto file = dir / "progress.db";
-    // TODO(cloud save): once the save-record applier lands, drive it here instead
-    // of this batch of the same keys.
+    // Load g carries g in every field of the record (text fields "g<g>").
     auto loadBatch = [](int generation) {
         std::vector<PreferenceStore::Write> batch;
         for (const keys::Definition& d : keys::table()) {
@@ -193,9 +195,13 @@ TEST(StoreCrash, KilledCloudLoadLandsWholeOrNotAtAll) {
     for (int round = 0; round < rounds(); ++round) {
         const int first = generation + 1;
         const auto acked = runAndKill(file, killDelay(gen), [&loadBatch, first](SqliteStore& s, const auto& ack) {
+            NullSink sink;
+            Log log(sink);
             for (int g = first;; ++g) {
-                s.writeAll(loadBatch(g));
-                ack(g);
+                MemoryStore values;
+                values.writeAll(loadBatch(g));
+                // The record as the cloud holds it, applied as a cloud load applies it.
+                if (record::apply(record::build(values), s, log)) ack(g);
             }
         });
         ++kills;
