@@ -11,11 +11,7 @@ namespace {
 // An object whose text, when the content has one, is the text of its name;
 // hidden until the call shows it.
 SceneObject& fromContent(GameScene& scene, const std::string& name, bool shown = false) {
-    SceneObject& o = scene.object(name);
-    o.SetActive(shown);
-    if (const Content* content = scene.services().content)
-        if (const std::string* text = content->find(name)) o.text = *text;
-    return o;
+    return scene.labelled(name, shown);
 }
 
 void wirePatient(GameScene& scene, Sostoyaniya& p) {

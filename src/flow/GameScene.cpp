@@ -55,11 +55,7 @@ void wireFlow(GameScene& scene) {
     MainGame& g = scene.add<MainGame>();
     c.mainGame = &g;
     g.MainCamera = &c;
-    auto obj = [&scene](const std::string& name, bool shown) {
-        SceneObject& o = scene.object(name);
-        o.SetActive(shown);
-        return &o;
-    };
+    auto obj = [&scene](const std::string& name, bool shown) { return &scene.placed(name, shown); };
     g.ShakeOff = obj("ShakeOff", true);
     g.ShakeOn = obj("ShakeOn", false);
     g.MusicOff = obj("MusicOff", true);

@@ -7,12 +7,7 @@ namespace ulvaro {
 
 namespace {
 
-SceneObject& label(MenuScene& scene, const std::string& name, bool shown) {
-    SceneObject& o = scene.object(name);
-    o.SetActive(shown);
-    if (const Content* content = scene.services().content; content && content->has(name)) o.text = content->text(name);
-    return o;
-}
+SceneObject& label(MenuScene& scene, const std::string& name, bool shown) { return scene.labelled(name, shown); }
 
 }  // namespace
 

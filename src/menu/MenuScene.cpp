@@ -15,11 +15,7 @@ namespace ulvaro {
 
 namespace {
 
-SceneObject* obj(Scene& scene, const std::string& name, bool shown) {
-    SceneObject& o = scene.object(name);
-    o.SetActive(shown);
-    return &o;
-}
+SceneObject* obj(Scene& scene, const std::string& name, bool shown) { return &scene.placed(name, shown); }
 
 void wireStart(MenuScene& scene) {
     MenuStartScript& m = scene.add<MenuStartScript>();

@@ -26,8 +26,7 @@ void wirePhysiology(GameScene& scene) {
     b.Srednya = &scene.object("Srednya");
     b.Slabaya = &scene.object("Slabaya");
     b.Net = &scene.object("Net");
-    b.PainSound = &scene.object("PainSound");
-    b.PainSound->SetActive(false);
+    b.PainSound = &scene.placed("PainSound", false);
 
     c.lungs = &scene.add<Lungs>();
     c.lungs->MainCamera = &c;

@@ -1,5 +1,7 @@
 #include "platform/Scene.h"
 
+#include "platform/Content.h"
+
 namespace ulvaro {
 
 SceneObject& Scene::object(const std::string& name) {
@@ -10,6 +12,19 @@ SceneObject& Scene::object(const std::string& name) {
     byName_.emplace(name, std::move(obj));
     order_.push_back(&ref);
     return ref;
+}
+
+SceneObject& Scene::placed(const std::string& name, bool shown) {
+    SceneObject& o = object(name);
+    o.SetActive(shown);
+    return o;
+}
+
+SceneObject& Scene::labelled(const std::string& name, bool shown) {
+    SceneObject& o = placed(name, shown);
+    if (services_.content)
+        if (const std::string* text = services_.content->find(name)) o.text = *text;
+    return o;
 }
 
 SceneObject* Scene::find(const std::string& name) {

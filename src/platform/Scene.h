@@ -20,6 +20,10 @@ public:
 
     // The object of that name, created (shown, at the origin) if absent.
     SceneObject& object(const std::string& name);
+    // The object as the scene is laid out at load: shown or hidden.
+    SceneObject& placed(const std::string& name, bool shown);
+    // The same, its text the content's text of that name when there is one.
+    SceneObject& labelled(const std::string& name, bool shown);
     // nullptr when absent.
     SceneObject* find(const std::string& name);
     const SceneObject* find(const std::string& name) const;

@@ -9,11 +9,7 @@ void wireActions(GameScene& scene) {
     c.actions = &a;
     a.MainCamera = &c;
 
-    auto obj = [&scene](const char* name, bool shown) {
-        SceneObject& o = scene.object(name);
-        o.SetActive(shown);
-        return &o;
-    };
+    auto obj = [&scene](const char* name, bool shown) { return &scene.placed(name, shown); };
     // Panels shared with the drugs: their visibility is the scene's, not ours.
     a.Block = &scene.object("Block");
     a.Result = &scene.object("Result");

@@ -11,8 +11,7 @@ namespace {
 // A trigger object rests hidden; its control shows it, which runs its handler.
 template <class Trigger>
 void wireTrigger(GameScene& scene, const std::string& name) {
-    SceneObject& object = scene.object(name);
-    object.SetActive(false);
+    SceneObject& object = scene.placed(name, false);
     Trigger& trigger = scene.add<Trigger>();
     trigger.MainCamera = &scene.central;
     trigger.gameObject = &object;
