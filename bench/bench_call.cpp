@@ -35,8 +35,10 @@ MemoryStore randomModeStore() {
     return store;
 }
 
-// Game time in 0.05 s steps, as the tests and the trace see it.
-void BM_RandomCall300s(benchmark::State& state) {
+// Times `play`, which runs one call over fresh services and returns the game
+// seconds it reached, on a new player's random-mode store each time.
+template <class Play>
+void benchCalls(benchmark::State& state, Play play) {
     Content content;
     if (!loadEnglish(state, content)) return;
     NullSink sink;
@@ -47,40 +49,37 @@ void BM_RandomCall300s(benchmark::State& state) {
         Scheduler scheduler;
         SeededRandom random(kSeed);
         MemoryStore store = fresh;
-        auto scene = buildGameScene(Services{scheduler, random, log, store, nullptr, &content});
-        scene->controls.invoke("unPause");
-        for (int step = 0; step < 6000 && scheduler.speed() > 0; ++step) scheduler.advance(0.05);
-        gameSeconds = scheduler.now();
-        benchmark::DoNotOptimize(scene->central.blood);
+        gameSeconds = play(Services{scheduler, random, log, store, nullptr, &content});
     }
     if (gameSeconds < kCallSeconds) state.SkipWithError("the call ended before 300 s");
     state.counters["game_s_per_wall_s"] =
         benchmark::Counter(kCallSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+// Game time in 0.05 s steps, as the tests and the trace see it.
+void BM_RandomCall300s(benchmark::State& state) {
+    benchCalls(state, [](Services services) {
+        auto scene = buildGameScene(services);
+        scene->controls.invoke("unPause");
+        Scheduler& scheduler = services.scheduler;
+        for (int step = 0; step < 6000 && scheduler.speed() > 0; ++step) scheduler.advance(0.05);
+        benchmark::DoNotOptimize(scene->central.blood);
+        return scheduler.now();
+    });
+}
 BENCHMARK(BM_RandomCall300s)->Unit(benchmark::kMicrosecond);
 
 // The same call through the host's 1/60 s frames at speed 5, as the simulator runs it.
 void BM_RandomCall300sHostFrames(benchmark::State& state) {
-    Content content;
-    if (!loadEnglish(state, content)) return;
-    NullSink sink;
-    Log log(sink);
-    const MemoryStore fresh = randomModeStore();
-    double gameSeconds = 0;
-    for (auto _ : state) {
-        Scheduler scheduler;
-        SeededRandom random(kSeed);
-        MemoryStore store = fresh;
-        SceneHost host(Services{scheduler, random, log, store, nullptr, &content});
+    benchCalls(state, [](Services services) {
+        SceneHost host(services);
         host.endAtMenu = true;
         host.loadNow(1);
         host.game()->controls.invoke("Speed");
+        Scheduler& scheduler = services.scheduler;
         while (scheduler.now() < kCallSeconds && scheduler.speed() > 0) host.step();
-        gameSeconds = scheduler.now();
-    }
-    if (gameSeconds < kCallSeconds) state.SkipWithError("the call ended before 300 s");
-    state.counters["game_s_per_wall_s"] =
-        benchmark::Counter(kCallSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        return scheduler.now();
+    });
 }
 BENCHMARK(BM_RandomCall300sHostFrames)->Unit(benchmark::kMicrosecond);
 
