@@ -70,8 +70,6 @@ const char* const kConditions[22] = {
 const char* const kTutorials[] = {"HomeTutorial", "AmiodaronTutorial", "Welcome"};
 const char* const kOutcomes[] = {"HomeBad", "HomeGood", "Hospital"};
 
-constexpr ImGuiWindowFlags kFixed = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
 
 // A panel over the call dims what lies under it.
 void dimIfCovered(const Ui& ui) {
@@ -162,10 +160,7 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
 void GameView::drawMonitor(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(size);
-    // The fixed windows draw no background of their own: the cleared screen is
-    // it, which spares a software renderer one pass over every pixel.
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0, 0, 0, 0});
-    ImGui::Begin("##monitor", nullptr, kFixed);
+    ImGui::Begin("##monitor", nullptr, kFixedClear);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 p0 = add(pos, {8, 8});
     const ImVec2 p1 = add(pos, {size.x - 8, size.y - 8});
@@ -269,15 +264,12 @@ void GameView::drawMonitor(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
           brain > 0.5f ? kGreen : brain > 0.2f ? kYellow : kRed);
     dimIfCovered(ui);
     ImGui::End();
-    ImGui::PopStyleColor();
 }
 
 void GameView::drawPatient(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(size);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0, 0, 0, 0});
-    ImGui::Begin("##patient", nullptr, kFixed);
-    ImGui::PopStyleColor();
+    ImGui::Begin("##patient", nullptr, kFixedClear);
     ImDrawList* dl = ImGui::GetWindowDrawList();
 
     // The patient lies on the floor; compressions push the chest in.
@@ -363,9 +355,7 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
 void GameView::drawControls(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(size);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0, 0, 0, 0});
-    ImGui::Begin("##controls", nullptr, kFixed);
-    ImGui::PopStyleColor();
+    ImGui::Begin("##controls", nullptr, kFixedClear);
     const float full = ImGui::GetContentRegionAvail().x;
     const float half = (full - ImGui::GetStyle().ItemSpacing.x) / 2;
     const float speed = scene.services().scheduler.speed();

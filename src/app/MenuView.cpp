@@ -21,8 +21,6 @@ namespace {
 const ImVec4 kGreen{0.3f, 0.9f, 0.45f, 1}, kCyan{0.45f, 0.8f, 1.0f, 1}, kYellow{1.0f, 0.85f, 0.35f, 1};
 const ImVec4 kRed{1.0f, 0.35f, 0.3f, 1}, kWhite{1, 1, 1, 1}, kGrey{0.65f, 0.68f, 0.72f, 1};
 
-constexpr ImGuiWindowFlags kFixed = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
 constexpr float kTopBar = 64;
 
 ImU32 u32(ImVec4 c) { return ImGui::ColorConvertFloat4ToU32(c); }
@@ -211,9 +209,7 @@ void MenuView::drawLinks(Ui& ui, float width) {
 void MenuView::drawTitle(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size, GamesService* games) {
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(size);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0, 0, 0, 0});  // the cleared screen is its background
-    ImGui::Begin("##title", nullptr, kFixed);
-    ImGui::PopStyleColor();
+    ImGui::Begin("##title", nullptr, kFixedClear);
     const float pad = ImGui::GetStyle().WindowPadding.x;
     const float colW = (size.x - 2 * pad - 2 * 24) / 3;
     const float colH = size.y - 2 * pad - ImGui::GetTextLineHeightWithSpacing() - 8;
@@ -337,9 +333,7 @@ void MenuView::drawModels(MenuScene& scene, Ui& ui, ImVec2 o, ImVec2 size) {
 void MenuView::drawHangar(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(size);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0, 0, 0, 0});  // the cleared screen is its background
-    ImGui::Begin("##hangar", nullptr, kFixed);
-    ImGui::PopStyleColor();
+    ImGui::Begin("##hangar", nullptr, kFixedClear);
     const float pad = ImGui::GetStyle().WindowPadding.x;
     const float leftW = std::floor(size.x * 0.34f), rightW = size.x - 2 * pad - leftW - 20;
     const float h = size.y - 2 * pad;

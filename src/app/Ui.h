@@ -23,6 +23,13 @@ struct Click {
     std::optional<int> arg;
 };
 
+// The views' windows are laid out by the program: no title, no moving, no saved layout.
+constexpr ImGuiWindowFlags kFixed = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+// A fixed window over the cleared screen draws no background of its own, which
+// spares a software renderer one pass over every pixel.
+constexpr ImGuiWindowFlags kFixedClear = kFixed | ImGuiWindowFlags_NoBackground;
+
 // The drawing helpers every scene's view shares: widgets are recorded and
 // clicks queued, so that drawing never changes the scene under it.
 class Ui {
