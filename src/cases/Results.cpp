@@ -111,6 +111,20 @@ bool Results::HomeTreatmentGiven() const {
            (!s.FibrilationPredserdiyboolB || d.AmiodaraonB) && (!s.GiperGlickboolB || d.InsulinB);
 }
 
+void Results::PayCommonLines(int base, const LinePanels& lines) {
+    if (lines.base) lines.base->text = payText(base);
+    Pay(base);
+    if (DiagnosWrong) {
+        show(lines.diagnosisWrong);
+    } else {
+        show(lines.diagnosisRight);
+        Pay(20);
+    }
+    const float difficult = MainCamera->sostoyaniya->difficult;
+    if (lines.difficulty) lines.difficulty->text = "+" + floatText(difficult) + "$";
+    Pay(roundHalfEven(static_cast<double>(difficult)));
+}
+
 void Results::FinalResult() {
     CentralObject& c = *MainCamera;
     PreferenceStore& store = c.store();
@@ -124,8 +138,6 @@ void Results::FinalResult() {
     if (Paid) return;
     Paid = true;
     const Sostoyaniya& s = *c.sostoyaniya;
-    const int difficulty = roundHalfEven(static_cast<double>(s.difficult));
-    const std::string difficultyText = "+" + floatText(s.difficult) + "$";
     if (c.mainGame->home) {
         if (s.Critical) {
             store.setInt(keys::Killed, store.getInt(keys::Killed) + 1);
@@ -139,17 +151,7 @@ void Results::FinalResult() {
         CountSaved();
         c.log().info("состояние не критическое");
         show(HomeGood);
-        const int base = 5 * store.getInt(keys::Course) + 20;
-        if (Stavka) Stavka->text = payText(base);
-        Pay(base);
-        if (DiagnosWrong) {
-            show(DiagnosNo);
-        } else {
-            show(DiagnosYes);
-            Pay(20);
-        }
-        if (Difficult) Difficult->text = difficultyText;
-        Pay(difficulty);
+        PayCommonLines(5 * store.getInt(keys::Course) + 20, {Stavka, DiagnosNo, DiagnosYes, Difficult});
         if (HomeTreatmentGiven()) {
             show(HelpYes);
             Pay(30);
@@ -160,17 +162,7 @@ void Results::FinalResult() {
     }
     CountSaved();
     show(Hospital);
-    const int base = 5 * store.getInt(keys::Course) + 30;
-    if (StavkaH) StavkaH->text = payText(base);
-    Pay(base);
-    if (DiagnosWrong) {
-        show(DiagnosNoH);
-    } else {
-        show(DiagnosYesH);
-        Pay(20);
-    }
-    if (DifficultH) DifficultH->text = difficultyText;
-    Pay(difficulty);
+    PayCommonLines(5 * store.getInt(keys::Course) + 30, {StavkaH, DiagnosNoH, DiagnosYesH, DifficultH});
     if (c.heart->FebrillVentrical) {
         show(HeartNo);
         Pay(-20);

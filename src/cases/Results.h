@@ -55,6 +55,15 @@ private:
     void CountSaved();
     bool HomeTreatmentGiven() const;
     void Pay(int amount);
+    // The pay lines a home and a hospital result share, each with its own panels:
+    // the base pay, the diagnosis and the difficulty.
+    struct LinePanels {
+        SceneObject* base;
+        SceneObject* diagnosisWrong;
+        SceneObject* diagnosisRight;
+        SceneObject* difficulty;
+    };
+    void PayCommonLines(int base, const LinePanels& lines);
 
     // The diagnosis and result controls belong to panels that exist only once
     // the result is open, and a call is paid once.
