@@ -262,6 +262,25 @@ void traceRow(std::FILE* out, double t, const CentralObject& c) {
                  m.SpO2Value->text.c_str(), m.ADs->text.c_str(), m.ADmean->text.c_str(), m.RRObject->text.c_str());
 }
 
+// The --store file, or a memory store; nullptr (told) when the file cannot be
+// used. A write that fails later (disk full) is told and sets `failed`, so
+// that the run does not count as done.
+std::unique_ptr<PreferenceStore> openStore(const Options& o, bool& failed) {
+    auto it = o.find("--store");
+    if (it == o.end()) return std::make_unique<MemoryStore>();
+    try {
+        auto sqlite = std::make_unique<SqliteStore>(it->second);
+        sqlite->setErrorHandler([&failed](const std::string& m) {
+            failed = true;
+            std::fprintf(stderr, "ulvaro-sim: %s\n", m.c_str());
+        });
+        return sqlite;
+    } catch (const StoreError& e) {
+        std::fprintf(stderr, "ulvaro-sim: %s\n", e.what());
+        return nullptr;
+    }
+}
+
 int runCall(const Options& o) {
     const int mode = modeOf(o);
     const bool setCourse = o.count("--course") != 0;
@@ -278,24 +297,11 @@ int runCall(const Options& o) {
         if (!trace) throw UsageError{it->second + ": cannot be written"};
     }
 
-    std::unique_ptr<PreferenceStore> owned;
-    // A write that fails during the call (disk full) is told, and the run does not count as done.
     bool storeFailed = false;
-    if (auto it = o.find("--store"); it != o.end()) {
-        try {
-            auto sqlite = std::make_unique<SqliteStore>(it->second);
-            sqlite->setErrorHandler([&storeFailed](const std::string& m) {
-                storeFailed = true;
-                std::fprintf(stderr, "ulvaro-sim: %s\n", m.c_str());
-            });
-            owned = std::move(sqlite);
-        } catch (const StoreError& e) {
-            std::fprintf(stderr, "ulvaro-sim: %s\n", e.what());
-            if (trace) std::fclose(trace);
-            return 1;
-        }
-    } else {
-        owned = std::make_unique<MemoryStore>();
+    const std::unique_ptr<PreferenceStore> owned = openStore(o, storeFailed);
+    if (!owned) {
+        if (trace) std::fclose(trace);
+        return 1;
     }
     PreferenceStore& store = *owned;
     prepareStore(store);
@@ -453,17 +459,9 @@ int runMenu(const Options& o) {
                 throw UsageError{file + ":" + std::to_string(l.line) + ": unknown control '" + l.control + "'"};
     }
 
-    std::unique_ptr<PreferenceStore> owned;
-    if (auto it = o.find("--store"); it != o.end()) {
-        try {
-            owned = std::make_unique<SqliteStore>(it->second);
-        } catch (const StoreError& e) {
-            std::fprintf(stderr, "ulvaro-sim: %s\n", e.what());
-            return 1;
-        }
-    } else {
-        owned = std::make_unique<MemoryStore>();
-    }
+    bool storeFailed = false;
+    const std::unique_ptr<PreferenceStore> owned = openStore(o, storeFailed);
+    if (!owned) return 1;
     Scheduler scheduler;
     SeededRandom rng(1);
     StderrSink sink;
@@ -488,7 +486,7 @@ int runMenu(const Options& o) {
     std::string out = "{";
     for (const auto& [k, v] : owned->all()) out += (out.size() > 1 ? ", " : "") + jsonString(k) + ": " + valueText(v);
     std::printf("%s}\n", out.c_str());
-    return 0;
+    return storeFailed ? 1 : 0;
 }
 
 // ---- patient ----------------------------------------------------------------
