@@ -440,7 +440,8 @@ void GameView::drawControls(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
         if (d.shownBy && !shown(scene, d.shownBy)) continue;
         if (n++ % 2 == 1) ImGui::SameLine();
         // A drug goes into a vein: without access the notice shows instead.
-        if (ui.plainButton(ui.text(std::string("view.") + d.trigger) + "##drug", true, {half, 0})) {
+        const std::string name = d.shownBy ? std::string(d.shownBy).substr(8) : std::string(d.trigger);
+        if (ui.plainButton(ui.text("drug." + name) + "##drug", true, {half, 0})) {
             ui.push("NeedVenoznDostup");
             if (access) ui.push(std::string("show ") + d.trigger);
         }

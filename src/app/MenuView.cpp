@@ -450,7 +450,7 @@ void MenuView::drawDrugs(MenuScene& scene, Ui& ui, float width) {
         const bool bought = shown(scene, "Kuplenno" + drug);
         ImGui::AlignTextToFramePadding();
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - buttonW - 16);
-        ui.label(ui.text("NotAvailable" + drug), bought ? kGreen : kWhite);
+        ui.label(ui.text("drug." + drug) + ": " + ui.text("NotAvailable" + drug), bought ? kGreen : kWhite);
         ImGui::PopTextWrapPos();
         ImGui::SameLine(width - buttonW);
         if (bought)

@@ -17,13 +17,14 @@ const char* const kUsage =
     "  --lang en|ru          language of the game (default: the one chosen in the game,\n"
     "                        else from the locale)\n"
     "  --fullscreen          start in fullscreen (F11 toggles)\n"
+    "  --size WxH            the window's size at start (default 1280x720, at least 1024x600)\n"
     "  --script FILE         play controls: `<seconds since the scene loaded> <control> [int]`\n"
     "                        per line, as ulvaro-sim does\n"
     "  --screenshot FILE     write a PNG of the last frame and quit one second after the script;\n"
     "                        such a run plays four steps a frame, faster than real time\n"
     "  --dump-ui FILE        write the drawn widgets as JSON and quit like --screenshot\n"
     "  --dev                 show the development money buttons in the menu\n"
-    "  --bench-frames N      time N frames of a call in progress at 1280x720; prints the\n"
+    "  --bench-frames N      time N frames of a call in progress (at --size); prints the\n"
     "                        median and 99th percentile frame time, peak memory and the\n"
     "                        time to the first frame\n"
     "  -h, --help            show this help\n"
@@ -57,7 +58,7 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& out) {
         } else if (a == "--dev") {
             out.dev = true;
         } else if (a == "--data-dir" || a == "--seed" || a == "--script" || a == "--screenshot" || a == "--dump-ui" ||
-                   a == "--bench-frames" || a == "--lang") {
+                   a == "--bench-frames" || a == "--lang" || a == "--size") {
             const auto v = value();
             if (!v) return a + " needs a value";
             if (a == "--data-dir") {
@@ -74,6 +75,15 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& out) {
             } else if (a == "--lang") {
                 if (*v != "en" && *v != "ru") return "--lang must be en or ru, not '" + *v + "'";
                 out.language = *v;
+            } else if (a == "--size") {
+                const std::size_t x = v->find('x');
+                const auto w = x == std::string::npos ? std::nullopt : whole(v->substr(0, x), kMinWidth, 16384);
+                const auto h = x == std::string::npos ? std::nullopt : whole(v->substr(x + 1), kMinHeight, 16384);
+                if (!w || !h)
+                    return "--size needs WIDTHxHEIGHT of at least " + std::to_string(kMinWidth) + "x" +
+                           std::to_string(kMinHeight) + ", not '" + *v + "'";
+                out.width = static_cast<int>(*w);
+                out.height = static_cast<int>(*h);
             } else if (a == "--script") {
                 out.script = *v;
             } else if (a == "--screenshot") {

@@ -3,21 +3,44 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/Scene.h"
+
 namespace ulvaro::app {
 
-bool Ui::plainButton(const std::string& label, bool enabled, ImVec2 size) {
+std::string shownText(const std::string& label) { return label.substr(0, label.find("##")); }
+
+const SceneObject* Ui::find(const Scene& scene, std::string_view name) {
+    const std::string key(name);
+    const SceneObject* o = scene.find(key);
+    if (!o) missingNames.insert(key);
+    return o;
+}
+
+bool Ui::shown(const Scene& scene, std::string_view name) {
+    const SceneObject* o = find(scene, name);
+    return o && o->activeSelf();
+}
+
+std::string Ui::textOf(const Scene& scene, std::string_view name) {
+    const SceneObject* o = find(scene, name);
+    return o ? o->text : std::string();
+}
+
+bool Ui::plainButton(const std::string& label, bool enabled, ImVec2 size, const std::string& control) {
     const bool on = enabled && !covered;
     if (!on) ImGui::BeginDisabled();
     const bool pressed = ImGui::Button(label.c_str(), size);
     if (!on) ImGui::EndDisabled();
-    const std::string shown = label.substr(0, label.find("##"));
-    record("button", shown, ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), on);
+    const std::string shown = shownText(label);
+    const float textWidth = ImGui::CalcTextSize(shown.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
+    recordItem("button", shown, on, textWidth).control = control;
     return pressed && on;
 }
 
 bool Ui::button(const std::string& label, const std::string& control, std::optional<int> arg, bool enabled,
                 ImVec2 size) {
-    const bool pressed = plainButton(label, enabled, size);
+    const bool pressed = plainButton(label, enabled, size, control);
+    widgets.back().value = arg;
     if (pressed) push(control, arg);
     return pressed;
 }
@@ -35,18 +58,46 @@ void Ui::label(const std::string& s, ImVec4 color, bool wrapped) {
     else
         ImGui::TextUnformatted(s.c_str());
     ImGui::PopStyleColor();
-    record("text", s, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    // A line too long for its window reaches past the clipping: not visible.
+    recordItem("text", s, true, 0);
 }
 
 void Ui::bar(const std::string& caption, float fraction, ImVec4 color, ImVec2 size) {
     ImGui::PushStyleColor(ImGuiCol_PlotHistogram, color);
     ImGui::ProgressBar(std::clamp(fraction, 0.0f, 1.0f), size, caption.c_str());
     ImGui::PopStyleColor();
-    record("bar", caption, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    recordItem("bar", caption, true, ImGui::CalcTextSize(caption.c_str()).x);
 }
 
-void Ui::record(const std::string& kind, const std::string& text, ImVec2 min, ImVec2 max, bool enabled) {
-    widgets.push_back({kind, text, min.x, min.y, max.x - min.x, max.y - min.y, enabled});
+Widget& Ui::recordItem(const std::string& kind, const std::string& text, bool enabled, float textWidth) {
+    record(kind, text, ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), enabled, textWidth);
+    return widgets.back();
+}
+
+void Ui::record(const std::string& kind, const std::string& text, ImVec2 min, ImVec2 max, bool enabled,
+                float textWidth) {
+    Widget w;
+    w.kind = kind;
+    w.text = text;
+    w.x = min.x;
+    w.y = min.y;
+    w.w = max.x - min.x;
+    w.h = max.y - min.y;
+    w.enabled = enabled;
+    // A widget is visible when the window shows all of it: inside the display,
+    // and for what sits in a window, inside that window's clipping too.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    constexpr float slack = 0.5f;
+    w.visible = min.x >= -slack && min.y >= -slack && max.x <= display.x + slack && max.y <= display.y + slack;
+    if (kind != "panel") {
+        const ImDrawList* dl = ImGui::GetWindowDrawList();
+        const ImVec2 c0 = dl->GetClipRectMin(), c1 = dl->GetClipRectMax();
+        w.visible = w.visible && min.x >= c0.x - slack && min.y >= c0.y - slack && max.x <= c1.x + slack &&
+                    max.y <= c1.y + slack;
+    }
+    w.fits = textWidth <= w.w + slack;
+    w.object = object_;
+    widgets.push_back(std::move(w));
 }
 
 namespace {
@@ -68,18 +119,38 @@ std::string jsonString(const std::string& s) {
     return out + "\"";
 }
 
+const char* boolean(bool b) { return b ? "true" : "false"; }
+
 }  // namespace
 
-std::string widgetsJson(const std::vector<Widget>& widgets, int width, int height) {
+std::string widgetsJson(const std::vector<Widget>& widgets, int width, int height,
+                        const std::set<std::string>& missingNames, const std::vector<ObjectState>& objects) {
     std::string out = "{\"width\": " + std::to_string(width) + ", \"height\": " + std::to_string(height) +
-                      ", \"widgets\": [\n";
+                      ",\n\"widgets\": [\n";
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         const Widget& w = widgets[i];
         char rect[128];
         std::snprintf(rect, sizeof rect, "[%.0f, %.0f, %.0f, %.0f]", static_cast<double>(w.x),
                       static_cast<double>(w.y), static_cast<double>(w.w), static_cast<double>(w.h));
         out += "  {\"kind\": " + jsonString(w.kind) + ", \"text\": " + jsonString(w.text) + ", \"rect\": " + rect +
-               ", \"enabled\": " + (w.enabled ? "true" : "false") + "}" + (i + 1 < widgets.size() ? ",\n" : "\n");
+               ", \"enabled\": " + boolean(w.enabled) + ", \"visible\": " + boolean(w.visible) +
+               ", \"fits\": " + boolean(w.fits);
+        if (!w.control.empty()) out += ", \"control\": " + jsonString(w.control);
+        if (w.value) out += ", \"value\": " + std::to_string(*w.value);
+        if (!w.object.empty()) out += ", \"object\": " + jsonString(w.object);
+        out += std::string("}") + (i + 1 < widgets.size() ? ",\n" : "\n");
+    }
+    out += "],\n\"missing_names\": [";
+    bool first = true;
+    for (const std::string& n : missingNames) {
+        out += (first ? "" : ", ") + jsonString(n);
+        first = false;
+    }
+    out += "],\n\"objects\": [\n";
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const ObjectState& o = objects[i];
+        out += "  {\"name\": " + jsonString(o.name) + ", \"shown\": " + boolean(o.shown) +
+               ", \"drawn\": " + boolean(o.drawn) + "}" + (i + 1 < objects.size() ? ",\n" : "\n");
     }
     return out + "]}\n";
 }

@@ -2,19 +2,31 @@
 #include <imgui.h>
 
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Content.h"
+
+namespace ulvaro {
+class Scene;
+class SceneObject;
+}  // namespace ulvaro
 
 namespace ulvaro::app {
 
 // One widget as it was drawn, for the --dump-ui file.
 struct Widget {
-    std::string kind;  // "button", "text", "bar", "panel", "trace"
+    std::string kind;  // "button", "text", "bar", "panel", "trace", "image", "slider"
     std::string text;
     float x = 0, y = 0, w = 0, h = 0;
     bool enabled = true;
+    bool visible = true;  // wholly inside the window and its scroll region
+    bool fits = true;     // the text is no wider than the widget
+    std::string control;  // what a button or slider calls
+    std::optional<int> value;
+    std::string object;  // the scene object it draws, if any
 };
 
 // A control pressed this frame; invoked after drawing, between steps.
@@ -36,23 +48,48 @@ class Ui {
 public:
     void beginFrame(const Content* content) {
         widgets.clear();
+        missingNames.clear();
         content_ = content;
+        object_.clear();
     }
 
     // The player's text for a key of the content (the key itself when absent).
     std::string text(const std::string& key) const { return content_ ? content_->text(key) : key; }
 
-    // A button that runs a control; `label` is shown as is.
+    // Scene objects by their scene names; a name the scene lacks is noted, so
+    // that a misspelt name fails the program tests instead of hiding a widget.
+    const SceneObject* find(const Scene& scene, std::string_view name);
+    bool shown(const Scene& scene, std::string_view name);
+    std::string textOf(const Scene& scene, std::string_view name);
+
+    // Widgets recorded while an `Of` lives draw that scene object.
+    class Of {
+    public:
+        Of(Ui& ui, std::string object) : ui_(ui), outer_(std::move(ui.object_)) { ui_.object_ = std::move(object); }
+        ~Of() { ui_.object_ = std::move(outer_); }
+        Of(const Of&) = delete;
+        Of& operator=(const Of&) = delete;
+
+    private:
+        Ui& ui_;
+        std::string outer_;
+    };
+    Of of(std::string object) { return Of(*this, std::move(object)); }
+
+    // A button that runs a control; `label` is shown as is (a "##" suffix only keeps it apart).
     bool button(const std::string& label, const std::string& control, std::optional<int> arg = std::nullopt,
                 bool enabled = true, ImVec2 size = {0, 0});
-    // A button whose press the caller handles.
-    bool plainButton(const std::string& label, bool enabled = true, ImVec2 size = {0, 0});
+    // A button whose press the caller handles; `control` names what it stands for in the dump.
+    bool plainButton(const std::string& label, bool enabled = true, ImVec2 size = {0, 0},
+                     const std::string& control = "");
     // A heading over a group of controls.
     void section(const std::string& s);
     void label(const std::string& s, ImVec4 color = {1, 1, 1, 1}, bool wrapped = true);
     // A horizontal bar filled to `fraction`.
     void bar(const std::string& caption, float fraction, ImVec4 color, ImVec2 size);
-    void record(const std::string& kind, const std::string& text, ImVec2 min, ImVec2 max, bool enabled = true);
+    // `textWidth` is how wide the widget's text is drawn (0 when it has none or it wraps).
+    void record(const std::string& kind, const std::string& text, ImVec2 min, ImVec2 max, bool enabled = true,
+                float textWidth = 0);
     void push(const std::string& control, std::optional<int> arg = std::nullopt) { clicks.push_back({control, arg}); }
 
     // Disables everything drawn while a panel covers the scene.
@@ -61,12 +98,27 @@ public:
 
     std::vector<Widget> widgets;
     std::vector<Click> clicks;
+    std::set<std::string> missingNames;
 
 private:
+    Widget& recordItem(const std::string& kind, const std::string& text, bool enabled, float textWidth);
+
     const Content* content_ = nullptr;
+    std::string object_;
 };
 
-// JSON of the widgets of one frame.
-std::string widgetsJson(const std::vector<Widget>& widgets, int width, int height);
+// The shown part of a label: without its "##" suffix.
+std::string shownText(const std::string& label);
+
+// JSON of one frame: its widgets, the scene names the view asked for in vain,
+// and for each scene object of the coverage table whether the rules show it
+// and whether the view drew it.
+struct ObjectState {
+    std::string name;
+    bool shown = false;
+    bool drawn = false;
+};
+std::string widgetsJson(const std::vector<Widget>& widgets, int width, int height,
+                        const std::set<std::string>& missingNames, const std::vector<ObjectState>& objects);
 
 }  // namespace ulvaro::app

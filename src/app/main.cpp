@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/Audio.h"
+#include "app/Coverage.h"
 #include "app/GameView.h"
 #include "app/MenuView.h"
 #include "app/Options.h"
@@ -94,7 +95,7 @@ public:
         if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow("Ulvaro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
-        SDL_SetWindowMinimumSize(window_, 960, 600);
+        SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
         gl_ = SDL_GL_CreateContext(window_);
         if (!gl_) return std::string("cannot start OpenGL: ") + SDL_GetError();
         SDL_GL_MakeCurrent(window_, gl_);
@@ -178,7 +179,8 @@ public:
     int run(std::vector<ScriptLine> script, std::chrono::steady_clock::time_point launched) {
         launched_ = launched;
         const bool bench = options_.benchFrames.has_value();
-        if (auto err = window_.open(1280, 720, options_.fullscreen && !bench, !bench, ui_)) return fail(*err, 1);
+        if (auto err = window_.open(options_.width, options_.height, options_.fullscreen && !bench, !bench, ui_))
+            return fail(*err, 1);
         if (!bench) audio_.open();
         host_.setScript(std::move(script));
         host_.onUnknownControl = [this](const ScriptLine& line) {
@@ -326,7 +328,10 @@ private:
         }
         if (options_.dumpUi) {
             std::ofstream out(*options_.dumpUi, std::ios::trunc);
-            out << widgetsJson(ui_.widgets, w, h);
+            std::vector<ObjectState> objects;
+            if (GameScene* g = host_.game()) objects = coverageState(gameCoverage(), *g, ui_.widgets);
+            if (MenuScene* m = host_.menu()) objects = coverageState(menuCoverage(), *m, ui_.widgets);
+            out << widgetsJson(ui_.widgets, w, h, ui_.missingNames, objects);
             out.close();
             if (!out) return fail(*options_.dumpUi + ": cannot be written", 1);
         }

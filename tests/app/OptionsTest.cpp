@@ -20,7 +20,7 @@ std::optional<std::string> parse(std::vector<std::string> args, Options& o) {
 TEST(Options, EveryOptionLandsInItsField) {
     Options o;
     EXPECT_EQ(parse({"--data-dir", "/tmp/u", "--seed", "18446744", "--script", "s.txt", "--screenshot", "a.png",
-                     "--dump-ui", "a.json", "--lang", "ru", "--fullscreen", "--bench-frames", "600", "--dev"},
+                     "--dump-ui", "a.json", "--lang", "ru", "--fullscreen", "--bench-frames", "600", "--dev", "--size", "1024x600"},
                     o),
               std::nullopt);
     EXPECT_EQ(o.dataDir, "/tmp/u");
@@ -32,6 +32,8 @@ TEST(Options, EveryOptionLandsInItsField) {
     EXPECT_TRUE(o.fullscreen);
     EXPECT_EQ(o.benchFrames, 600);
     EXPECT_TRUE(o.dev);
+    EXPECT_EQ(o.width, 1024);
+    EXPECT_EQ(o.height, 600);
     Options h;
     EXPECT_EQ(parse({"-h"}, h), std::nullopt);
     EXPECT_TRUE(h.help);
@@ -46,6 +48,8 @@ TEST(Options, BadArgumentsAreNamed) {
         {{"--bench-frames", "0"}, "--bench-frames needs a whole number from 1 to 10000000, not '0'"},
         {{"--lang", "de"}, "--lang must be en or ru, not 'de'"},
         {{"--data-dir", ""}, "--data-dir needs a folder"},
+        {{"--size", "800x600"}, "--size needs WIDTHxHEIGHT of at least 1024x600, not '800x600'"},
+        {{"--size", "1280"}, "--size needs WIDTHxHEIGHT of at least 1024x600, not '1280'"},
         {{"--windowed"}, "unknown option '--windowed'"},
         {{"stray"}, "unknown option 'stray'"},
     };

@@ -1,0 +1,13 @@
+#include "app/Coverage.h"
+
+namespace ulvaro::app {
+
+const std::vector<Coverage>& gameCoverage() {
+    static const std::vector<Coverage> table = [] {
+        std::vector<Coverage> t;
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace ulvaro::app

@@ -1,0 +1,193 @@
+#include "Program.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace ulvaro::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// One Xvfb for the whole test program, large enough for every window size the
+// tests ask for; it dies with the test program.
+class Display {
+public:
+    static const std::string& name() {
+        static Display d;
+        return d.name_;
+    }
+    ~Display() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    Display() {
+        int fds[2];
+        if (pipe(fds) != 0) throw std::runtime_error("no pipe for Xvfb");
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 2);
+            execl(ULVARO_XVFB, ULVARO_XVFB, "-displayfd", fd.c_str(), "-screen", "0", "1920x1200x24", "-nolisten",
+                  "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) throw std::runtime_error("Xvfb did not start");
+        name_ = ":" + number;
+    }
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+bool contains(const Json& w, const char* field, const std::string& value) {
+    return value.empty() || w[field].str() == value;
+}
+
+}  // namespace
+
+fs::path scratch(const std::string& name) {
+    const char* root = std::getenv("ULVARO_TEST_TMP");
+    fs::path dir = fs::path(root && *root ? root : fs::temp_directory_path().string()) / "program" / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+Played play(const Play& p, const std::string& name) {
+    fs::create_directories(p.data);
+    const fs::path script = p.data / (name + ".script");
+    const fs::path dump = p.data / (name + ".json");
+    const fs::path err = p.data / (name + ".err");
+    std::ofstream(script) << p.script;
+    fs::remove(dump);
+
+    std::vector<std::string> args = {ULVARO_PROGRAM,
+                                     "--data-dir", p.data.string(),
+                                     "--seed", std::to_string(p.seed),
+                                     "--lang", p.lang,
+                                     "--size", std::to_string(p.width) + "x" + std::to_string(p.height),
+                                     "--script", script.string(),
+                                     "--dump-ui", dump.string()};
+    Played out;
+    if (p.screenshot) {
+        out.png = p.data / (name + ".png");
+        args.insert(args.end(), {"--screenshot", out.png.string()});
+    }
+    args.insert(args.end(), p.args.begin(), p.args.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> env = {"DISPLAY=" + Display::name(), "SDL_AUDIODRIVER=dummy"};
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("DISPLAY=", 0) != 0 && std::string(*e).rfind("SDL_AUDIODRIVER=", 0) != 0)
+            env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) throw std::runtime_error(std::string("cannot start ") + argv[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    out.err = readFile(err);
+    if (fs::exists(dump)) out.ui = Json::parse(readFile(dump));
+    return out;
+}
+
+std::vector<const Json*> Played::widgets(const std::string& kind, const std::string& text, const std::string& object,
+                                         const std::string& control) const {
+    std::vector<const Json*> out;
+    for (const Json& w : ui["widgets"].array)
+        if (contains(w, "kind", kind) && contains(w, "text", text) && contains(w, "object", object) &&
+            contains(w, "control", control))
+            out.push_back(&w);
+    return out;
+}
+
+const Json& Played::widget(const std::string& text) const {
+    const auto found = widgets("", text);
+    if (found.empty()) {
+        ADD_FAILURE() << "no widget '" << text << "' was drawn; stderr:\n" << err;
+        static const Json none;
+        return none;
+    }
+    return *found.front();
+}
+
+const Json* Played::object(const std::string& name) const {
+    for (const Json& o : ui["objects"].array)
+        if (o["name"].str() == name) return &o;
+    return nullptr;
+}
+
+std::vector<std::string> layoutFaults(const Played& run) {
+    std::vector<std::string> faults;
+    const double w = run.ui["width"].num(), h = run.ui["height"].num();
+    for (const Json& x : run.ui["widgets"].array) {
+        const Json& r = x["rect"];
+        const std::string what = x["kind"].str() + " '" + x["text"].str() + "'";
+        if (r[0].num() < -0.5 || r[1].num() < -0.5 || r[0].num() + r[2].num() > w + 0.5 ||
+            r[1].num() + r[3].num() > h + 0.5)
+            faults.push_back(what + " lies outside the window");
+        else if (!x["visible"].yes())
+            faults.push_back(what + " is clipped by its window");
+        if (!x["fits"].yes()) faults.push_back(what + " is wider than its widget");
+    }
+    return faults;
+}
+
+std::vector<std::string> coverageFaults(const Played& run) {
+    std::vector<std::string> faults;
+    for (const Json& n : run.ui["missing_names"].array)
+        faults.push_back("the view asked for '" + n.str() + "', which the scene does not have");
+    std::map<std::string, bool> known;
+    for (const Json& o : run.ui["objects"].array) {
+        known[o["name"].str()] = true;
+        if (o["shown"].yes() && !o["drawn"].yes()) faults.push_back(o["name"].str() + " is shown but not drawn");
+        if (!o["shown"].yes() && o["drawn"].yes()) faults.push_back(o["name"].str() + " is drawn but not shown");
+    }
+    for (const Json& x : run.ui["widgets"].array)
+        if (x.has("object") && !known.count(x["object"].str()))
+            faults.push_back("a widget draws '" + x["object"].str() + "', which the coverage table lacks");
+    return faults;
+}
+
+}  // namespace ulvaro::test
