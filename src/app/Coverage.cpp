@@ -15,10 +15,29 @@ bool shownIn(const Scene& scene, const std::string& name) {
 
 }  // namespace
 
-bool wanted(const Coverage& row, const Scene& scene) {
+Coverage drawnAs(std::string name, std::string how, std::string within, bool (*when)(const Scene&)) {
+    Coverage row;
+    row.name = std::move(name);
+    row.drawn = std::move(how);
+    row.within = std::move(within);
+    row.when = when;
+    return row;
+}
+
+Coverage noForm(std::string name, std::string why) {
+    Coverage row;
+    row.name = std::move(name);
+    row.why = std::move(why);
+    return row;
+}
+
+bool wanted(const std::vector<Coverage>& table, const Coverage& row, const Scene& scene) {
     if (row.drawn.empty()) return false;
-    if (row.when) return row.when(scene);
-    return shownIn(scene, row.name) && (row.within.empty() || shownIn(scene, row.within));
+    if (!(row.when ? row.when(scene) : shownIn(scene, row.name))) return false;
+    if (row.within.empty()) return true;
+    for (const Coverage& panel : table)
+        if (panel.name == row.within) return wanted(table, panel, scene);
+    return false;
 }
 
 std::vector<ObjectState> coverageState(const std::vector<Coverage>& table, const Scene& scene,
@@ -28,7 +47,7 @@ std::vector<ObjectState> coverageState(const std::vector<Coverage>& table, const
         if (!w.object.empty()) drawn.insert(w.object);
     std::vector<ObjectState> out;
     out.reserve(table.size());
-    for (const Coverage& row : table) out.push_back({row.name, wanted(row, scene), drawn.count(row.name) != 0});
+    for (const Coverage& row : table) out.push_back({row.name, wanted(table, row, scene), drawn.count(row.name) != 0});
     return out;
 }
 

@@ -18,17 +18,21 @@ struct Coverage {
     std::string drawn;
     // Why nothing is drawn, when `drawn` is empty.
     std::string why;
-    // Drawn only while this object is shown too (the panel it sits on).
+    // Drawn only while the row of this object is drawn too (the panel it sits on).
     std::string within;
-    // When the view draws it, if not simply while it is shown (and `within` is).
+    // When the view draws it, if not simply while it is shown (and `within` is drawn).
     bool (*when)(const Scene&) = nullptr;
 };
+
+// A row for an object the view draws, and for one it does not.
+Coverage drawnAs(std::string name, std::string how, std::string within = "", bool (*when)(const Scene&) = nullptr);
+Coverage noForm(std::string name, std::string why);
 
 const std::vector<Coverage>& gameCoverage();
 const std::vector<Coverage>& menuCoverage();
 
 // Whether the rules want the row drawn in this state of the scene.
-bool wanted(const Coverage& row, const Scene& scene);
+bool wanted(const std::vector<Coverage>& table, const Coverage& row, const Scene& scene);
 
 // Each row's object: wanted by the rules, and drawn by one of the widgets.
 std::vector<ObjectState> coverageState(const std::vector<Coverage>& table, const Scene& scene,

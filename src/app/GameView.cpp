@@ -6,10 +6,11 @@
 #include <cfloat>
 #include <cmath>
 
+#include "cases/Results.h"
 #include "cases/Sostoyaniya.h"
 #include "flow/MainGame.h"
+#include "physiology/Blood.h"
 #include "persistence/StoreKeys.h"
-#include "platform/Helpers.h"
 #include "platform/Scheduler.h"
 #include "treatment/Actions.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 const ImVec4 kGreen{0.25f, 1.0f, 0.35f, 1}, kCyan{0.25f, 0.9f, 1.0f, 1}, kYellow{1.0f, 0.9f, 0.3f, 1};
 const ImVec4 kRed{1.0f, 0.3f, 0.25f, 1}, kWhite{1, 1, 1, 1}, kGrey{0.65f, 0.68f, 0.72f, 1};
-const ImVec4 kOrange{1.0f, 0.6f, 0.2f, 1};
+const ImVec4 kOrange{1.0f, 0.6f, 0.2f, 1}, kCaption{0.55f, 0.75f, 1.0f, 1};
 
 ImU32 u32(ImVec4 c) { return ImGui::ColorConvertFloat4ToU32(c); }
 ImVec2 add(ImVec2 a, ImVec2 b) { return {a.x + b.x, a.y + b.y}; }
@@ -54,8 +55,13 @@ const Carried kProcedures[] = {
     {"PunkziyaPericarda", "ActionPericard"}, {"Cryo", "ActionCryo"},
     {"Promivanie", "ActionProm"},
 };
-const char* const kResearch[] = {"ResearchLungs", "ResearchHeart", "ResearchCO", "ResearchInsult",
-                                 "ResearchGlukoze"};
+// Each investigation button is its own control: the bar runs and the examination is made.
+const char* const kResearch[] = {"ResearchTemperature", "ResearchGlukoze", "ResearchLungs",
+                                 "ResearchHeart",       "ResearchCO",      "ResearchInsult"};
+const char* const kFindings[] = {"Gipoglick", "Giperglick", "NormGlick", "AuskulNorm", "AuskulBad", "AuskulHeartNorm",
+                                 "AuskulHeartBad", "COBad", "CONorm", "ONMKBad", "ONMKNorm"};
+// Consciousness and pain, from the worst.
+const char* const kConsciousness[] = {"BezSoznaniya", "OchenSilnaya", "Silnaya", "Srednya", "Slabaya", "Net"};
 
 // The diagnosis numbers 1 to 22 and their condition flags.
 const char* const kConditions[22] = {
@@ -67,9 +73,23 @@ const char* const kConditions[22] = {
     "LungsOtekbool",             "Obmorokbool",
 };
 
-const char* const kTutorials[] = {"HomeTutorial", "AmiodaronTutorial", "Welcome"};
-const char* const kOutcomes[] = {"HomeBad", "HomeGood", "Hospital"};
+// The condition markers s1 to s22, in the order the conditions are catalogued.
+const char* const kMarkers[22] = {
+    "VentricalFibrillationbool", "Bleedingbool",     "TELAbool",           "HOBLbool",      "ONMKbool",
+    "Infarctbool",               "InnerBleedingbool", "GipoGlickbool",     "GiperGlickbool", "Septicalbool",
+    "Cherepnobool",              "HeartTamponadebool", "LungsOtekbool",     "Asfiksiyabool", "COpoisoningbool",
+    "PneumoToraksbool",          "Obmorokbool",      "FibrilationPredserdiybool", "Stenocardiyabool",
+    "Lihoradkabool",             "Poisoningbool",    "GiperCrizbool",
+};
 
+// The marker of a diagnosis number.
+std::string markerOf(int number) {
+    for (int m = 0; m < 22; ++m)
+        if (std::string(kMarkers[m]) == kConditions[number - 1]) return "s" + std::to_string(m + 1);
+    return "";
+}
+
+const char* const kTutorials[] = {"Welcome", "AmiodaronTutorial", "HomeTutorial"};
 
 // A panel over the call dims what lies under it.
 void dimIfCovered(const Ui& ui) {
@@ -78,49 +98,64 @@ void dimIfCovered(const Ui& ui) {
     ImGui::GetWindowDrawList()->AddRectFilled(p, add(p, sz), IM_COL32(0, 0, 0, 150));
 }
 
-std::string textOf(const Scene& scene, const char* name) {
-    const SceneObject* o = scene.find(name);
-    return o ? o->text : std::string();
+// A small caption over a group of controls.
+void caption(Ui& ui, const std::string& s, float type) {
+    ImGui::SetWindowFontScale(0.82f * type);
+    ui.label(s, kCaption, false);
+    ImGui::SetWindowFontScale(type);
 }
+
+// Lays buttons out in rows of `columns` equal cells.
+class Grid {
+public:
+    Grid(int columns, float height) : columns_(columns), height_(height) {
+        const float spacing = ImGui::GetStyle().ItemSpacing.x;
+        width_ = (ImGui::GetContentRegionAvail().x - spacing * static_cast<float>(columns - 1)) /
+                 static_cast<float>(columns);
+    }
+    // The size of the next cell (`span` cells wide), after placing it on its row.
+    ImVec2 cell(int span = 1) {
+        if (n_ % columns_ != 0 && n_ % columns_ + span <= columns_) ImGui::SameLine();
+        if (n_ % columns_ + span > columns_) n_ += columns_ - n_ % columns_;
+        n_ += span;
+        const float spacing = ImGui::GetStyle().ItemSpacing.x;
+        return {width_ * static_cast<float>(span) + spacing * static_cast<float>(span - 1), height_};
+    }
+
+private:
+    int columns_;
+    float height_;
+    float width_ = 0;
+    int n_ = 0;
+};
 
 }  // namespace
 
 void GameView::reset() {
-    named_.clear();
     rises_.clear();
-    dismissed_.clear();
     compressedAt_ = -10;
     ready_ = false;
     shockedAt_ = -10;
     shocks_.reset();
     music_ = -1;  // the menu may have changed the track
+    cardScale_ = 1.0f;
 }
 
-bool GameView::shown(const Scene& scene, const char* name) const {
-    const SceneObject* o = scene.find(name);
-    return o && o->activeSelf();
-}
-
-bool GameView::tutorialOpen(const Scene& scene, const char* name) const {
-    const SceneObject* o = scene.find(name);
-    if (!o || !o->activeSelf()) return false;
-    auto it = dismissed_.find(o);
-    return it == dismissed_.end() || it->second < o->rises();
-}
-
-bool GameView::covering(const Scene& scene) const {
-    for (const char* t : kTutorials)
-        if (tutorialOpen(scene, t)) return true;
-    for (const char* p : {"BrainDeath", "BrainDeathDeath", "DiagnosPanel", "FinalPanel", "NeVseSostoytaniya",
-                          "HomeBad", "HomeGood", "Hospital"})
-        if (shown(scene, p)) return true;
+bool GameView::covering(GameScene& scene, Ui& ui) const {
+    for (const char* p : {"Welcome", "AmiodaronTutorial", "HomeTutorial", "BrainDeath", "BrainDeathDeath",
+                          "DiagnosPanel", "FinalPanel", "NeVseSostoytaniya", "SettingsPanel", "LeavePanel"})
+        if (ui.shown(scene, p)) return true;
     return false;
+}
+
+int GameView::zoomPercent(GameScene& scene, Ui& ui) const {
+    const SceneObject* slider = ui.find(scene, "ScaleUI");
+    return slider ? static_cast<int>(std::lround(slider->sliderValue * 100.0f)) : 0;
 }
 
 void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     now_ = realSeconds;
-    SceneObject* telo = scene.find("TeloAnimation");
-    if (telo) {
+    if (SceneObject* telo = const_cast<SceneObject*>(ui.find(scene, "TeloAnimation"))) {
         for (const std::string& t : telo->triggers) {
             if (t == "Start") compressedAt_ = now_;
             if (t == "Wait") ready_ = true;
@@ -128,14 +163,15 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
         telo->triggers.clear();
     }
     // A shock jolts the body; the charge is spent with it.
-    if (const SceneObject* shock = scene.find("ButtonDisable")) {
+    if (const SceneObject* shock = ui.find(scene, "ButtonDisable")) {
         if (shocks_ && shock->rises() > *shocks_) {
             shockedAt_ = now_;
             ready_ = false;
         }
         shocks_ = shock->rises();
     }
-    if (!shown(scene, "Electrode")) ready_ = false;
+    if (!ui.shown(scene, "Electrode")) ready_ = false;
+
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     // The camera shakes with the ambulance when the player allows it.
     ImVec2 shake{0, 0};
@@ -143,41 +179,113 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
         const auto& s = *scene.cameraShake.shakes().back();
         const double t = scene.services().scheduler.now() - s.startedAt;
         const float k = s.fadeIn > 0 ? std::min(1.0f, static_cast<float>(t) / s.fadeIn) : 1.0f;
-        const float amp = s.magnitude * 12.0f * k;
+        const float amp = s.magnitude * 6.0f * k;
         const auto w = static_cast<float>(now_ * (8.0 + 30.0 * static_cast<double>(s.roughness)));
         shake = {amp * std::sin(w), amp * std::sin(1.7f * w + 1.0f)};
     }
-    ui.covered = covering(scene);
-    const float left = std::floor(display.x * 0.64f);
-    const float monitorH = std::floor(display.y * 0.56f);
-    drawMonitor(scene, ui, add({0, 0}, shake), {left, monitorH});
-    drawPatient(scene, ui, add({0, monitorH}, shake), {left, display.y - monitorH});
-    drawControls(scene, ui, add({left, 0}, shake), {display.x - left, display.y});
+
+    // The layout follows the window: a bar on top, the monitor and the patient
+    // on the left, the controls on the right.
+    const float top = std::floor(std::clamp(display.y * 0.065f, 40.0f, 52.0f));
+    const float left = std::floor(display.x * 0.44f);
+    const float monitorH = std::floor((display.y - top) * 0.5f);
+    const float rest = display.y - top - monitorH;
+    const float body = std::floor(left * 0.36f);
+    ui.covered = covering(scene, ui);
+    drawTopBar(scene, ui, {{0, 0}, {display.x, top}});
+    drawMonitor(scene, ui, {add({0, top}, shake), {left, monitorH}});
+    drawPatient(scene, ui, {add({0, top + monitorH}, shake), {body, rest}});
+    drawCard(scene, ui, {{body, top + monitorH}, {left - body, rest}});
+    drawControls(scene, ui, {{left, top}, {display.x - left, display.y - top}});
     ui.covered = false;
     drawPanels(scene, ui, display);
 }
 
-void GameView::drawMonitor(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
-    ImGui::SetNextWindowPos(pos);
-    ImGui::SetNextWindowSize(size);
+void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
+    ImGui::SetNextWindowPos(box.pos);
+    ImGui::SetNextWindowSize(box.size);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.1f, 0.13f, 0.18f, 1});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {8, 6});
+    ImGui::Begin("##calltop", nullptr, kFixed);
+    const float h = box.size.y - 12;
+    const float speed = scene.services().scheduler.speed();
+    const bool death = scene.services().store.getInt(keys::Mode) == 1;
+
+    // The call clock: the way to hospital, or how long the patient has lived.
+    ImGui::AlignTextToFramePadding();
+    {
+        auto tag = ui.of("TimePanel");
+        if (ui.shown(scene, "TimePanel")) {
+            auto clock = ui.of("Timeer");
+            const bool ticking = ui.shown(scene, "Timeer");
+            ui.label(ui.text(death ? "view.Elapsed" : "view.Transport") + " " + (ticking ? ui.textOf(scene, "Timeer") : ""),
+                     kYellow, false);
+        } else {
+            ui.label(ui.text(death ? "view.DeathCall" : "view.Call"), kGrey, false);
+        }
+    }
+    ImGui::SameLine(std::floor(box.size.x * 0.19f));
+    // Buttons as wide as their labels, with room to spare.
+    auto wide = [](const std::string& label) {
+        return std::max(56.0f, ImGui::CalcTextSize(shownText(label).c_str()).x + 24);
+    };
+    auto speedButton = [&](const std::string& label, const char* control, bool active) {
+        if (active) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.2f, 0.55f, 0.3f, 1});
+        ui.button(label, control, std::nullopt, true, {wide(label), h});
+        if (active) ImGui::PopStyleColor();
+        ImGui::SameLine();
+    };
+    speedButton(ui.text("view.Pause") + " [P]", "Pause", speed == 0);
+    speedButton("x1 [1]", "unPause", speed == 1);
+    {
+        auto tag = ui.of(ui.shown(scene, "SpeedObject15") ? "SpeedObject15" : "");
+        speedButton("x2 [2]", "Speed2X", speed == 2);
+    }
+    {
+        // The toggle goes up to x5 from normal speed and back to x1 from a fast one.
+        const bool fast = ui.shown(scene, "SpeedObject") || ui.shown(scene, "SpeedObject15");
+        auto tag = ui.of(ui.shown(scene, "SpeedObject") ? "SpeedObject" : "");
+        speedButton(ui.text(fast ? "view.SpeedDown" : "view.SpeedUp") + " [5]##toggle", "Speed", speed == 5);
+    }
+    // Settings and the way out, on the right.
+    const std::string settings = ui.text("view.Settings") + "##open";
+    const std::string leave = ui.text("view.Leave") + " [Esc]";
+    ImGui::SameLine(box.size.x - wide(settings) - wide(leave) - ImGui::GetStyle().ItemSpacing.x - 8);
+    if (ui.plainButton(settings, true, {wide(settings), h}, "show SettingsPanel")) ui.push("show SettingsPanel");
+    ImGui::SameLine();
+    if (ui.plainButton(leave, true, {wide(leave), h}, "show LeavePanel")) {
+        ui.push("Pause");
+        ui.push("show LeavePanel");
+    }
+    dimIfCovered(ui);
+    ImGui::End();
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor();
+}
+
+void GameView::drawMonitor(GameScene& scene, Ui& ui, Box box) {
+    ImGui::SetNextWindowPos(box.pos);
+    ImGui::SetNextWindowSize(box.size);
     ImGui::Begin("##monitor", nullptr, kFixedClear);
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    const ImVec2 p0 = add(pos, {8, 8});
-    const ImVec2 p1 = add(pos, {size.x - 8, size.y - 8});
+    const ImVec2 p0 = add(box.pos, {6, 6});
+    const ImVec2 p1 = add(box.pos, {box.size.x - 6, box.size.y - 6});
     dl->AddRectFilled(p0, p1, u32({0, 0, 0, 1}), 10);
     dl->AddRect(p0, p1, u32({0.3f, 0.32f, 0.35f, 1}), 10, 0, 3);
     ui.record("panel", "monitor", p0, p1);
 
+    ImFont* font = ImGui::GetFont();
+    const float fs = ImGui::GetFontSize();
     const float w = p1.x - p0.x, h = p1.y - p0.y;
-    const float traceX0 = p0.x + 12, traceX1 = p0.x + w * 0.68f;
-    const float ecgY0 = p0.y + 12, ecgY1 = p0.y + h * 0.44f;
-    const float spoY0 = p0.y + h * 0.48f, spoY1 = p0.y + h * 0.78f;
+    const float traceX0 = p0.x + 10, traceX1 = p0.x + w * 0.66f;
+    const float ecgY0 = p0.y + 10, ecgY1 = p0.y + h * 0.44f;
+    const float spoY0 = p0.y + h * 0.48f, spoY1 = p0.y + h * 0.74f;
     for (float gx = traceX0; gx <= traceX1; gx += 24) dl->AddLine({gx, ecgY0}, {gx, spoY1}, u32({0, 0.16f, 0.05f, 1}));
     for (float gy = ecgY0; gy <= spoY1; gy += 24) dl->AddLine({traceX0, gy}, {traceX1, gy}, u32({0, 0.16f, 0.05f, 1}));
 
-    auto trace = [&](const char* name, float lo, float hi, float y0, float y1, ImVec4 color, const char* caption) {
-        dl->AddText({traceX0 + 4, y0}, u32(color), ui.text(caption).c_str());
-        const SceneObject* head = scene.find(name);
+    auto trace = [&](const char* name, float lo, float hi, float y0, float y1, ImVec4 color, const char* label) {
+        dl->AddText({traceX0 + 4, y0}, u32(color), ui.text(label).c_str());
+        const SceneObject* head = ui.find(scene, name);
         if (!head || !head->activeSelf()) return;
         auto at = [&](Vec3 v) {
             const float fx = (v.x - kSweepLeft) / (kSweepRight - kSweepLeft);
@@ -198,290 +306,561 @@ void GameView::drawMonitor(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
             dl->AddLine(at(pts[i - 1].pos), at(pts[i].pos), u32(color), thick);
         }
         if (head->trail.emitting) dl->AddCircleFilled(at(head->position()), 2.5f, u32(color));
+        auto tag = ui.of(name);
         ui.record("trace", name, {traceX0, y0}, {traceX1, y1});
     };
     trace("ECGtrail", kEcgBase - 10, kEcgBase + 16, ecgY0, ecgY1, kGreen, "view.ECG");
     trace("SpO2trail", kPulseBase - 6, kPulseBase + 6, spoY0, spoY1, kCyan, "view.Pleth");
+    // Faster than normal the traces are off: the monitor says so, lest a
+    // rhythm change pass unseen.
+    if (!ui.shown(scene, "ECGtrail") || !ui.shown(scene, "SpO2trail")) {
+        const std::string notice = ui.text("view.TracesOff");
+        const ImVec2 at{traceX0 + 8, (ecgY1 + spoY0) * 0.5f - fs * 0.5f};
+        const ImVec2 size = ImGui::CalcTextSize(notice.c_str(), nullptr, false, traceX1 - traceX0 - 16);
+        dl->AddRectFilled(add(at, {-6, -4}), add(at, {size.x + 6, size.y + 4}), u32({0.35f, 0.25f, 0.0f, 1}), 4);
+        dl->AddText(font, fs, at, u32(kYellow), notice.c_str(), nullptr, traceX1 - traceX0 - 16);
+        ui.record("text", notice, add(at, {-6, -4}), add(at, {size.x + 6, size.y + 4}));
+    }
+
+    // A paused call says so where the player looks.
+    if (scene.services().scheduler.speed() == 0 && !ui.covered) {
+        const std::string paused = ui.text("view.Paused");
+        const ImVec2 size = ImGui::CalcTextSize(paused.c_str());
+        const ImVec2 at{(traceX0 + traceX1 - size.x) * 0.5f, ecgY0 + 6};
+        dl->AddRectFilled(add(at, {-8, -4}), add(at, {size.x + 8, size.y + 4}), u32({0.45f, 0.25f, 0.0f, 0.9f}), 4);
+        dl->AddText(at, u32(kWhite), paused.c_str());
+        ui.record("text", paused, add(at, {-8, -4}), add(at, {size.x + 8, size.y + 4}));
+    }
 
     // Readouts on the right, alarms flash behind their value.
     const bool flashOn = std::fmod(now_, 0.8) < 0.45;
-    ImFont* font = ImGui::GetFont();
-    const float big = ui.bigFont ? ui.bigFont->FontSize : font->FontSize * 2.2f;
     ImFont* bigFont = ui.bigFont ? ui.bigFont : font;
-    const float rx = p0.x + w * 0.70f, rw = w * 0.29f;
-    auto readout = [&](float y, float boxH, const char* caption, const std::string& value, ImVec4 color,
-                       const char* alarm) {
-        const ImVec2 b0{rx, y}, b1{rx + rw, y + boxH};
-        if (alarm && shown(scene, alarm) && flashOn) dl->AddRectFilled(b0, b1, u32({0.75f, 0.05f, 0.05f, 1}), 6);
-        dl->AddText({rx + 6, y + 2}, u32(color), ui.text(caption).c_str());
+    const float rx = p0.x + w * 0.68f, rw = w * 0.31f;
+    const float box4 = (h - 12) / 4.0f;
+    const float big = std::min(ui.bigFont ? ui.bigFont->FontSize : fs * 2.2f, box4 - fs - 6);
+    auto readout = [&](float y, const char* label, const std::string& value, ImVec4 color, const char* alarm,
+                       const char* object) {
+        const ImVec2 b0{rx, y}, b1{rx + rw, y + box4 - 4};
+        if (alarm && ui.shown(scene, alarm)) {
+            auto tag = ui.of(alarm);
+            if (flashOn) dl->AddRectFilled(b0, b1, u32({0.75f, 0.05f, 0.05f, 1}), 6);
+            ui.record("alarm", alarm, b0, b1);
+        }
+        dl->AddText({rx + 6, y + 2}, u32(color), ui.text(label).c_str());
         // A long value (a high pressure with its mean) shrinks to stay in its box.
         const float wide = bigFont->CalcTextSizeA(big, FLT_MAX, 0, value.c_str()).x;
         const float fit = wide > rw - 12 ? big * (rw - 12) / wide : big;
-        dl->AddText(bigFont, fit, {rx + 6, y + 4 + font->FontSize}, u32(color), value.c_str());
-        ui.record("text", ui.text(caption) + " " + value, b0, b1);
+        dl->AddText(bigFont, fit, {rx + 6, y + 2 + fs}, u32(color), value.c_str());
+        auto tag = ui.of(object);
+        ui.record("text", ui.text(label) + " " + value, b0, b1);
     };
-    const float box = (h - 16) / 4.6f;
-    float y = p0.y + 8;
-    readout(y, box, "view.HR", textOf(scene, "HRValue"), kGreen, "Alarm1");
-    if (shown(scene, "HRObject")) {
+    float y = p0.y + 6;
+    readout(y, "view.HR", ui.textOf(scene, "HRValue"), kGreen, "Alarm1", "HRValue");
+    if (ui.shown(scene, "HRObject")) {
         // The beat indicator: a heart that lights on each detected beat.
-        const ImVec2 c{rx + rw - 24, y + 24};
+        const ImVec2 c{rx + rw - 22, y + 20};
         dl->AddCircleFilled({c.x - 6, c.y}, 7, u32(kGreen));
         dl->AddCircleFilled({c.x + 6, c.y}, 7, u32(kGreen));
         dl->AddTriangleFilled({c.x - 13, c.y + 2}, {c.x + 13, c.y + 2}, {c.x, c.y + 17}, u32(kGreen));
-        ui.record("text", "beat", {c.x - 13, c.y - 7}, {c.x + 13, c.y + 17});
+        auto tag = ui.of("HRObject");
+        ui.record("image", "beat", {c.x - 13, c.y - 7}, {c.x + 13, c.y + 17});
     }
-    y += box;
-    readout(y, box, "view.SpO2", textOf(scene, "SpO2Value"), kCyan, "Alarm2");
-    const std::string hiLo = textOf(scene, "SpO2Max") + "\n" + textOf(scene, "SpO2Min");
-    dl->AddText({rx + rw - 34, y + 6 + font->FontSize}, u32(kCyan), hiLo.c_str());
-    ui.record("text", "SpO2 window " + textOf(scene, "SpO2Max") + " " + textOf(scene, "SpO2Min"),
-              {rx + rw - 34, y}, {rx + rw, y + box});
-    y += box;
-    readout(y, box, "view.NIBP", textOf(scene, "ADs") + " (" + textOf(scene, "ADmean") + ")", kWhite, "Alarm3");
-    y += box;
-    readout(y, box, "view.RR", textOf(scene, "RRObject"), kYellow, nullptr);
+    y += box4;
+    readout(y, "view.SpO2", ui.textOf(scene, "SpO2Value"), kCyan, "Alarm2", "SpO2Value");
+    {
+        const float wx = rx + rw - 34, wy = y + 4 + fs;
+        auto tag = ui.of("SpO2Max");
+        dl->AddText({wx, wy}, u32(kCyan), ui.textOf(scene, "SpO2Max").c_str());
+        ui.record("text", ui.textOf(scene, "SpO2Max"), {wx, wy}, {rx + rw, wy + fs});
+        auto low = ui.of("SpO2Min");
+        dl->AddText({wx, wy + fs}, u32(kCyan), ui.textOf(scene, "SpO2Min").c_str());
+        ui.record("text", ui.textOf(scene, "SpO2Min"), {wx, wy + fs}, {rx + rw, wy + 2 * fs});
+    }
+    y += box4;
+    {
+        auto mean = ui.of("ADmean");
+        ui.record("text", ui.textOf(scene, "ADmean"), {rx, y}, {rx + rw, y + box4 - 4});
+    }
+    readout(y, "view.NIBP", ui.textOf(scene, "ADs") + " (" + ui.textOf(scene, "ADmean") + ")", kWhite, "Alarm3", "ADs");
+    y += box4;
+    readout(y, "view.RR", ui.textOf(scene, "RRObject"), kYellow, nullptr, "RRObject");
 
-    // Volumes and the brain gauge along the bottom of the screen.
-    const float gy = p0.y + h * 0.81f, gh = h * 0.05f;
-    auto gauge = [&](float x0, float x1, float yy, const char* caption, float fraction, ImVec4 color) {
-        dl->AddText({x0, yy - 1}, u32(kGrey), ui.text(caption).c_str());
-        const float bx = x0 + 110;
+    // Volumes and the brain gauge along the foot of the monitor.
+    const float gy = p0.y + h * 0.78f, gh = std::max(8.0f, h * 0.05f);
+    auto gauge = [&](float x0, float x1, float yy, const char* label, float fraction, ImVec4 color,
+                     const char* object) {
+        dl->AddText({x0, yy - 1}, u32(kGrey), ui.text(label).c_str());
+        const float bx = x0 + std::min(90.0f, (x1 - x0) * 0.4f);
         dl->AddRect({bx, yy}, {x1, yy + gh}, u32(kGrey));
         dl->AddRectFilled({bx + 1, yy + 1}, {bx + 1 + (x1 - bx - 2) * std::clamp(fraction, 0.0f, 1.0f), yy + gh - 1},
                           u32(color));
-        ui.record("bar", ui.text(caption), {x0, yy}, {x1, yy + gh});
+        auto tag = ui.of(object);
+        ui.record("bar", ui.text(label), {x0, yy}, {x1, yy + gh});
+        ui.widgets.back().value = static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * 100.0f));
     };
     auto scaleY = [&](const char* name) {
-        const SceneObject* o = scene.find(name);
+        const SceneObject* o = ui.find(scene, name);
         return o ? o->localScale.y : 0.0f;
     };
-    gauge(traceX0, traceX0 + (traceX1 - traceX0) * 0.48f, gy, "view.BloodVolume", scaleY("BloodActive"), kRed);
-    gauge(traceX0 + (traceX1 - traceX0) * 0.52f, traceX1, gy, "view.DepoBlood", scaleY("DepoBlood"), kOrange);
+    const float mid = traceX0 + (traceX1 - traceX0) * 0.5f;
+    gauge(traceX0, mid - 8, gy, "view.BloodVolume", scaleY("BloodActive"), kRed, "BloodActive");
+    // A full depot stands at 2 on its bar's scale.
+    gauge(mid + 8, traceX1, gy, "view.DepoBlood", scaleY("DepoBlood") / 2.0f, kOrange, "DepoBlood");
     float brain = 0;
-    if (const SceneObject* m = scene.find("BrainMarker")) brain = (m->position().x + 112.06f) / 165.48f;
-    gauge(traceX0, traceX1, gy + gh * 1.6f, "view.Brain", brain,
-          brain > 0.5f ? kGreen : brain > 0.2f ? kYellow : kRed);
+    if (const SceneObject* m = ui.find(scene, "BrainMarker")) brain = (m->position().x + 112.06f) / 165.48f;
+    gauge(traceX0, traceX1, gy + gh * 1.8f, "view.Brain", brain, brain > 0.5f ? kGreen : brain > 0.2f ? kYellow : kRed,
+          "BrainMarker");
     dimIfCovered(ui);
     ImGui::End();
 }
 
-void GameView::drawPatient(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
-    ImGui::SetNextWindowPos(pos);
-    ImGui::SetNextWindowSize(size);
+void GameView::drawPatient(GameScene& scene, Ui& ui, Box box) {
+    ImGui::SetNextWindowPos(box.pos);
+    ImGui::SetNextWindowSize(box.size);
     ImGui::Begin("##patient", nullptr, kFixedClear);
     ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 o = add(box.pos, {6, 4});
+    const float fw = box.size.x - 12;
+    const float sliderH = ImGui::GetFrameHeight();
+    const float fh = box.size.y - 14 - sliderH;
+    patientMin_ = o;
+    patientMax_ = add(o, {fw, fh});
 
-    // The patient lies on the floor; compressions push the chest in.
-    const float fw = size.x * 0.42f, fh = size.y - 24;
-    const ImVec2 o = add(pos, {12, 12});
-    dl->AddRectFilled(o, add(o, {fw, fh}), u32({0.2f, 0.22f, 0.25f, 1}), 8);
-    const SceneObject* telo = scene.find("Telo");
+    // The inside of the ambulance, the stretcher seen from above; the
+    // beacon's light falls in through the window while it flashes.
+    dl->AddRectFilled(o, add(o, {fw, fh}), u32({0.17f, 0.19f, 0.22f, 1}), 8);
+    if (ui.shown(scene, "Migal")) {
+        dl->AddRectFilledMultiColor(o, add(o, {fw, fh * 0.25f}), u32({0.2f, 0.35f, 1.0f, 0.55f}),
+                                    u32({0.2f, 0.35f, 1.0f, 0.55f}), u32({0.2f, 0.35f, 1.0f, 0}),
+                                    u32({0.2f, 0.35f, 1.0f, 0}));
+        auto tag = ui.of("Migal");
+        ui.record("image", "beacon", o, add(o, {fw, fh * 0.25f}));
+    }
+    // The camera comes closer as the zoom grows: the patient is drawn larger.
+    float zoom = 0;
+    if (const SceneObject* camera = ui.find(scene, "MainCamera")) zoom = std::clamp((camera->position().z + 20.0f) / 6.2f, 0.0f, 1.0f);
+    const float k = 1.0f + 0.7f * zoom;
+    {
+        auto tag = ui.of("MainCamera");
+        ui.record("image", "patient view " + std::to_string(static_cast<int>(std::lround(zoom * 100))) + "%", o,
+                  add(o, {fw, fh}));
+    }
+    dl->PushClipRect(o, add(o, {fw, fh}), true);
+    const SceneObject* telo = ui.find(scene, "Telo");
     const bool bloodied = telo && telo->material == scene.central.sostoyaniya->Blood;
     const bool pressing = now_ - compressedAt_ < 0.25;
-    const ImU32 skin = u32({0.93f, 0.76f, 0.62f, 1});
+    const bool jolted = now_ - shockedAt_ < 0.35;
+    // Skin follows the blood's oxygen: pink, pale, then blue.
+    const float sat = scene.central.blood ? std::clamp((scene.central.blood->Sp02Real - 60.0f) / 35.0f, 0.0f, 1.0f) : 1;
+    const ImU32 skin = u32({0.62f + 0.31f * sat, 0.62f + 0.14f * sat, 0.72f - 0.1f * sat, 1});
     const ImU32 shirt = u32(bloodied ? ImVec4{0.62f, 0.1f, 0.1f, 1} : ImVec4{0.3f, 0.45f, 0.7f, 1});
     const ImU32 trousers = u32({0.22f, 0.25f, 0.35f, 1});
-    const bool jolted = now_ - shockedAt_ < 0.35;
-    const float u = std::min(fw / 9.0f, fh / 4.0f);
-    const float cy = o.y + fh * 0.5f - (jolted ? u * 0.25f * std::abs(std::sin(static_cast<float>(now_) * 60.0f)) : 0.0f);
+    const float u = std::min(fw / 4.6f, fh / 9.2f) * k;
+    const float cx = o.x + fw * 0.5f + (jolted ? u * 0.25f * std::sin(static_cast<float>(now_) * 60.0f) : 0.0f);
+    const float top = o.y + fh * 0.5f - 4.4f * u;
+    // The stretcher.
+    dl->AddRectFilled({cx - 2.0f * u, top - 0.4f * u}, {cx + 2.0f * u, top + 9.0f * u}, u32({0.8f, 0.82f, 0.85f, 1}), 6);
     const float chestDip = pressing ? u * 0.18f : 0.0f;
     // Charged: the arms lie out from the body, clear of the shock.
-    const float armOut = ready_ ? u * 0.55f : 0.0f;
-    const ImVec2 head{o.x + u * 1.2f, cy};
-    dl->AddCircleFilled(head, u * 0.7f, skin);
-    dl->AddRectFilled({o.x + u * 2.0f, cy - u * 0.9f + chestDip}, {o.x + u * 5.0f, cy + u * 0.9f - chestDip}, shirt,
+    const float armOut = ready_ ? u * 0.5f : 0.0f;
+    dl->AddCircleFilled({cx, top + 0.8f * u}, u * 0.7f, skin);
+    dl->AddRectFilled({cx - 0.9f * u + chestDip, top + 1.6f * u}, {cx + 0.9f * u - chestDip, top + 4.6f * u}, shirt,
                       u * 0.3f);
-    dl->AddRectFilled({o.x + u * 2.3f, cy - u * 1.25f - armOut}, {o.x + u * 4.6f, cy - u * 0.9f - armOut}, skin, 4);
-    dl->AddRectFilled({o.x + u * 2.3f, cy + u * 0.9f + armOut}, {o.x + u * 4.6f, cy + u * 1.25f + armOut}, skin, 4);
-    if (ready_ && std::fmod(now_, 0.6) < 0.3)
-        dl->AddRect({o.x + u * 0.3f, cy - u * 2.0f}, {o.x + u * 8.6f, cy + u * 2.0f}, u32(kYellow), 8, 0, 2);
-    dl->AddRectFilled({o.x + u * 5.0f, cy - u * 0.75f}, {o.x + u * 8.3f, cy - u * 0.08f}, trousers, 4);
-    dl->AddRectFilled({o.x + u * 5.0f, cy + u * 0.08f}, {o.x + u * 8.3f, cy + u * 0.75f}, trousers, 4);
+    dl->AddRectFilled({cx - 1.25f * u - armOut, top + 1.8f * u}, {cx - 0.9f * u - armOut, top + 4.3f * u}, skin, 4);
+    dl->AddRectFilled({cx + 0.9f * u + armOut, top + 1.8f * u}, {cx + 1.25f * u + armOut, top + 4.3f * u}, skin, 4);
+    dl->AddRectFilled({cx - 0.75f * u, top + 4.6f * u}, {cx - 0.08f * u, top + 8.2f * u}, trousers, 4);
+    dl->AddRectFilled({cx + 0.08f * u, top + 4.6f * u}, {cx + 0.75f * u, top + 8.2f * u}, trousers, 4);
+    {
+        auto tag = ui.of("Telo");
+        // Zoomed in, the body reaches past the view: the part in sight is what is drawn.
+        ui.record("image", std::string("body") + (bloodied ? " bloodied" : "") + (pressing ? " compressed" : "") +
+                               (ready_ ? " ready" : "") + (jolted ? " shocked" : ""),
+                  {std::max(o.x, cx - 2.0f * u), std::max(o.y, top - 0.4f * u)},
+                  {std::min(o.x + fw, cx + 2.0f * u), std::min(o.y + fh, top + 9.0f * u)});
+    }
     if (bloodied) {
-        dl->AddCircleFilled({o.x + u * 3.1f, cy - u * 0.3f}, u * 0.35f, u32({0.45f, 0.02f, 0.02f, 1}));
-        dl->AddCircleFilled({o.x + u * 6.2f, cy + u * 0.4f}, u * 0.3f, u32({0.5f, 0.03f, 0.03f, 1}));
+        dl->AddCircleFilled({cx - 0.3f * u, top + 2.8f * u}, u * 0.35f, u32({0.45f, 0.02f, 0.02f, 1}));
+        dl->AddCircleFilled({cx + 0.4f * u, top + 6.0f * u}, u * 0.3f, u32({0.5f, 0.03f, 0.03f, 1}));
     }
-    if (shown(scene, "Electrode")) {
-        for (ImVec2 e : {ImVec2{o.x + u * 2.7f, cy - u * 0.45f}, ImVec2{o.x + u * 4.2f, cy + u * 0.45f}}) {
-            dl->AddRectFilled({e.x - u * 0.3f, e.y - u * 0.22f}, {e.x + u * 0.3f, e.y + u * 0.22f},
+    if (ui.shown(scene, "AntiBleed")) {
+        const ImVec2 b0{cx - 0.95f * u, top + 3.3f * u}, b1{cx + 0.95f * u, top + 3.8f * u};
+        dl->AddRectFilled(b0, b1, u32({1, 1, 1, 1}), 2);
+        auto tag = ui.of("AntiBleed");
+        ui.record("image", "bandage", b0, b1);
+    }
+    if (ui.shown(scene, "Electrode")) {
+        for (ImVec2 e : {ImVec2{cx - 0.45f * u, top + 2.2f * u}, ImVec2{cx + 0.45f * u, top + 3.7f * u}}) {
+            dl->AddRectFilled({e.x - u * 0.22f, e.y - u * 0.3f}, {e.x + u * 0.22f, e.y + u * 0.3f},
                               u32({0.85f, 0.85f, 0.8f, 1}), 3);
-            dl->AddLine(e, {e.x, o.y + fh - 4}, u32({0.1f, 0.1f, 0.1f, 1}), 2);
+            dl->AddLine(e, {o.x + fw - 4, e.y + u}, u32({0.1f, 0.1f, 0.1f, 1}), 2);
         }
+        auto tag = ui.of("Electrode");
+        ui.record("image", "pads", {cx - 0.7f * u, top + 1.9f * u}, {cx + 0.7f * u, top + 4.0f * u});
     }
+    if (ready_ && std::fmod(now_, 0.6) < 0.3)
+        dl->AddRect({cx - 1.9f * u, top - 0.3f * u}, {cx + 1.9f * u, top + 8.9f * u}, u32(kYellow), 8, 0, 2);
     if (pressing) {
-        const ImVec2 hand{o.x + u * 3.3f, cy};
+        const ImVec2 hand{cx, top + 3.0f * u};
         dl->AddCircleFilled(hand, u * 0.35f, u32({0.75f, 0.6f, 0.5f, 1}));
-        dl->AddLine({hand.x, hand.y - u * 2}, hand, u32({0.75f, 0.6f, 0.5f, 1}), u * 0.3f);
+        dl->AddLine({hand.x + u * 2, hand.y}, hand, u32({0.75f, 0.6f, 0.5f, 1}), u * 0.3f);
     }
-    if (shown(scene, "AntiBleed"))
-        dl->AddRectFilled({o.x + u * 3.6f, cy - u * 1.3f}, {o.x + u * 4.1f, cy - u * 0.85f}, u32({1, 1, 1, 1}), 2);
-    ui.record("panel", std::string("patient") + (bloodied ? " bloodied" : "") + (pressing ? " compressed" : "") +
-                           (shown(scene, "Electrode") ? " electrodes" : "") + (ready_ ? " ready" : "") +
-                           (jolted ? " shocked" : ""),
-              o, add(o, {fw, fh}));
-
-    // Identity, symptoms and the reason of the call.
-    ImGui::SetCursorScreenPos(add(pos, {fw + 28, 12}));
-    const float settingsHeight = 3 * ImGui::GetFrameHeightWithSpacing() + ImGui::GetTextLineHeightWithSpacing() + 8;
-    ImGui::BeginChild("##identity", {size.x - fw - 40, size.y - 24 - settingsHeight});
-    for (const char* r : kReasons)
-        if (shown(scene, r)) ui.label(ui.text("view.CallReason") + ": " + textOf(scene, r), kYellow);
-    if (shown(scene, "PacientPanel")) {
-        for (int i = 1; i <= 14; ++i) {
-            const std::string n = std::to_string(i);
-            if (shown(scene, ("Name" + n).c_str())) ui.label(textOf(scene, ("Name" + n).c_str()), kWhite);
+    // The drip bag on its hook; the stream runs once a packet is hung.
+    {
+        const ImVec2 b0{o.x + 8, o.y + 10}, b1{o.x + 8 + fw * 0.16f, o.y + 10 + fh * 0.2f};
+        const SceneObject* bag = ui.find(scene, "BloodAmount");
+        // The bag's texture offset runs from -0.12 (full) to 0.65 (empty).
+        const float full = bag ? std::clamp((0.65f - bag->textureOffsetY) / 0.77f, 0.0f, 1.0f) : 1.0f;
+        dl->AddRect(b0, b1, u32(kGrey), 4);
+        dl->AddRectFilled({b0.x + 1, b1.y - (b1.y - b0.y - 2) * full - 1}, {b1.x - 1, b1.y - 1},
+                          u32({0.6f, 0.05f, 0.08f, 1}), 3);
+        auto tag = ui.of("BloodAmount");
+        ui.record("image", "blood bag", b0, b1);
+        if (ui.shown(scene, "Struya")) {
+            const ImVec2 s0{(b0.x + b1.x) * 0.5f, b1.y}, s1{cx - 1.2f * u, top + 2.5f * u};
+            dl->AddLine(s0, s1, u32({0.7f, 0.1f, 0.1f, 1}), 2);
+            auto drip = ui.of("Struya");
+            ui.record("image", "drip", {std::min(s0.x, s1.x), s0.y}, {std::max(s0.x, s1.x), std::max(s0.y, s1.y)});
         }
-        std::string line = ui.text("view.Age") + ": " + textOf(scene, "Age");
-        for (const char* g : {"GenderM", "GenderF"})
-            if (shown(scene, g)) line += "   " + textOf(scene, g);
-        ui.label(line, kGrey);
+    }
+    dl->PopClipRect();
+
+    // The zoom of the camera onto the patient.
+    ImGui::SetCursorScreenPos({o.x, o.y + fh + 6});
+    ImGui::SetNextItemWidth(fw);
+    int percent = zoomPercent(scene, ui);
+    const bool open = !ui.covered;
+    if (!open) ImGui::BeginDisabled();
+    if (ImGui::SliderInt("##zoom", &percent, 0, 100, (ui.text("view.Zoom") + " %d%%").c_str()) && open)
+        ui.push("ScaleUI", percent);
+    if (!open) ImGui::EndDisabled();
+    {
+        auto tag = ui.of("ScaleUI");
+        ui.record("slider", ui.text("view.Zoom"), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), open);
+        ui.widgets.back().control = "ScaleUI";
+        ui.widgets.back().value = percent;
+    }
+    dimIfCovered(ui);
+    ImGui::End();
+}
+
+void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
+    ImGui::SetNextWindowPos(box.pos);
+    ImGui::SetNextWindowSize(box.size);
+    ImGui::Begin("##card", nullptr, kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    // A long case is set smaller rather than cut off at the foot of the card.
+    ImGui::SetWindowFontScale(cardScale_);
+    const float startY = ImGui::GetCursorPosY();
+    const float width = ImGui::GetContentRegionAvail().x;
+
+    for (const char* r : kReasons) {
+        if (!ui.shown(scene, r)) continue;
+        auto tag = ui.of(r);
+        ui.label(ui.text("view.CallReason") + ": " + ui.textOf(scene, r), kYellow);
+    }
+    // Before the first course a career call is a routine patient with no reason given.
+    PreferenceStore& store = scene.services().store;
+    if (store.getInt(keys::Mode) == 0 && store.getInt(keys::Course) < 0 && store.hasKey(keys::Career))
+        ui.label(ui.text("view.Routine"), kOrange);
+
+    if (ui.shown(scene, "PacientPanel")) {
+        auto panel = ui.of("PacientPanel");
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const float side = std::floor(3.0f * ImGui::GetTextLineHeightWithSpacing());
+        ui.record("panel", "patient", at, {at.x + width, at.y + side});
+        for (int i = 1; i <= 14; ++i) {
+            const std::string n = "Avatar" + std::to_string(i);
+            if (!ui.shown(scene, n)) continue;
+            // A portrait of the patient: its face, hair and build differ by picture.
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            const bool woman = i > 7;
+            const int k = (i - 1) % 7;
+            const ImVec4 skins[] = {{0.96f, 0.8f, 0.68f, 1}, {0.87f, 0.68f, 0.52f, 1}, {0.93f, 0.76f, 0.62f, 1},
+                                    {0.75f, 0.56f, 0.42f, 1}, {0.98f, 0.84f, 0.74f, 1}, {0.82f, 0.62f, 0.48f, 1},
+                                    {0.9f, 0.72f, 0.58f, 1}};
+            const ImVec4 hairs[] = {{0.2f, 0.14f, 0.1f, 1}, {0.55f, 0.38f, 0.2f, 1}, {0.1f, 0.1f, 0.1f, 1},
+                                    {0.75f, 0.75f, 0.72f, 1}, {0.82f, 0.66f, 0.35f, 1}, {0.4f, 0.25f, 0.15f, 1},
+                                    {0.6f, 0.2f, 0.1f, 1}};
+            const ImVec2 c{at.x + side * 0.5f, at.y + side * 0.52f};
+            const float r = side * 0.36f;
+            dl->AddRectFilled(at, {at.x + side, at.y + side}, u32({0.25f, 0.3f, 0.38f, 1}), 6);
+            if (woman) dl->AddRectFilled({c.x - r * 1.1f, c.y - r * 0.6f}, {c.x + r * 1.1f, c.y + r * 1.2f}, u32(hairs[k]), r * 0.5f);
+            dl->AddRectFilled({c.x - r * 1.2f, c.y + r * 1.0f}, {c.x + r * 1.2f, at.y + side}, u32({0.35f, 0.45f, 0.6f, 1}), r * 0.4f);
+            dl->AddCircleFilled(c, r, u32(skins[k]));
+            dl->AddCircleFilled({c.x, c.y - r * 0.55f}, r * 0.75f, u32(hairs[k]), 0);
+            dl->AddCircleFilled({c.x, c.y + r * 0.12f}, r * 0.82f, u32(skins[k]));
+            dl->AddCircleFilled({c.x - r * 0.35f, c.y + r * 0.05f}, r * 0.1f, u32({0.1f, 0.1f, 0.12f, 1}));
+            dl->AddCircleFilled({c.x + r * 0.35f, c.y + r * 0.05f}, r * 0.1f, u32({0.1f, 0.1f, 0.12f, 1}));
+            dl->AddLine({c.x - r * 0.3f, c.y + r * 0.5f}, {c.x + r * 0.3f, c.y + r * 0.5f}, u32({0.6f, 0.3f, 0.3f, 1}), 2);
+            if (!woman && k % 3 == 1)
+                dl->AddCircle({c.x - r * 0.35f, c.y + r * 0.05f}, r * 0.22f, u32({0.15f, 0.15f, 0.15f, 1}), 0, 1.5f);
+            auto tag = ui.of(n);
+            ui.record("image", n, at, {at.x + side, at.y + side});
+        }
+        ImGui::SetCursorScreenPos({at.x + side + 8, at.y});
+        ImGui::BeginGroup();
+        ImGui::PushTextWrapPos(at.x + width - ImGui::GetWindowPos().x);
+        for (int i = 1; i <= 14; ++i) {
+            const std::string n = "Name" + std::to_string(i);
+            if (!ui.shown(scene, n)) continue;
+            auto tag = ui.of(n);
+            ui.label(ui.textOf(scene, n), kWhite);
+        }
+        {
+            auto tag = ui.of("Age");
+            ui.label(ui.text("view.Age") + ": " + ui.textOf(scene, "Age"), kGrey, false);
+        }
+        for (const char* g : {"GenderM", "GenderF"}) {
+            if (!ui.shown(scene, g)) continue;
+            ImGui::SameLine();
+            auto tag = ui.of(g);
+            ui.label(ui.textOf(scene, g), kGrey, false);
+        }
         for (int i = 1; i <= 14; ++i) {
             const std::string n = "About" + std::to_string(i);
-            if (shown(scene, n.c_str())) ui.label(textOf(scene, n.c_str()), kGrey);
+            if (!ui.shown(scene, n)) continue;
+            auto tag = ui.of(n);
+            ui.label(ui.textOf(scene, n), kGrey);
         }
+        ImGui::PopTextWrapPos();
+        ImGui::EndGroup();
+        ImGui::SetCursorScreenPos({at.x, std::max(ImGui::GetCursorScreenPos().y, at.y + side + 4)});
     }
-    if (shown(scene, "Symptoms")) {
+    // Consciousness and pain, as the patient shows them.
+    for (const char* c : kConsciousness) {
+        if (!ui.shown(scene, c)) continue;
+        auto tag = ui.of(c);
+        ui.label(ui.text(c), std::string(c) == "BezSoznaniya" ? kRed : std::string(c) == "Net" ? kGreen : kOrange);
+    }
+    if (ui.shown(scene, "Symptoms")) {
         ImGui::Separator();
-        ui.label(textOf(scene, "Symptoms"), kWhite);
+        auto tag = ui.of("Symptoms");
+        std::string line = ui.textOf(scene, "Symptoms");
+        // A patient with nothing to tell says so rather than leave the heading bare.
+        if (line == ui.text("Symptoms")) line += " " + ui.text("view.NoComplaints");
+        ui.label(line, kWhite);
     }
-    dimIfCovered(ui);
-    ImGui::EndChild();
-    drawSettings(scene, ui, add(pos, {fw + 28, size.y - 12 - settingsHeight}), size.x - fw - 40);
-    dimIfCovered(ui);
-    ImGui::End();
-}
-
-void GameView::drawControls(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
-    ImGui::SetNextWindowPos(pos);
-    ImGui::SetNextWindowSize(size);
-    ImGui::Begin("##controls", nullptr, kFixedClear);
-    const float full = ImGui::GetContentRegionAvail().x;
-    const float half = (full - ImGui::GetStyle().ItemSpacing.x) / 2;
-    const float speed = scene.services().scheduler.speed();
-
-    // Clock and speed.
-    if (shown(scene, "TimePanel") && shown(scene, "Timeer"))
-        ui.label(ui.text(scene.services().store.getInt(keys::Mode) == 1 ? "view.Elapsed" : "view.Transport") + "  " +
-                     textOf(scene, "Timeer"),
-                 kYellow);
-    const float q = (full - 3 * ImGui::GetStyle().ItemSpacing.x) / 4;
-    auto speedButton = [&](const std::string& label, const char* control, bool active) {
-        if (active) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.2f, 0.55f, 0.3f, 1});
-        ui.button(label, control, std::nullopt, true, {q, 0});
-        if (active) ImGui::PopStyleColor();
-    };
-    speedButton(ui.text("view.Pause") + " [P]", "Pause", speed == 0);
-    ImGui::SameLine();
-    speedButton("x1 [1]", "unPause", speed == 1);
-    ImGui::SameLine();
-    speedButton("x2 [2]", "Speed2X", shown(scene, "SpeedObject15") && speed == 2);
-    ImGui::SameLine();
-    speedButton("x5 [5]", "Speed", shown(scene, "SpeedObject") && speed == 5);
-    if (speed == 0 && !ui.covered) ui.label(ui.text("view.Paused"), kOrange);
-
-    if (shown(scene, "Decision")) {
-        ui.section(ui.text("view.Decision"));
-        ui.button(ui.text("view.ChooseHome"), "ChooseHome", std::nullopt, true, {half, 0});
-        ImGui::SameLine();
-        ui.button(ui.text("view.ChooseHospital"), "ChooseHospital", std::nullopt, true, {half, 0});
-    }
-
-    const Actions& a = *scene.central.actions;
-    ui.section(ui.text("view.Resuscitation"));
-    ui.button(ui.text("view.Push") + " [Space]", "Push", std::nullopt, true, {half, 0});
-    ImGui::SameLine();
-    ui.bar(ui.text("view.Stamina"), a.VInoslBar ? a.VInoslBar->localScale.x : 0, kGreen, {half, 0});
-    if (shown(scene, "IVL1") || shown(scene, "IVL2") || shown(scene, "IVL3")) {
-        ui.button(ui.text("view.Breath") + " [B]", "Breath", std::nullopt, true, {half, 0});
-        if (shown(scene, "IVL2") || shown(scene, "IVL3")) {
+    // One mark per condition still to name; what they are is for the diagnosis.
+    int marks = 0;
+    for (int i = 1; i <= 22; ++i) marks += ui.shown(scene, "s" + std::to_string(i)) ? 1 : 0;
+    if (marks > 0) {
+        ImGui::AlignTextToFramePadding();
+        ui.label(ui.text("view.ToName") + ":", kGrey, false);
+        const float side = ImGui::GetTextLineHeight();
+        for (int i = 1; i <= 22; ++i) {
+            const std::string s = "s" + std::to_string(i);
+            if (!ui.shown(scene, s)) continue;
             ImGui::SameLine();
-            ui.button(ui.text("view.OxyBreath"), "OxyBreath", std::nullopt, true, {half, 0});
-        }
-        if (shown(scene, "IVL3")) ui.button(ui.text("view.AutoBreath"), "AutoBreath", std::nullopt, !a.Oxy, {full, 0});
-    }
-    if (shown(scene, "Defib1") || shown(scene, "Defib2") || shown(scene, "Defib3")) {
-        ui.section(ui.text("view.Defibrillator"));
-        const bool charged = !shown(scene, "ButtonDisable");
-        ui.button(ui.text("view.Charge") + " [C]", "Charge", std::nullopt, !a.charging() && !charged, {half, 0});
-        ImGui::SameLine();
-        if (charged) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.75f, 0.15f, 0.1f, 1});
-        ui.button(textOf(scene, "ReleasePanel") + " [R]##shock", "Release", std::nullopt, charged, {half, 0});
-        if (charged) ImGui::PopStyleColor();
-        if (shown(scene, "ChargePercent"))
-            ui.bar(ui.text("view.ChargeLevel") + " " + textOf(scene, "ChargePercent"),
-                   a.ChargeTime > 0 ? a.ChargeTimeTemp / a.ChargeTime : 0, kYellow, {full, 0});
-    }
-
-    ui.section(ui.text("view.Infusion"));
-    const SceneObject* bag = scene.find("BloodProgressBar");
-    ui.bar(ui.text("view.Bag") + " " + textOf(scene, "BloodPercent") + "  " + textOf(scene, "PacketAmountBlood"),
-           bag ? bag->localScale.y : 0, kRed, {half, 0});
-    if (shown(scene, "StartInfusionButton")) {
-        ImGui::SameLine();
-        ui.button(textOf(scene, "StartInfusionButton") + "##infusion", "StartInfuison", std::nullopt, true, {half, 0});
-    }
-
-    ui.section(ui.text("view.Procedures"));
-    int n = 0;
-    auto grid = [&](const std::string& label, const std::string& control) {
-        if (n++ % 2 == 1) ImGui::SameLine();
-        ui.button(label, control, std::nullopt, true, {half, 0});
-    };
-    if (shown(scene, "Bleed1") || shown(scene, "Bleed2") || shown(scene, "Bleed3"))
-        grid(ui.text("view.StopBleeding"), "show StopBleeding");
-    for (const Carried& p : kProcedures)
-        if (!p.shownBy || shown(scene, p.shownBy)) grid(ui.text(std::string("view.") + p.trigger), std::string("show ") + p.trigger);
-
-    ui.section(ui.text("view.Drugs"));
-    n = 0;
-    const bool access = scene.central.mainGame->VenoznDostup;
-    for (const Carried& d : kDrugs) {
-        if (d.shownBy && !shown(scene, d.shownBy)) continue;
-        if (n++ % 2 == 1) ImGui::SameLine();
-        // A drug goes into a vein: without access the notice shows instead.
-        const std::string name = d.shownBy ? std::string(d.shownBy).substr(8) : std::string(d.trigger);
-        if (ui.plainButton(ui.text("drug." + name) + "##drug", true, {half, 0})) {
-            ui.push("NeedVenoznDostup");
-            if (access) ui.push(std::string("show ") + d.trigger);
-        }
-    }
-    if (shown(scene, "VenoznBlock")) ui.label(ui.text("view.VenoznBlock"), kOrange);
-
-    bool anyResearch = false;
-    for (const char* r : kResearch) anyResearch = anyResearch || shown(scene, r);
-    if (anyResearch) {
-        ui.section(ui.text("view.Investigations"));
-        n = 0;
-        for (const char* r : kResearch)
-            if (shown(scene, r)) grid(ui.text(std::string("view.") + r), "StartResearch");
-        const SceneObject* blue = scene.find("ProgressBarBlue");
-        if (scene.central.mainGame->Timer || shown(scene, "ProgressBar"))
-            ui.bar(ui.text("view.Examining"), blue ? blue->fillAmount : 0, kCyan, {full, 0});
-        if (shown(scene, "ResearchResults")) {
-            const std::string r = textOf(scene, "ResearchResults");
-            ui.label(ui.text("view.ResearchResults") + (r.empty() ? "" : ": " + r), kCyan);
+            const ImVec2 p = ImGui::GetCursorScreenPos();
+            ImGui::GetWindowDrawList()->AddRect(p, {p.x + side, p.y + side}, u32(kOrange), 3, 0, 2);
+            ImGui::GetWindowDrawList()->AddText({p.x + side * 0.3f, p.y}, u32(kOrange), "?");
+            ImGui::Dummy({side, side});
+            auto tag = ui.of(s);
+            ui.record("image", "condition mark", p, {p.x + side, p.y + side});
         }
     }
 
+    // The investigation runs under its bar; its findings are read off after.
+    const SceneObject* green = ui.find(scene, "ProgressBargreen");
+    const bool examining = scene.central.mainGame->Timer;
+    if (examining && green && green->activeSelf()) {
+        auto tag = ui.of("ProgressBargreen");
+        ui.bar(ui.text("view.Examining"), green->fillAmount, kCyan, {width, 0});
+    }
+    if (ui.shown(scene, "ResearchResults") && !examining) {
+        ImGui::Separator();
+        auto panel = ui.of("ResearchResults");
+        ui.label(ui.text("view.ResearchResults"), kCaption, false);
+        const std::string temperature = ui.textOf(scene, "Temp");
+        if (!temperature.empty()) {
+            auto tag = ui.of("Temp");
+            ui.label(ui.text("view.Temperature") + ": " + temperature, kCyan);
+        }
+        for (const char* f : kFindings) {
+            if (!ui.shown(scene, f)) continue;
+            auto tag = ui.of(f);
+            ui.label(ui.textOf(scene, f), kCyan);
+        }
+    }
+    // Shrink or grow the next frame's type so the case fills the card.
+    const float used = ImGui::GetCursorPosY() - startY;
+    const float room = box.size.y - 2 * ImGui::GetStyle().WindowPadding.y;
+    if (used > room && cardScale_ > 0.7f)
+        cardScale_ = std::max(0.7f, cardScale_ * std::max(0.9f, room / used));
+    else if (used < room * 0.85f && cardScale_ < 1.0f)
+        cardScale_ = std::min(1.0f, cardScale_ * 1.04f);
+    ImGui::SetWindowFontScale(1.0f);
     dimIfCovered(ui);
     ImGui::End();
 }
 
-void GameView::drawSettings(GameScene& scene, Ui& ui, ImVec2 at, float width) {
-    ImGui::SetCursorScreenPos(at);
-    ImGui::BeginGroup();
-    ui.section(ui.text("view.Settings"));
-    const float half = (width - ImGui::GetStyle().ItemSpacing.x) / 2;
-    auto onOff = [&](const char* caption, const char* onObject, const char* control) {
-        const bool on = shown(scene, onObject);
-        ui.button(ui.text(caption) + ": " + ui.text(on ? "view.On" : "view.Off") + "##" + control, control,
-                  on ? 0 : 1, true, {half, 0});
+void GameView::drawControls(GameScene& scene, Ui& ui, Box box) {
+    ImGui::SetNextWindowPos(box.pos);
+    ImGui::SetNextWindowSize(box.size);
+    ImGui::Begin("##controls", nullptr, kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {6, 4});
+    // A narrower window sets the many controls in a smaller type.
+    const float type = std::clamp(box.size.x / 700.0f, 0.85f, 1.0f);
+    ImGui::SetWindowFontScale(type);
+    const float rowH = std::floor(std::clamp(box.size.y * 0.048f, 24.0f, 32.0f));
+    const Actions& a = *scene.central.actions;
+
+    if (ui.shown(scene, "Decision")) {
+        auto tag = ui.of("Decision");
+        Grid g(2, rowH + 4);
+        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.2f, 0.45f, 0.3f, 1});
+        ui.button(ui.text("view.ChooseHome"), "ChooseHome", std::nullopt, true, g.cell());
+        ImGui::PopStyleColor();
+        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.5f, 0.22f, 0.2f, 1});
+        ui.button(ui.text("view.ChooseHospital"), "ChooseHospital", std::nullopt, true, g.cell());
+        ImGui::PopStyleColor();
+    }
+
+    // Hands, bag and ventilator, by the level of the kit.
+    int ivl = 0;
+    for (int i = 1; i <= 3; ++i)
+        if (ui.shown(scene, "IVL" + std::to_string(i))) ivl = i;
+    {
+        std::string heading = ui.text("view.Resuscitation");
+        auto tag = ui.of(ivl ? "IVL" + std::to_string(ivl) : "");
+        caption(ui, heading + (ivl ? "  ·  " + ui.text("view.IVL" + std::to_string(ivl)) : ""), type);
+    }
+    {
+        Grid g(3, rowH);
+        ui.button(ui.text("view.Push") + " [Space]", "Push", std::nullopt, true, g.cell());
+        ui.button(ui.text("view.Thump") + " [T]", "show Compression", std::nullopt, true, g.cell());
+        {
+            auto tag = ui.of("VInoslBar");
+            ui.bar(ui.text("view.Stamina"), a.VInoslBar ? a.VInoslBar->localScale.x : 0, kGreen, g.cell());
+        }
+        if (ivl >= 1) ui.button(ui.text("view.Breath") + " [B]", "Breath", std::nullopt, true, g.cell());
+        if (ivl >= 2) ui.button(ui.text("view.OxyBreath"), "OxyBreath", std::nullopt, true, g.cell());
+        if (ivl >= 3) ui.button(ui.text("view.AutoBreath"), "AutoBreath", std::nullopt, !a.Oxy, g.cell());
+    }
+
+    // The defibrillator of the kit, and the blood bags.
+    int defib = 0;
+    for (int i = 1; i <= 3; ++i)
+        if (ui.shown(scene, "Defib" + std::to_string(i))) defib = i;
+    {
+        auto tag = ui.of(defib ? "Defib" + std::to_string(defib) : "");
+        caption(ui, defib ? ui.text("view.Defib" + std::to_string(defib)) : ui.text("view.Infusion"), type);
+    }
+    {
+        Grid g(3, rowH);
+        if (defib) {
+            // Charging again restarts the charge, from the button as from the key.
+            ui.button(ui.text("view.Charge") + " [C]", "Charge", std::nullopt, true, g.cell());
+            const bool covered = ui.shown(scene, "ButtonDisable");
+            {
+                auto tag = ui.of(covered ? "ButtonDisable" : "ReleasePanel");
+                if (!covered) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.75f, 0.15f, 0.1f, 1});
+                ui.button(ui.textOf(scene, "ReleasePanel") + " [R]##shock", "Release", std::nullopt, !covered, g.cell());
+                if (!covered) ImGui::PopStyleColor();
+            }
+            const bool charging = a.charging();
+            if (charging || ui.shown(scene, "ChargePercent")) {
+                auto tag = ui.of("ChargePercent");
+                ui.bar(ui.text("view.ChargeLevel") + " " + ui.textOf(scene, "ChargePercent"),
+                       a.ChargeTime > 0 ? a.ChargeTimeTemp / a.ChargeTime : 0, kYellow, g.cell());
+            } else {
+                ui.bar(ui.text(covered ? "view.Discharged" : "view.Charged"), covered ? 0.0f : 1.0f, kYellow, g.cell());
+            }
+        }
+        {
+            auto tag = ui.of("BloodProgressBar");
+            const SceneObject* bag = ui.find(scene, "BloodProgressBar");
+            ui.bar(ui.text("view.Bag"), bag ? bag->localScale.y : 0, kRed, g.cell());
+        }
+        {
+            const ImVec2 size = g.cell();
+            ImGui::BeginGroup();
+            ImGui::AlignTextToFramePadding();
+            {
+                auto tag = ui.of("BloodPercent");
+                ui.label(ui.textOf(scene, "BloodPercent"), kWhite, false);
+            }
+            ImGui::SameLine();
+            {
+                auto tag = ui.of("PacketAmountBlood");
+                ui.label(ui.text("view.Packets") + " " + ui.textOf(scene, "PacketAmountBlood"), kGrey, false);
+            }
+            ImGui::EndGroup();
+            ImGui::SameLine(0, 0);
+            ImGui::Dummy({std::max(0.0f, size.x - ImGui::GetItemRectSize().x), 1});
+        }
+        if (ui.shown(scene, "StartInfusionButton")) {
+            auto tag = ui.of("StartInfusionButton");
+            ui.button(ui.textOf(scene, "StartInfusionButton") + "##infusion", "StartInfuison", std::nullopt, true,
+                      g.cell());
+        }
+    }
+
+    caption(ui, ui.text("view.Procedures"), type);
+    {
+        Grid g(3, rowH);
+        for (int i = 1; i <= 3; ++i) {
+            const std::string bleed = "Bleed" + std::to_string(i);
+            if (!ui.shown(scene, bleed)) continue;
+            auto tag = ui.of(bleed);
+            ui.button(ui.text("view.StopBleeding"), "show StopBleeding", std::nullopt, true, g.cell());
+        }
+        for (const Carried& p : kProcedures) {
+            if (p.shownBy && !ui.shown(scene, p.shownBy)) continue;
+            auto tag = ui.of(p.shownBy ? p.shownBy : "");
+            ui.button(ui.text(std::string("view.") + p.trigger), std::string("show ") + p.trigger, std::nullopt, true,
+                      g.cell());
+        }
+    }
+
+    caption(ui, ui.text("view.Drugs"), type);
+    {
+        Grid g(4, rowH);
+        const bool access = scene.central.mainGame->VenoznDostup;
+        for (const Carried& d : kDrugs) {
+            if (d.shownBy && !ui.shown(scene, d.shownBy)) continue;
+            auto tag = ui.of(d.shownBy ? d.shownBy : "");
+            // A drug goes into a vein: without access the notice shows instead.
+            const std::string name = d.shownBy ? std::string(d.shownBy).substr(8) : std::string(d.trigger);
+            const std::string control = std::string("show ") + d.trigger;
+            if (ui.plainButton(ui.text("drug." + name) + "##drug", true, g.cell(), control)) {
+                ui.push("NeedVenoznDostup");
+                if (access) ui.push(control);
+            }
+        }
+    }
+    if (ui.shown(scene, "VenoznBlock")) {
+        auto tag = ui.of("VenoznBlock");
+        ui.label(ui.text("view.VenoznBlock"), kOrange);
+    }
+
+    caption(ui, ui.text("view.Investigations"), type);
+    {
+        Grid g(3, rowH);
+        for (const char* r : kResearch) {
+            if (!ui.shown(scene, r)) continue;
+            auto tag = ui.of(r);
+            ui.button(ui.textOf(scene, r), r, std::nullopt, true, g.cell());
+        }
+    }
+    ImGui::SetWindowFontScale(1.0f);
+    ImGui::PopStyleVar();
+    dimIfCovered(ui);
+    ImGui::End();
+}
+
+void GameView::drawSettings(GameScene& scene, Ui& ui) {
+    const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
+    // Each switch shows the state its objects stand for, and turns it over.
+    auto onOff = [&](const char* label, const char* onObject, const char* offObject, const char* control) {
+        const bool on = ui.shown(scene, onObject);
+        auto tag = ui.of(on ? onObject : offObject);
+        ui.button(ui.text(label) + ": " + ui.text(on ? "view.On" : "view.Off") + "##" + control, control, on ? 0 : 1,
+                  true, {half, 0});
     };
-    onOff("view.Music", "MusicOff", "SetMusic");
+    onOff("view.Music", "MusicOff", "MusicOn", "SetMusic");
     ImGui::SameLine();
-    onOff("view.Sound", "SoundOff", "SetSound");
-    onOff("view.PulseSound", "PulseOff", "SetPulse");
+    onOff("view.Sound", "SoundOff", "SoundOn", "SetSound");
+    onOff("view.PulseSound", "PulseOff", "PulseOn", "SetPulse");
     ImGui::SameLine();
     const bool shakeOn = scene.services().store.getInt(keys::Shake) != 0;
     ui.button(ui.text("view.Shake") + ": " + ui.text(shakeOn ? "view.On" : "view.Off") + "##shake", "SetShake",
@@ -489,141 +868,262 @@ void GameView::drawSettings(GameScene& scene, Ui& ui, ImVec2 at, float width) {
     ui.button(ui.text("view.ECGsmall"), "ECGsmall", std::nullopt, true, {half, 0});
     ImGui::SameLine();
     ui.button(ui.text("view.ECGbig"), "ECGbig", std::nullopt, true, {half, 0});
-    ImGui::EndGroup();
+    ui.label(ui.text("view.LanguageOnTitle"), kGrey);
+}
+
+void GameView::drawHad(GameScene& scene, Ui& ui) {
+    // What the patient had, now that the call is over.
+    bool any = false;
+    for (int i = 1; i <= 22; ++i) {
+        const std::string s = "s" + std::to_string(i);
+        if (!ui.shown(scene, s)) continue;
+        auto tag = ui.of(s);
+        ui.label("  • " + ui.text(std::string("condition.") + kMarkers[i - 1]), kWhite);
+        any = true;
+    }
+    if (!any) ui.label("  " + ui.text("view.NothingHad"), kWhite);
+}
+
+void GameView::drawResult(GameScene& scene, Ui& ui) {
+    auto title = [&](const std::string& s, ImVec4 color) {
+        if (ui.bigFont) {
+            ImGui::PushFont(ui.bigFont);
+            ImGui::SetWindowFontScale(0.7f);
+        }
+        ui.label(s, color);
+        if (ui.bigFont) {
+            ImGui::SetWindowFontScale(1.0f);
+            ImGui::PopFont();
+        }
+        ImGui::Separator();
+    };
+    auto line = [&](const char* object, const char* label, ImVec4 color) {
+        if (!ui.shown(scene, object)) return;
+        auto tag = ui.of(object);
+        const std::string pay = ui.textOf(scene, object);
+        ui.label(ui.text(label) + (pay.empty() ? "" : "   " + pay), color);
+    };
+    if (ui.shown(scene, "HomeBad")) {
+        auto tag = ui.of("HomeBad");
+        title(ui.text("view.HomeBad"), kRed);
+    }
+    if (ui.shown(scene, "HomeGood")) {
+        {
+            auto tag = ui.of("HomeGood");
+            title(ui.text("view.HomeGood"), kGreen);
+        }
+        line("Stavka", "view.Stavka", kWhite);
+        line("DiagnosYes", "view.DiagnosYes", kGreen);
+        line("DiagnosNo", "view.DiagnosNo", kRed);
+        line("Difficult", "view.Difficult", kWhite);
+        line("HelpYes", "view.HelpYes", kGreen);
+        line("HelpNo", "view.HelpNo", kRed);
+    }
+    if (ui.shown(scene, "Hospital")) {
+        {
+            auto tag = ui.of("Hospital");
+            title(ui.text("view.Hospital"), kGreen);
+        }
+        line("StavkaH", "view.Stavka", kWhite);
+        line("DiagnosYesH", "view.DiagnosYes", kGreen);
+        line("DiagnosNoH", "view.DiagnosNo", kRed);
+        line("DifficultH", "view.Difficult", kWhite);
+        line("HeartYes", "view.HeartYes", kGreen);
+        line("HeartNo", "view.HeartNo", kRed);
+        line("BrainYes", "view.BrainYes", kGreen);
+        line("BrainNo", "view.BrainNo", kRed);
+    }
 }
 
 void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
-    auto panel = [&](const char* id, float width) {
+    auto panel = [&](const char* name, float width) {
         ImGui::SetNextWindowPos({display.x * 0.5f, display.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
         ImGui::SetNextWindowSize({std::min(width, display.x - 20), 0});
         ImGui::SetNextWindowFocus();
-        ImGui::Begin(id, nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
-        ui.record("panel", id + 2, ImGui::GetWindowPos(),
-                  add(ImGui::GetWindowPos(), ImGui::GetWindowSize()));
+        ImGui::Begin((std::string("##") + name).c_str(), nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                         ImGuiWindowFlags_AlwaysAutoResize);
+        auto tag = ui.of(name);
+        ui.record("panel", name, ImGui::GetWindowPos(), add(ImGui::GetWindowPos(), ImGui::GetWindowSize()));
     };
     auto title = [&](const std::string& s, ImVec4 color) {
-        if (ui.bigFont) ImGui::PushFont(ui.bigFont);
+        if (ui.bigFont) {
+            ImGui::PushFont(ui.bigFont);
+            ImGui::SetWindowFontScale(0.7f);
+        }
         ui.label(s, color);
-        if (ui.bigFont) ImGui::PopFont();
+        if (ui.bigFont) {
+            ImGui::SetWindowFontScale(1.0f);
+            ImGui::PopFont();
+        }
         ImGui::Separator();
     };
-    const float full = 520;
+    const float full = 560;
+    const bool final = ui.shown(scene, "FinalPanel");
 
-    bool outcome = false;
-    for (const char* o : kOutcomes) outcome = outcome || shown(scene, o);
-
-    if (shown(scene, "BrainDeathDeath")) {
-        panel("##BrainDeathDeath", full);
+    if (ui.shown(scene, "BrainDeathDeath")) {
+        panel("BrainDeathDeath", full);
+        auto tag = ui.of("BrainDeathDeath");
         title(ui.text("view.BrainDeathDeath"), kRed);
-        ui.label(ui.text("view.SurvivedFor") + " " + textOf(scene, "Timeer2"), kWhite);
+        ui.label(ui.text("view.SurvivedFor") + " " + ui.textOf(scene, "Timeer2"), kWhite);
+        ui.label(ui.text("view.DeathRecordHint"), kGrey);
         ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, 0});
         ImGui::End();
-    } else if (shown(scene, "BrainDeath")) {
-        panel("##BrainDeath", full);
+    }
+    if (ui.shown(scene, "BrainDeath")) {
+        panel("BrainDeath", full);
+        auto tag = ui.of("BrainDeath");
         title(ui.text("view.BrainDeath"), kRed);
         ui.label(ui.text("view.BrainDeathText"), kGrey);
+        ui.label(ui.text("view.PatientHad") + ":", kGrey, false);
+        drawHad(scene, ui);
         ui.button(ui.text("view.ToMenu"), "FinalResult", std::nullopt, true, {-1, 0});
         ImGui::End();
-    } else if (outcome) {
-        panel("##FinalPanel", full);
-        if (shown(scene, "HomeBad")) {
-            title(ui.text("view.HomeBad"), kRed);
-        } else {
-            const bool home = shown(scene, "HomeGood");
-            title(ui.text(home ? "view.HomeGood" : "view.Hospital"), kGreen);
-            auto line = [&](const char* object, const char* caption, ImVec4 color) {
-                if (!shown(scene, object)) return;
-                const std::string pay = textOf(scene, object);
-                ui.label(ui.text(caption) + (pay.empty() ? "" : "   " + pay), color);
-            };
-            line(home ? "Stavka" : "StavkaH", "view.Stavka", kWhite);
-            line(home ? "DiagnosYes" : "DiagnosYesH", "view.DiagnosYes", kGreen);
-            line(home ? "DiagnosNo" : "DiagnosNoH", "view.DiagnosNo", kRed);
-            line(home ? "Difficult" : "DifficultH", "view.Difficult", kWhite);
-            if (home) {
-                line("HelpYes", "view.HelpYes", kGreen);
-                line("HelpNo", "view.HelpNo", kRed);
-            } else {
-                line("HeartYes", "view.HeartYes", kGreen);
-                line("HeartNo", "view.HeartNo", kRed);
-                line("BrainYes", "view.BrainYes", kGreen);
-                line("BrainNo", "view.BrainNo", kRed);
-            }
+    }
+    if (ui.shown(scene, "DiagnosPanel") && !final) {
+        // Under the notice of a wrong diagnosis the panel stays, out of reach.
+        const bool wrong = ui.shown(scene, "NeVseSostoytaniya");
+        ui.covered = wrong;
+        const float width = std::min(820.0f, display.x - 20);
+        panel("DiagnosPanel", width);
+        auto tag = ui.of("DiagnosPanel");
+        title(ui.text("view.Diagnosis"), kWhite);
+        ui.label(ui.text("view.DiagnosisHint"), kGrey);
+        if (ui.shown(scene, "RedPanel")) {
+            auto red = ui.of("RedPanel");
+            ui.label(ui.text("view.RedPanel"), kRed);
         }
+        const float w = (width - 2 * ImGui::GetStyle().WindowPadding.x - ImGui::GetStyle().ItemSpacing.x) / 2;
+        for (int i = 1; i <= 22; ++i) {
+            if (i % 2 == 0) ImGui::SameLine();
+            // A condition the patient had whose flag is down has been named: it
+            // stays chosen, since a second pick would count as wrong.
+            const bool* flag = scene.central.results->ConditionFlag(i);
+            const bool named = flag && !*flag && ui.shown(scene, markerOf(i));
+            if (named) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.2f, 0.45f, 0.3f, 1});
+            const std::string label = (named ? "✓ " : "") + ui.text(std::string("condition.") + kConditions[i - 1]) +
+                                      "##c" + std::to_string(i);
+            ui.button(label, "ChooseState", i, !named, {w, 0});
+            if (named) ImGui::PopStyleColor();
+        }
+        ImGui::Separator();
+        ui.button(ui.text("view.DiagnosisDone"), "Diagnos", std::nullopt, true, {-1, 0});
+        ImGui::End();
+        ui.covered = false;
+    }
+    if (ui.shown(scene, "NeVseSostoytaniya") && !final) {
+        panel("NeVseSostoytaniya", full);
+        auto tag = ui.of("NeVseSostoytaniya");
+        title(ui.text("view.NeVseSostoytaniya"), kOrange);
+        if (ui.shown(scene, "NeVseSostoytaniyaTExt")) {
+            auto text = ui.of("NeVseSostoytaniyaTExt");
+            ui.label(ui.text("view.NeVseSostoytaniyaTExt"), kGrey);
+        }
+        if (ui.shown(scene, "NeVseSostoytaniyaClose")) {
+            auto close = ui.of("NeVseSostoytaniyaClose");
+            ui.button(ui.text("view.Close"), "Diagnos", std::nullopt, true, {-1, 0});
+        }
+        ui.button(ui.text("view.FinalResult"), "ToFinalResult", std::nullopt, true, {-1, 0});
+        ImGui::End();
+    }
+    if (final) {
+        panel("FinalPanel", full);
+        auto tag = ui.of("FinalPanel");
+        drawResult(scene, ui);
+        ImGui::Separator();
+        ui.label(ui.text("view.PatientHad") + ":", kGrey, false);
+        drawHad(scene, ui);
         ImGui::Separator();
         ui.label(ui.text("view.Money") + ": " + std::to_string(scene.services().store.getInt(keys::Money)) + "$",
                  kYellow);
         ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, 0});
         ImGui::End();
-    } else if (shown(scene, "NeVseSostoytaniya")) {
-        panel("##NeVseSostoytaniya", full);
-        title(ui.text("view.NeVseSostoytaniya"), kOrange);
-        if (shown(scene, "NeVseSostoytaniyaTExt")) ui.label(ui.text("view.NeVseSostoytaniyaTExt"), kGrey);
-        if (shown(scene, "NeVseSostoytaniyaClose"))
-            ui.button(ui.text("view.Close"), "Diagnos", std::nullopt, true, {-1, 0});
-        ui.button(ui.text("view.FinalResult"), "FinalResult", std::nullopt, true, {-1, 0});
-        ImGui::End();
-    } else if (shown(scene, "DiagnosPanel")) {
-        panel("##DiagnosPanel", 760);
-        title(ui.text("view.Diagnosis"), kWhite);
-        ui.label(ui.text("view.DiagnosisHint"), kGrey);
-        if (shown(scene, "RedPanel")) ui.label(ui.text("view.RedPanel"), kRed);
-        const float w = (760 - 2 * ImGui::GetStyle().WindowPadding.x - ImGui::GetStyle().ItemSpacing.x) / 2;
-        for (int i = 1; i <= 22; ++i) {
-            if (i % 2 == 0) ImGui::SameLine();
-            const bool named = named_.count(i) != 0;
-            const std::string label = (named ? "* " : "") +
-                                      ui.text(std::string("condition.") + kConditions[i - 1]) + "##c" +
-                                      std::to_string(i);
-            if (ui.button(label, "ChooseState", i, true, {w, 0})) named_.insert(i);
+    }
+    for (const char* t : kTutorials) {
+        if (!ui.shown(scene, t)) continue;
+        panel(t, 600);
+        auto tag = ui.of(t);
+        title(ui.text(std::string("view.") + t + "Title"), kCyan);
+        ui.label(ui.text(std::string("view.") + t), kWhite);
+        // The welcome leads on to the amiodarone lesson; the others resume the call.
+        const std::string next = std::string(t) == "Welcome" ? "AmiodarTutorial" : "unPause";
+        if (ui.plainButton(ui.text("view.Continue") + "##" + t, true, {-1, 0}, std::string("close ") + t)) {
+            ui.push(std::string("close ") + t);
+            ui.push(next);
         }
+        ImGui::End();
+    }
+    if (ui.shown(scene, "LeavePanel")) {
+        panel("LeavePanel", full);
+        auto tag = ui.of("LeavePanel");
+        title(ui.text("view.LeaveTitle"), kOrange);
+        ui.label(ui.text(scene.services().store.getInt(keys::Mode) == 1 ? "view.LeaveDeathText" : "view.LeaveText"),
+                 kWhite);
+        const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
+        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.6f, 0.18f, 0.14f, 1});
+        ui.button(ui.text("view.LeaveYes"), "ToMenu", std::nullopt, true, {half, 0});
+        ImGui::PopStyleColor();
+        ImGui::SameLine();
+        ui.button(ui.text("view.Stay") + " [Esc]", "close LeavePanel", std::nullopt, true, {half, 0});
+        ImGui::End();
+    }
+    if (ui.shown(scene, "SettingsPanel")) {
+        panel("SettingsPanel", 520);
+        auto tag = ui.of("SettingsPanel");
+        title(ui.text("view.Settings"), kWhite);
+        drawSettings(scene, ui);
         ImGui::Separator();
-        ui.button(ui.text("view.DiagnosisDone"), "Diagnos", std::nullopt, true, {-1, 0});
+        ui.button(ui.text("view.CloseSettings") + " [Esc]", "close SettingsPanel", std::nullopt, true, {-1, 0});
         ImGui::End();
-    } else {
-        for (const char* t : kTutorials) {
-            if (!tutorialOpen(scene, t)) continue;
-            panel((std::string("##") + t).c_str(), 560);
-            title(ui.text(std::string("view.") + t + "Title"), kCyan);
-            ui.label(ui.text(std::string("view.") + t), kWhite);
-            if (ui.plainButton(ui.text("view.Continue") + "##" + t, true, {-1, 0})) {
-                dismissed_[scene.find(t)] = scene.find(t)->rises();
-                // The welcome leads on to the amiodarone lesson; the others resume the call.
-                ui.push(std::string(t) == "Welcome" ? "AmiodarTutorial" : "unPause");
-            }
-            ImGui::End();
-            break;
-        }
     }
 }
 
 void GameView::key(GameScene& scene, Ui& ui, int keycode) {
-    if (covering(scene)) return;
+    if (keycode == SDLK_ESCAPE) {
+        // Esc closes what is open, or asks whether to leave the call.
+        if (ui.shown(scene, "SettingsPanel"))
+            ui.push("close SettingsPanel");
+        else if (ui.shown(scene, "LeavePanel"))
+            ui.push("close LeavePanel");
+        else if (!covering(scene, ui)) {
+            ui.push("Pause");
+            ui.push("show LeavePanel");
+        }
+        return;
+    }
+    if (covering(scene, ui)) return;
     const float speed = scene.services().scheduler.speed();
-    auto defib = [&] { return shown(scene, "Defib1") || shown(scene, "Defib2") || shown(scene, "Defib3"); };
+    auto defib = [&] { return ui.shown(scene, "Defib1") || ui.shown(scene, "Defib2") || ui.shown(scene, "Defib3"); };
     switch (keycode) {
         case SDLK_SPACE: ui.push("Push"); break;
+        case SDLK_t: ui.push("show Compression"); break;
         case SDLK_c:
             if (defib()) ui.push("Charge");
             break;
         case SDLK_r:
-            if (defib() && !shown(scene, "ButtonDisable")) ui.push("Release");
+            if (defib() && !ui.shown(scene, "ButtonDisable")) ui.push("Release");
             break;
         case SDLK_b:
-            if (shown(scene, "IVL1") || shown(scene, "IVL2") || shown(scene, "IVL3")) ui.push("Breath");
+            if (ui.shown(scene, "IVL1") || ui.shown(scene, "IVL2") || ui.shown(scene, "IVL3")) ui.push("Breath");
             break;
         case SDLK_p: ui.push(speed == 0 ? "unPause" : "Pause"); break;
         case SDLK_1: ui.push("unPause"); break;
         case SDLK_2: ui.push("Speed2X"); break;
-        case SDLK_5:
-            if (speed != 5) {
-                if (speed != 1) ui.push("unPause");
-                ui.push("Speed");
-            }
-            break;
+        case SDLK_5: ui.push("Speed"); break;
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS: ui.push("ScaleUI", std::min(100, zoomPercent(scene, ui) + 10)); break;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS: ui.push("ScaleUI", std::max(0, zoomPercent(scene, ui) - 10)); break;
         default: break;
     }
+}
+
+void GameView::wheel(GameScene& scene, Ui& ui, float steps) {
+    const ImVec2 m = ImGui::GetIO().MousePos;
+    if (covering(scene, ui) || m.x < patientMin_.x || m.y < patientMin_.y || m.x > patientMax_.x || m.y > patientMax_.y)
+        return;
+    ui.push("ScaleUI", std::clamp(zoomPercent(scene, ui) + static_cast<int>(std::lround(steps * 10)), 0, 100));
 }
 
 void GameView::sounds(GameScene& scene, Audio& audio) {
@@ -635,8 +1135,12 @@ void GameView::sounds(GameScene& scene, Audio& audio) {
         it->second = o->rises();
         return up;
     };
-    const bool effects = shown(scene, "Sound");
-    const bool pulse = shown(scene, "Pulse") && shown(scene, "PulseSoundBlock");
+    auto on = [&](const char* name) {
+        const SceneObject* o = scene.find(name);
+        return o && o->activeSelf();
+    };
+    const bool effects = on("Sound");
+    const bool pulse = on("Pulse") && on("PulseSoundBlock");
     if (rose("HRObject") && pulse) audio.play(Audio::Cue::Pulse);
     if (rose("Alarm1") && effects) audio.play(Audio::Cue::Alarm1);
     if (rose("Alarm2") && effects) audio.play(Audio::Cue::Alarm2);
@@ -646,9 +1150,9 @@ void GameView::sounds(GameScene& scene, Audio& audio) {
     if (rose("ButtonDisable") && effects) audio.play(Audio::Cue::Shock);
     if (rose("PainSound") && effects) audio.play(Audio::Cue::Moan);
     int track = 0;
-    if (shown(scene, "Music"))
+    if (on("Music"))
         for (int i = 1; i <= 3; ++i)
-            if (shown(scene, ("MusicVar" + std::to_string(i)).c_str())) track = i;
+            if (on(("MusicVar" + std::to_string(i)).c_str())) track = i;
     if (track != music_) {
         audio.setMusic(track);
         music_ = track;

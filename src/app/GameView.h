@@ -11,7 +11,10 @@
 namespace ulvaro::app {
 
 // Draws the game scene (one call) from its state and turns clicks and keys
-// into its controls.
+// into its controls. The screen: a bar with the clock, the speeds, the
+// settings and the way out; the monitor and the patient on the left; the
+// decision, the equipment, the drugs and the investigations on the right;
+// the panels of the call over it.
 class GameView {
 public:
     // A new call: forget what the last one played and flashed.
@@ -19,29 +22,36 @@ public:
     void draw(GameScene& scene, Ui& ui, double realSeconds);
     // Keyboard shortcuts of the frequent controls.
     void key(GameScene& scene, Ui& ui, int keycode);
+    // The mouse wheel over the patient zooms onto it.
+    void wheel(GameScene& scene, Ui& ui, float steps);
     // Plays the sounds of the objects that rose since the last frame.
     void sounds(GameScene& scene, Audio& audio);
 
 private:
-    bool shown(const Scene& scene, const char* name) const;
-    bool covering(const Scene& scene) const;
-    bool tutorialOpen(const Scene& scene, const char* name) const;
-    void drawMonitor(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size);
-    void drawPatient(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size);
-    void drawControls(GameScene& scene, Ui& ui, ImVec2 pos, ImVec2 size);
-    void drawSettings(GameScene& scene, Ui& ui, ImVec2 at, float width);
+    struct Box {
+        ImVec2 pos, size;
+    };
+    bool covering(GameScene& scene, Ui& ui) const;
+    void drawTopBar(GameScene& scene, Ui& ui, Box box);
+    void drawMonitor(GameScene& scene, Ui& ui, Box box);
+    void drawPatient(GameScene& scene, Ui& ui, Box box);
+    void drawCard(GameScene& scene, Ui& ui, Box box);
+    void drawControls(GameScene& scene, Ui& ui, Box box);
     void drawPanels(GameScene& scene, Ui& ui, ImVec2 display);
+    void drawSettings(GameScene& scene, Ui& ui);
+    void drawResult(GameScene& scene, Ui& ui);
+    void drawHad(GameScene& scene, Ui& ui);
+    int zoomPercent(GameScene& scene, Ui& ui) const;
 
     double now_ = 0;           // real seconds, for flashes and animations
     double compressedAt_ = -10;
     bool ready_ = false;        // the defibrillator is charged: the body lies clear of the medic
     double shockedAt_ = -10;
-    std::optional<std::uint64_t> shocks_;  // rises of the shock marker seen so far
-    std::set<int> named_;      // conditions named on the diagnosis panel
+    std::optional<std::uint64_t> shocks_;  // rises of the shock cover seen so far
     std::map<const SceneObject*, std::uint64_t> rises_;
-    // Tutorial panels the player closed (the scene keeps them shown), by their rises then.
-    std::map<const SceneObject*, std::uint64_t> dismissed_;
     int music_ = -1;
+    ImVec2 patientMin_{}, patientMax_{};  // where the wheel zooms
+    float cardScale_ = 1.0f;               // the case's type, fitted to its card
 };
 
 }  // namespace ulvaro::app

@@ -1,6 +1,9 @@
 #include "app/Ui.h"
 
+#include <imgui_internal.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/Scene.h"
@@ -28,11 +31,22 @@ std::string Ui::textOf(const Scene& scene, std::string_view name) {
 
 bool Ui::plainButton(const std::string& label, bool enabled, ImVec2 size, const std::string& control) {
     const bool on = enabled && !covered;
+    const std::string shown = shownText(label);
+    // A label a little too long for its button is drawn smaller rather than cut.
+    const float pad = 2 * ImGui::GetStyle().FramePadding.x;
+    const float scale = ImGui::GetCurrentWindow()->FontWindowScale;
+    float textWidth = ImGui::CalcTextSize(shown.c_str()).x + pad;
+    const float width = size.x > 0 ? size.x : size.x < 0 ? ImGui::GetContentRegionAvail().x + size.x : textWidth;
+    const float shrink = textWidth > width ? std::max(kMinTextScale, (width - pad) / (textWidth - pad)) : 1.0f;
+    if (shrink < 1) {
+        if (size.y <= 0) size.y = ImGui::GetFrameHeight();
+        ImGui::SetWindowFontScale(scale * shrink);
+        textWidth = ImGui::CalcTextSize(shown.c_str()).x + pad;
+    }
     if (!on) ImGui::BeginDisabled();
     const bool pressed = ImGui::Button(label.c_str(), size);
     if (!on) ImGui::EndDisabled();
-    const std::string shown = shownText(label);
-    const float textWidth = ImGui::CalcTextSize(shown.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
+    if (shrink < 1) ImGui::SetWindowFontScale(scale);
     recordItem("button", shown, on, textWidth).control = control;
     return pressed && on;
 }
@@ -64,9 +78,12 @@ void Ui::label(const std::string& s, ImVec4 color, bool wrapped) {
 
 void Ui::bar(const std::string& caption, float fraction, ImVec4 color, ImVec2 size) {
     ImGui::PushStyleColor(ImGuiCol_PlotHistogram, color);
-    ImGui::ProgressBar(std::clamp(fraction, 0.0f, 1.0f), size, caption.c_str());
+    const float shown = std::clamp(fraction, 0.0f, 1.0f);
+    ImGui::ProgressBar(shown, size, caption.c_str());
     ImGui::PopStyleColor();
-    recordItem("bar", caption, true, ImGui::CalcTextSize(caption.c_str()).x);
+    // A bar tells its fill in percent.
+    recordItem("bar", caption, true, ImGui::CalcTextSize(caption.c_str()).x).value =
+        static_cast<int>(std::lround(shown * 100.0f));
 }
 
 Widget& Ui::recordItem(const std::string& kind, const std::string& text, bool enabled, float textWidth) {

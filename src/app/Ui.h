@@ -42,6 +42,9 @@ constexpr ImGuiWindowFlags kFixed = ImGuiWindowFlags_NoDecoration | ImGuiWindowF
 // spares a software renderer one pass over every pixel.
 constexpr ImGuiWindowFlags kFixedClear = kFixed | ImGuiWindowFlags_NoBackground;
 
+// Labels are drawn down to this share of their size to fit their button.
+constexpr float kMinTextScale = 0.72f;
+
 // The drawing helpers every scene's view shares: widgets are recorded and
 // clicks queued, so that drawing never changes the scene under it.
 class Ui {

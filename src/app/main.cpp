@@ -267,6 +267,7 @@ private:
         while (SDL_PollEvent(&e)) {
             ImGui_ImplSDL2_ProcessEvent(&e);
             if (e.type == SDL_QUIT) return false;
+            if (e.type == SDL_MOUSEWHEEL && host_.game()) gameView_.wheel(*host_.game(), ui_, e.wheel.preciseY);
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                 if (e.key.keysym.sym == SDLK_F11) {
                     window_.toggleFullscreen();

@@ -93,7 +93,6 @@ void wireFlow(GameScene& scene) {
 
     Controls& k = scene.controls;
     k.add("ChooseHome", [&g] { g.ChooseHome(); });
-    k.add("ChooseHospital", [&g] { g.ChooseHospital(); });
     k.add("StartResearch", [&g] { g.StartResearch(); });
     k.add("NeedVenoznDostup", [&g] { g.NeedVenoznDostup(); });
     k.add("Speed", [&g] { g.Speed(); });
@@ -164,6 +163,12 @@ void wireFlow(GameScene& scene) {
     k.add("ChooseState", [&r](std::optional<int> n) { r.ChooseState(n.value_or(0)); });
     k.add("Diagnos", [&r] { r.Diagnos(); });
     k.add("FinalResult", [&r] { r.FinalResult(); });
+    // The notice of a wrong diagnosis leads on to the result, which it then shows.
+    k.add("ToFinalResult", [&r] {
+        r.NeVseSostoytaniya->SetActive(false);
+        r.FinalPanel->SetActive(true);
+        r.FinalResult();
+    });
 
     // The zoom slider moves the camera every frame; a script sets it in percent.
     CameraMoverGame& zoom = scene.add<CameraMoverGame>();
@@ -179,6 +184,26 @@ void wireFlow(GameScene& scene) {
     Migalka& light = scene.add<Migalka>();
     light.Migal = obj("Migal", false);
     k.add("ChangeLight", [&light] { light.ChangeLight(); });
+    // On the way to hospital the beacon flashes, in game time like the drive.
+    bool& flashing = scene.add<bool>(false);
+    k.add("ChooseHospital", [&g, &light, &scene, &flashing] {
+        g.ChooseHospital();
+        if (flashing) return;
+        flashing = true;
+        scene.services().scheduler.repeat(0, 0.4, [&light] { light.ChangeLight(); });
+    });
+
+    // Panels of the call screen that the player opens and closes: the
+    // settings, the confirmation before leaving a call, and the tutorial
+    // panels, which the game shows but leaves for the player to close.
+    for (const char* name : {"SettingsPanel", "LeavePanel"}) {
+        SceneObject& panel = scene.placed(name, false);
+        k.add(std::string("show ") + name, [&panel] { panel.SetActive(true); });
+    }
+    for (const char* name : {"SettingsPanel", "LeavePanel", "Welcome", "AmiodaronTutorial", "HomeTutorial"}) {
+        SceneObject& panel = scene.object(name);
+        k.add(std::string("close ") + name, [&panel] { panel.SetActive(false); });
+    }
 
     TriggerDetect& contact = scene.add<TriggerDetect>();
     contact.log = &c.log();

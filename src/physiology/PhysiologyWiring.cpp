@@ -20,12 +20,13 @@ void wirePhysiology(GameScene& scene) {
     c.brain = &scene.add<Brain>();
     Brain& b = *c.brain;
     b.MainCamera = &c;
-    b.BezSoznaniya = &scene.object("BezSoznaniya");
-    b.OchenSilnaya = &scene.object("OchenSilnaya");
-    b.Silnaya = &scene.object("Silnaya");
-    b.Srednya = &scene.object("Srednya");
-    b.Slabaya = &scene.object("Slabaya");
-    b.Net = &scene.object("Net");
+    // The consciousness panels wait hidden until the brain's first tick picks one.
+    b.BezSoznaniya = &scene.placed("BezSoznaniya", false);
+    b.OchenSilnaya = &scene.placed("OchenSilnaya", false);
+    b.Silnaya = &scene.placed("Silnaya", false);
+    b.Srednya = &scene.placed("Srednya", false);
+    b.Slabaya = &scene.placed("Slabaya", false);
+    b.Net = &scene.placed("Net", false);
     b.PainSound = &scene.placed("PainSound", false);
 
     c.lungs = &scene.add<Lungs>();

@@ -10,8 +10,9 @@ void wireActions(GameScene& scene) {
     a.MainCamera = &c;
 
     auto obj = [&scene](const char* name, bool shown) { return &scene.placed(name, shown); };
-    // Panels shared with the drugs: their visibility is the scene's, not ours.
-    a.Block = &scene.object("Block");
+    // Panels shared with the drugs, hidden by every procedure: the notice that
+    // venous access is needed goes once access is set.
+    a.Block = &scene.object("VenoznBlock");
     a.Result = &scene.object("Result");
 
     a.AntiBleed = obj("AntiBleed", false);

@@ -27,7 +27,8 @@ void wireDrugs(GameScene& scene) {
     CentralObject& c = scene.central;
     c.drugs = &scene.add<Drugs>();
     c.drugs->MainCamera = &c;
-    c.drugs->Block = &scene.object("Block");
+    // Every dose hides the venous-access notice, as every procedure does.
+    c.drugs->Block = &scene.object("VenoznBlock");
     c.drugs->Result = &scene.object("Result");
 
     using namespace triggers;
