@@ -20,7 +20,8 @@ std::optional<std::string> parse(std::vector<std::string> args, Options& o) {
 TEST(Options, EveryOptionLandsInItsField) {
     Options o;
     EXPECT_EQ(parse({"--data-dir", "/tmp/u", "--seed", "18446744", "--script", "s.txt", "--screenshot", "a.png",
-                     "--dump-ui", "a.json", "--lang", "ru", "--fullscreen", "--bench-frames", "600", "--dev"},
+                     "--dump-ui", "a.json", "--lang", "ru", "--fullscreen", "--bench-frames", "600", "--dev", "--verbose",
+                     "--version"},
                     o),
               std::nullopt);
     EXPECT_EQ(o.dataDir, "/tmp/u");
@@ -32,6 +33,8 @@ TEST(Options, EveryOptionLandsInItsField) {
     EXPECT_TRUE(o.fullscreen);
     EXPECT_EQ(o.benchFrames, 600);
     EXPECT_TRUE(o.dev);
+    EXPECT_TRUE(o.verbose);
+    EXPECT_TRUE(o.version);
     Options h;
     EXPECT_EQ(parse({"-h"}, h), std::nullopt);
     EXPECT_TRUE(h.help);
