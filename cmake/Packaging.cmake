@@ -92,11 +92,13 @@ set(CPACK_PACKAGE_NAME ulvaro)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${ULVARO_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "ambulance medic game with a simulated patient")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Each call brings a patient whose heart rhythm, circulation, breathing and brain \
-are simulated and shown on a bedside monitor. Examine, treat, choose home or \
-hospital and name the diagnosis; the pay buys equipment, drug permits and courses.\n\
-Includes ulvaro-sim, the game without a window for balance runs and replays.")
+set(CPACK_PACKAGE_DESCRIPTION "\
+Each call brings a patient whose heart rhythm, circulation, breathing and\n\
+brain are simulated and shown on a bedside monitor. Examine, treat, choose\n\
+home or hospital and name the diagnosis; the pay buys equipment, drug\n\
+permits and courses.\n\
+.\n\
+Includes ulvaro-sim, the game without a window, for balance runs and replays.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
