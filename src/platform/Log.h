@@ -42,7 +42,6 @@ public:
     FileSink& operator=(const FileSink&) = delete;
 
     void write(LogLevel level, std::string_view message) override;
-    const std::filesystem::path& file() const { return file_; }
 
 private:
     bool open();
