@@ -20,6 +20,11 @@ ULVARO_PACKAGES=(
     fonts-dejavu-core
     xvfb
     xauth
+    librsvg2-bin
+    desktop-file-utils
+    appstream
+    dpkg-dev
+    groff-base
 )
 
 ULVARO_JOBS="${ULVARO_JOBS:-$(nproc)}"

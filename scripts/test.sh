@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the normal and the sanitizer builds and runs
-# every test in both, then runs the fuzz targets briefly. Exits non-zero on any failure.
+# every test in both, checks the install and the Debian package, then runs the
+# fuzz targets briefly. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -14,6 +15,8 @@ configure_and_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLA
 status=0
 say "Testing build"
 ctest --test-dir build --output-on-failure -j"$(nproc)" || status=1
+# The install a player gets and the Debian package, from the normal build.
+scripts/install-check.sh build || status=1
 say "Testing build-asan (AddressSanitizer + UndefinedBehaviorSanitizer)"
 ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:strict_string_checks=1}" \
 UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \

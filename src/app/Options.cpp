@@ -9,7 +9,8 @@ const char* const kUsage =
     "usage: ulvaro [options]\n"
     "\n"
     "Ulvaro: an ambulance medic's shifts. Progress is kept in\n"
-    "$XDG_DATA_HOME/ulvaro/progress.db (~/.local/share/ulvaro/ by default).\n"
+    "$XDG_DATA_HOME/ulvaro/progress.db (~/.local/share/ulvaro/ by default), the\n"
+    "game's log in ulvaro.log beside it (the last 1 MiB, and ulvaro.log.1 before it).\n"
     "\n"
     "options:\n"
     "  --data-dir DIR        keep progress (and the cloud folder) in DIR instead\n"
@@ -27,6 +28,8 @@ const char* const kUsage =
     "  --bench-frames N      time N frames of a call in progress (at --size); prints the\n"
     "                        median and 99th percentile frame time, peak memory and the\n"
     "                        time to the first frame\n"
+    "  --verbose             print every log line on stderr, not only warnings and errors\n"
+    "  --version             show the version and quit\n"
     "  -h, --help            show this help\n"
     "\n"
     "Exit status: 0 done, 1 no display or the progress store cannot be used, 2 bad arguments or script.\n";
@@ -53,6 +56,10 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& out) {
         };
         if (a == "-h" || a == "--help") {
             out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
+        } else if (a == "--verbose") {
+            out.verbose = true;
         } else if (a == "--fullscreen") {
             out.fullscreen = true;
         } else if (a == "--dev") {

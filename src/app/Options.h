@@ -7,6 +7,8 @@ namespace ulvaro::app {
 
 struct Options {
     bool help = false;
+    bool version = false;
+    bool verbose = false;  // every log line on stderr, not only warnings and errors
     std::optional<std::string> dataDir;
     std::optional<std::uint64_t> seed;
     std::optional<std::string> script;

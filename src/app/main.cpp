@@ -31,6 +31,7 @@
 #include "platform/Content.h"
 #include "platform/LocalGamesService.h"
 #include "platform/Log.h"
+#include "platform/ProgramFiles.h"
 #include "platform/Random.h"
 #include "platform/Scheduler.h"
 #include "platform/Script.h"
@@ -42,6 +43,8 @@ using namespace ulvaro;
 using namespace ulvaro::app;
 
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+// ulvaro.log keeps the last MiB of the game's lines, ulvaro.log.1 the MiB before.
+constexpr std::uintmax_t kLogBytes = 1 << 20;
 
 int fail(const std::string& what, int status) {
     std::fprintf(stderr, "ulvaro: %s\n", what.c_str());
@@ -166,11 +169,11 @@ std::vector<std::uint8_t> readPixels(int w, int h) {
 // The program: one host of scenes, their views, the window and the sound.
 class Program {
 public:
-    Program(const Options& o, Content& content, std::string language, PreferenceStore& store, GamesService* games,
-            AddressOpener& opener, std::uint64_t seed)
-        : options_(o), random_(seed), log_(sink_),
-          host_(Services{scheduler_, random_, log_, store, nullptr, &content, games, &opener}), content_(content),
-          language_(std::move(language)) {
+    Program(const Options& o, std::filesystem::path contentDir, Content& content, std::string language,
+            PreferenceStore& store, GamesService* games, AddressOpener& opener, LogSink& sink, std::uint64_t seed)
+        : options_(o), random_(seed), log_(sink),
+          host_(Services{scheduler_, random_, log_, store, nullptr, &content, games, &opener}),
+          contentDir_(std::move(contentDir)), content_(content), language_(std::move(language)) {
         log_.info("random seed " + std::to_string(seed));
         menuView_.dev = o.dev;
         if (auto* local = dynamic_cast<LocalGamesService*>(games)) menuView_.cloudFolder = local->folder().string();
@@ -241,7 +244,7 @@ private:
         const std::string chosen = store.getString(keys::Language);
         if (chosen == language_ || (chosen != "en" && chosen != "ru")) return;
         Content fresh;
-        if (auto err = loadContent(ULVARO_CONTENT_DIR, chosen, fresh)) {
+        if (auto err = loadContent(contentDir_, chosen, fresh)) {
             log_.warning("the texts of '" + chosen + "' cannot be used: " + *err);
         } else {
             content_ = std::move(fresh);
@@ -370,9 +373,9 @@ private:
     const Options& options_;
     Scheduler scheduler_;
     SeededRandom random_;
-    StderrSink sink_;
     Log log_;
     SceneHost host_;
+    std::filesystem::path contentDir_;
     Content& content_;
     Window window_;
     Ui ui_;
@@ -399,6 +402,10 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    if (o.version) {
+        std::printf("ulvaro %s\n", versionText());
+        return 0;
+    }
     std::vector<ScriptLine> script;
     if (o.script) {
         std::ifstream in(*o.script, std::ios::binary);
@@ -410,6 +417,7 @@ int main(int argc, char** argv) {
 
     // The game refuses to start rather than play a shift it cannot save.
     std::unique_ptr<PreferenceStore> store;
+    std::optional<std::filesystem::path> dataFolder;  // none for a benchmark's memory store
     try {
         if (o.benchFrames) {
             store = std::make_unique<MemoryStore>();
@@ -417,6 +425,7 @@ int main(int argc, char** argv) {
             auto sqlite = openProgressStore(o.dataDir);
             // A write that fails mid-shift (disk full, folder gone) is told, never passed over.
             sqlite->setErrorHandler([](const std::string& m) { std::fprintf(stderr, "ulvaro: %s\n", m.c_str()); });
+            dataFolder = sqlite->file().parent_path();
             store = std::move(sqlite);
         }
     } catch (const StoreError& e) {
@@ -432,13 +441,28 @@ int main(int argc, char** argv) {
         store->setInt(keys::Mode, 0);
     }
 
+    // The game's lines: every one to ulvaro.log in the data folder, warnings and
+    // errors (every line with --verbose) also to the terminal.
+    StderrSink console(o.verbose ? LogLevel::Info : LogLevel::Warning);
+    TeeSink sinks;
+    sinks.add(console);
+    std::optional<FileSink> logFile;
+    if (dataFolder) {
+        try {
+            logFile.emplace(*dataFolder / "ulvaro.log", kLogBytes);
+            sinks.add(*logFile);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "ulvaro: %s; playing without a log file\n", e.what());
+        }
+    }
+
     const std::string language = languageOf(o, *store);
+    const std::filesystem::path contentDir = contentFolder();
     Content content;
-    if (auto err = loadContent(ULVARO_CONTENT_DIR, language, content)) return fail(*err, 1);
+    if (auto err = loadContent(contentDir, language, content)) return fail(*err, 1);
 
     // Saved games of the cloud panel: a folder beside the progress store.
-    StderrSink gamesSink;
-    Log gamesLog(gamesSink);
+    Log gamesLog(sinks);
     std::unique_ptr<LocalGamesService> games;
     try {
         games = std::make_unique<LocalGamesService>(
@@ -458,6 +482,6 @@ int main(int argc, char** argv) {
     const std::uint64_t seed =
         o.seed ? *o.seed
                : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    Program program(o, content, language, *store, games.get(), opener, seed);
+    Program program(o, contentDir, content, language, *store, games.get(), opener, sinks, seed);
     return program.run(std::move(script), launched);
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +17,52 @@ public:
     virtual void write(LogLevel level, std::string_view message) = 0;
 };
 
+// Lines of `least` level and above to stderr: everything for a developer,
+// warnings and errors for a player's terminal.
 class StderrSink final : public LogSink {
 public:
+    explicit StderrSink(LogLevel least = LogLevel::Info) : least_(least) {}
     void write(LogLevel level, std::string_view message) override;
+
+private:
+    LogLevel least_;
+};
+
+// Appends time-stamped lines to a file, each flushed at once so that a crash
+// keeps what led to it. With a bound, a file that a line would take past it
+// becomes FILE.1 (the older one dropped) and a fresh file begins: at least the
+// last `bound` bytes of lines are always kept, and at most twice that on disk.
+class FileSink final : public LogSink {
+public:
+    static constexpr std::uintmax_t kUnbounded = 0;
+    // Opens (or creates) the file for appending; throws std::runtime_error naming it.
+    explicit FileSink(std::filesystem::path file, std::uintmax_t bound = kUnbounded);
+    ~FileSink() override;
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+
+    void write(LogLevel level, std::string_view message) override;
+
+private:
+    bool open();
+    void rotate();
+
+    std::filesystem::path file_;
+    std::uintmax_t bound_;
+    std::FILE* out_ = nullptr;
+    std::uintmax_t size_ = 0;
+};
+
+// Every line to each of several sinks.
+class TeeSink final : public LogSink {
+public:
+    void add(LogSink& sink) { sinks_.push_back(&sink); }
+    void write(LogLevel level, std::string_view message) override {
+        for (LogSink* s : sinks_) s->write(level, message);
+    }
+
+private:
+    std::vector<LogSink*> sinks_;
 };
 
 class CapturingSink final : public LogSink {

@@ -20,7 +20,8 @@ std::optional<std::string> parse(std::vector<std::string> args, Options& o) {
 TEST(Options, EveryOptionLandsInItsField) {
     Options o;
     EXPECT_EQ(parse({"--data-dir", "/tmp/u", "--seed", "18446744", "--script", "s.txt", "--screenshot", "a.png",
-                     "--dump-ui", "a.json", "--lang", "ru", "--fullscreen", "--bench-frames", "600", "--dev", "--size", "1024x600"},
+                     "--dump-ui", "a.json", "--lang", "ru", "--fullscreen", "--bench-frames", "600", "--dev", "--verbose",
+                     "--version", "--size", "1024x600"},
                     o),
               std::nullopt);
     EXPECT_EQ(o.dataDir, "/tmp/u");
@@ -32,6 +33,8 @@ TEST(Options, EveryOptionLandsInItsField) {
     EXPECT_TRUE(o.fullscreen);
     EXPECT_EQ(o.benchFrames, 600);
     EXPECT_TRUE(o.dev);
+    EXPECT_TRUE(o.verbose);
+    EXPECT_TRUE(o.version);
     EXPECT_EQ(o.width, 1024);
     EXPECT_EQ(o.height, 600);
     Options h;

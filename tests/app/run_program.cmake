@@ -18,15 +18,32 @@ function(expect_text what haystack needle)
 endfunction()
 
 # Runs the program on the data folder DIR with a script; the widgets of its
-# last frame land in `ui`, the whole stderr in `err`.
+# last frame land in `ui`, the whole stderr in `err`, the lines this run added
+# to the log file in `log`. The terminal gets no line of the rules but warnings.
 function(play dir seed script name)
+  set(logged "")
+  if(EXISTS ${dir}/ulvaro.log)
+    file(READ ${dir}/ulvaro.log logged)
+  endif()
+  string(LENGTH "${logged}" before)
   execute_process(COMMAND ${XVFB} ${ULVARO} --data-dir ${dir} --seed ${seed} ${ARGN}
                           --script ${script} --screenshot ${WORK}/${name}.png --dump-ui ${WORK}/${name}.json
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   expect("${name}" 0)
+  string(FIND "${err}" "[info]" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${name}: information lines on the terminal without --verbose:\n${err}")
+  endif()
   file(READ ${WORK}/${name}.json json)
+  file(READ ${dir}/ulvaro.log logged)
+  string(LENGTH "${logged}" after)
+  if(after LESS before)  # begun afresh at its bound
+    set(before 0)
+  endif()
+  string(SUBSTRING "${logged}" ${before} -1 logged)
   set(ui "${json}" PARENT_SCOPE)
   set(err "${err}" PARENT_SCOPE)
+  set(log "${logged}" PARENT_SCOPE)
 endfunction()
 
 function(expect_widgets what)
@@ -45,7 +62,11 @@ endfunction()
 # A first launch opens the title screen under the language panel; the rest
 # of the menu takes no clicks meanwhile, and the money buttons need --dev.
 play(${WORK}/data 3 ${SRC}/first_launch.txt first --lang en)
-expect_text("log" "${err}" "random seed 3")
+expect_text("log" "${log}" "random seed 3")
+string(REGEX MATCH "^[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]\\.[0-9][0-9][0-9] \\[info\\] " stamp "${log}")
+if(NOT stamp)
+  message(FATAL_ERROR "the log file's lines have no time stamp:\n${log}")
+endif()
 file(READ ${WORK}/first.png png HEX LIMIT 8)
 if(NOT png STREQUAL "89504e470d0a1a0a")
   message(FATAL_ERROR "the screenshot is not a PNG: ${png}")
@@ -90,8 +111,8 @@ endif()
 # the hangar view with its models and shops, and the progress copied to the
 # cloud folder by the save check.
 play(${WORK}/data 5 ${SRC}/career_call.txt hangar --lang en)
-expect_text("career call" "${err}" "Generate")
-expect_text("career call" "${err}" "Results panel")
+expect_text("career call" "${log}" "Generate")
+expect_text("career call" "${log}" "Results panel")
 expect_widgets("career call"
     [["text": "Day 3"]]
     [["kind": "panel", "text": "Car1"]]
@@ -100,7 +121,7 @@ expect_widgets("career call"
     [["kind": "panel", "text": "Vinoslivost"]]
     [["kind": "button", "text": "Career [Enter]", ]]
     [["kind": "button", "text": "Buy level 2 first", ]])
-expect_text("career call" "${err}" "Game  written")
+expect_text("career call" "${log}" "Game  written")
 if(NOT EXISTS ${WORK}/data/cloud/Ulvaro_save.sav)
   message(FATAL_ERROR "the save check left no saved game in the cloud folder")
 endif()
@@ -113,15 +134,33 @@ expect_no_widget("russian" [["kind": "panel", "text": "LanguagePanel"]])
 play(${WORK}/ru 3 ${SRC}/title.txt russian_again --dev)
 expect_widgets("russian again" [["text": "Гараж и магазины [H]"]] [["text": "Деньги в 0"]])
 
-# No sound device: the game plays silent and says so once.
+# No sound device: the game plays silent and says so once. --verbose shows
+# the rules' lines on the terminal too.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=none ${XVFB} ${ULVARO} --data-dir ${WORK}/data
-                        --script ${SRC}/title.txt --dump-ui ${WORK}/silent.json
+                        --script ${SRC}/title.txt --dump-ui ${WORK}/silent.json --seed 8 --verbose
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 expect("no sound" 0)
 string(REGEX MATCHALL "playing silent" silent "${err}")
 list(LENGTH silent lines)
 if(NOT lines EQUAL 1)
   message(FATAL_ERROR "no sound: ${lines} lines about it, expected one:\n${err}")
+endif()
+expect_text("verbose" "${err}" "[info] random seed 8")
+
+# A log file at its bound (1 MiB of an older shift) becomes ulvaro.log.1 whole,
+# and the new run's lines begin a fresh ulvaro.log.
+string(REPEAT "2026-01-02 03:04:05.678 [info] a line of an older shift, padded\n" 16384 older)
+file(WRITE ${WORK}/full/ulvaro.log "${older}")
+play(${WORK}/full 9 ${SRC}/title.txt full --lang en)
+file(SIZE ${WORK}/full/ulvaro.log.1 size)
+if(NOT size EQUAL 1048576)
+  message(FATAL_ERROR "the full log file was not kept whole as ulvaro.log.1: ${size} bytes")
+endif()
+file(READ ${WORK}/full/ulvaro.log fresh)
+string(FIND "${fresh}" "older shift" at)
+string(FIND "${fresh}" "random seed 9" seeded)
+if(NOT at EQUAL -1 OR seeded EQUAL -1)
+  message(FATAL_ERROR "the new log file should hold only the new run's lines:\n${fresh}")
 endif()
 
 # No display: a clear message and status 1.
@@ -159,3 +198,10 @@ expect_text("unknown control" "${err}" "unknown.txt:2: the scene has no control 
 execute_process(COMMAND ${ULVARO} --help RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 expect("help" 0)
 expect_text("help" "${out}" "--data-dir DIR")
+expect_text("help" "${out}" "--verbose")
+execute_process(COMMAND ${ULVARO} --version RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+expect("version" 0)
+string(REGEX MATCH "^ulvaro [0-9]+\\.[0-9]+\\.[0-9]+( \\(commit [0-9a-f]+\\))?\n$" version "${out}")
+if(NOT version)
+  message(FATAL_ERROR "ulvaro --version printed '${out}'")
+endif()

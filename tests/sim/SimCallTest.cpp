@@ -85,7 +85,7 @@ TEST(SimCall, EachModeFromItsScript) {
         test::TempDir dir;
         const std::string store = (dir / "progress.db").string();
         const SimRun r = sim({"call", "--mode", k.mode, "--seed", k.seed, "--script", fixture(std::string(k.mode) + ".txt"),
-                           "--store", store},
+                           "--store", store, "--verbose"},
                           dir);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, std::string(k.summary) + "\n");
@@ -95,6 +95,51 @@ TEST(SimCall, EachModeFromItsScript) {
         EXPECT_EQ(kept.getInt("Angar"), 1);
         EXPECT_EQ(kept.getInt("PlaingGame"), 1);
     }
+}
+
+// A plain run keeps the terminal for warnings and errors; --verbose shows every
+// line there and --log keeps every line, stamped, in a file; stdout never changes.
+TEST(SimCall, QuietByDefaultEveryLineOnRequest) {
+    test::TempDir dir;
+    const std::vector<std::string> call{"call", "--mode", "career", "--seed", "4", "--script", fixture("career.txt")};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = call;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return sim(args, dir);
+    };
+    const SimRun plain = with({});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.err, "");
+
+    const SimRun verbose = with({"--verbose"});
+    EXPECT_EQ(verbose.out, plain.out);
+    std::vector<std::string> shown;
+    std::istringstream lines(verbose.err);
+    for (std::string l; std::getline(lines, l);) {
+        ASSERT_EQ(l.rfind("[info] ", 0), 0u) << l;
+        shown.push_back(l);
+    }
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown.front(), "[info] random seed 4");
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "[info] Results panel"), shown.end());
+
+    const auto log = dir / "sim.log";
+    for (int run = 1; run <= 2; ++run) {
+        const SimRun logged = with({"--log", log.string()});
+        EXPECT_EQ(logged.out, plain.out);
+        EXPECT_EQ(logged.err, "");
+    }
+    // Two runs appended, each line after its time stamp as --verbose shows it.
+    std::vector<std::string> kept;
+    std::istringstream file(slurp(log));
+    for (std::string l; std::getline(file, l);) kept.push_back(l.size() > 24 ? l.substr(24) : l);
+    std::vector<std::string> twice = shown;
+    twice.insert(twice.end(), shown.begin(), shown.end());
+    EXPECT_EQ(kept, twice);
+
+    const SimRun unwritable = with({"--log", (dir / "no" / "such.log").string()});
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_NE(unwritable.err.find("such.log: cannot be written"), std::string::npos) << unwritable.err;
 }
 
 TEST(SimCall, SameSeedAndScriptReplayExactly) {

@@ -36,6 +36,7 @@
 #include "platform/LocalGamesService.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "platform/ProgramFiles.h"
 #include "platform/Random.h"
 #include "platform/Scheduler.h"
 #include "platform/Script.h"
@@ -56,23 +57,28 @@ constexpr const char* kUsage =
     "              --course N|random  --count K  [--seed S]\n"
     "  call      run one call and print a JSON summary\n"
     "              --mode career|death|random [--course N] [--seed S] [--script FILE]\n"
-    "              [--store FILE] [--trace FILE.csv] [--max-seconds T]\n"
+    "              [--store FILE] [--trace FILE.csv] [--max-seconds T] [--log FILE] [--verbose]\n"
     "  batch     run many calls of one store and print aggregate JSON\n"
     "              --mode career|death|random --count K [--seed S] [--course N]\n"
     "              [--policy none|protocol|chaos] [--max-seconds T]\n"
     "  menu      run the menu scene with a script and print the whole store as JSON\n"
-    "              [--store FILE] [--cloud DIR] [--script FILE]\n"
+    "              [--store FILE] [--cloud DIR] [--script FILE] [--log FILE] [--verbose]\n"
     "              (the run ends when the game scene is loaded, or 4 s after the\n"
     "              script's last line; --cloud DIR keeps the saved games in DIR)\n"
     "  patient   watch one untreated patient on the monitor\n"
-    "              [--seconds T] [--seed S] [--vf] [--reserve R]\n"
+    "              [--seconds T] [--seed S] [--vf] [--reserve R] [--log FILE] [--verbose]\n"
+    "\n"
+    "call, menu and patient print only the game's warnings and errors on stderr;\n"
+    "--verbose prints every line there, --log FILE appends every line to FILE with\n"
+    "its time. The JSON on stdout is the same either way.\n"
+    "--version prints the version; -h, --help this help.\n"
     "\n"
     "--max-seconds counts real seconds of the scene (default 900): a call stops there\n"
     "with outcome timeout; a call also stops when its script is done and game time stands still.\n"
     "A fresh store (in memory by default, or a new --store file) is a new player's:\n"
     "the menu's first-run set-up is run on it first. Scripts hold one control per line,\n"
-    "`<real-seconds> <control> [int]`, with `#` comments. ULVARO_CONTENT_DIR names\n"
-    "another folder of content files.\n"
+    "`<real-seconds> <control> [int]`, with `#` comments. The content files are found\n"
+    "beside the program (../share/ulvaro); ULVARO_CONTENT_DIR names another folder.\n"
     "Exit status: 0 done, 1 the store could not be used, 2 bad arguments or script,\n"
     "3 the chaos policy found a non-finite value or a malformed readout.\n";
 
@@ -129,13 +135,35 @@ std::uint64_t seedOf(const Options& o) {
     return static_cast<std::uint64_t>(whole(o, "--seed", 1, 0, 9223372036854775807LL));
 }
 
-// The content folder of the build, or ULVARO_CONTENT_DIR (a translator's copy).
 Content loadEnglish() {
-    const char* dir = std::getenv("ULVARO_CONTENT_DIR");
     Content content;
-    if (auto err = loadContent(dir && *dir ? dir : ULVARO_CONTENT_DIR, "en", content)) throw UsageError{*err};
+    if (auto err = loadContent(contentFolder(), "en", content)) throw UsageError{*err};
     return content;
 }
+
+// The rules' lines of one run: warnings and errors on stderr (every line with
+// --verbose), every line in the --log file.
+class RunLog {
+public:
+    explicit RunLog(const Options& o) : console_(o.count("--verbose") ? LogLevel::Info : LogLevel::Warning) {
+        sinks_.add(console_);
+        if (auto it = o.find("--log"); it != o.end()) {
+            try {
+                file_.emplace(it->second);
+            } catch (const std::exception&) {
+                throw UsageError{it->second + ": cannot be written"};
+            }
+            sinks_.add(*file_);
+        }
+    }
+    Log& log() { return log_; }
+
+private:
+    StderrSink console_;
+    std::optional<FileSink> file_;
+    TeeSink sinks_;
+    Log log_{sinks_};
+};
 
 // A new player's store gets the first-run values, as the first menu start would.
 void prepareStore(PreferenceStore& store) {
@@ -290,6 +318,8 @@ int runCall(const Options& o) {
     const std::vector<ScriptLine> script = readScript(o);
     const Content content = loadEnglish();
     checkControls(script, o.count("--script") ? o.at("--script") : "", content);
+    RunLog runLog(o);
+    Log& log = runLog.log();
 
     std::FILE* trace = nullptr;
     if (auto it = o.find("--trace"); it != o.end()) {
@@ -311,8 +341,6 @@ int runCall(const Options& o) {
 
     Scheduler scheduler;
     SeededRandom rng(seed);
-    StderrSink sink;
-    Log log(sink);
     log.info("random seed " + std::to_string(seed));
     SceneHost host(Services{scheduler, rng, log, store, nullptr, &content});
     host.endAtMenu = true;
@@ -459,13 +487,13 @@ int runMenu(const Options& o) {
                 throw UsageError{file + ":" + std::to_string(l.line) + ": unknown control '" + l.control + "'"};
     }
 
+    RunLog runLog(o);
+    Log& log = runLog.log();
     bool storeFailed = false;
     const std::unique_ptr<PreferenceStore> owned = openStore(o, storeFailed);
     if (!owned) return 1;
     Scheduler scheduler;
     SeededRandom rng(1);
-    StderrSink sink;
-    Log log(sink);
     RecordingOpener opener;
     // Without --cloud the menu runs with no games service, as on a device without one.
     std::unique_ptr<LocalGamesService> games;
@@ -503,8 +531,8 @@ int runPatient(const Options& o) {
     MemoryStore store;
     prepareStore(store);
     store.setInt(keys::Mode, 3);  // no mode: the patient as the body starts, untreated
-    StderrSink sink;
-    Log log(sink);
+    RunLog runLog(o);
+    Log& log = runLog.log();
     log.info("random seed " + std::to_string(seed));
     auto scene = buildGameScene(Services{scheduler, random, log, store, nullptr, &content});
     CentralObject& c = scene->central;
@@ -546,19 +574,24 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
+        if (cmd == "--version") {
+            std::printf("ulvaro-sim %s\n", versionText());
+            return 0;
+        }
         Options o;
         if (cmd == "cases") {
             o = parseOptions(argc - 2, argv + 2, {"--course", "--count", "--seed"}, {});
         } else if (cmd == "call") {
             o = parseOptions(argc - 2, argv + 2,
-                             {"--mode", "--course", "--seed", "--script", "--store", "--trace", "--max-seconds"}, {});
+                             {"--mode", "--course", "--seed", "--script", "--store", "--trace", "--max-seconds", "--log"},
+                             {"--verbose"});
         } else if (cmd == "batch") {
             o = parseOptions(argc - 2, argv + 2,
                              {"--mode", "--course", "--count", "--seed", "--policy", "--max-seconds"}, {});
         } else if (cmd == "menu") {
-            o = parseOptions(argc - 2, argv + 2, {"--store", "--cloud", "--script"}, {});
+            o = parseOptions(argc - 2, argv + 2, {"--store", "--cloud", "--script", "--log"}, {"--verbose"});
         } else if (cmd == "patient") {
-            o = parseOptions(argc - 2, argv + 2, {"--seconds", "--seed", "--reserve"}, {"--vf"});
+            o = parseOptions(argc - 2, argv + 2, {"--seconds", "--seed", "--reserve", "--log"}, {"--vf", "--verbose"});
         } else {
             throw UsageError{"unknown command '" + cmd + "'"};
         }
