@@ -169,7 +169,7 @@ const std::vector<Coverage>& gameCoverage() {
         when("NeVseSostoytaniya", "the notice of a wrong or incomplete diagnosis, until the final result",
              [](const Scene& s) { return on(s, "NeVseSostoytaniya") && !on(s, "FinalPanel"); });
         draw("NeVseSostoytaniyaTExt", "its line that not every condition was named", "NeVseSostoytaniya");
-        draw("NeVseSostoytaniyaClose", "its button back to the diagnosis", "NeVseSostoytaniya");
+        none("NeVseSostoytaniyaClose", "its way back to the diagnosis, which the rules hide whenever the notice shows");
         draw("FinalPanel", "the final result panel");
         draw("HomeBad", "the heading of a patient who died at home", "FinalPanel");
         draw("HomeGood", "the heading of a patient well at home", "FinalPanel");

@@ -138,7 +138,6 @@ void GameView::reset() {
     shockedAt_ = -10;
     shocks_.reset();
     music_ = -1;  // the menu may have changed the track
-    cardScale_ = 1.0f;
 }
 
 bool GameView::covering(GameScene& scene, Ui& ui) const {
@@ -175,7 +174,8 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     // The camera shakes with the ambulance when the player allows it.
     ImVec2 shake{0, 0};
-    if (scene.services().store.getInt(keys::Shake) != 0 && !scene.cameraShake.shakes().empty()) {
+    if (scene.services().store.getInt(keys::Shake) != 0 && !scene.cameraShake.shakes().empty() &&
+        scene.services().scheduler.speed() > 0) {
         const auto& s = *scene.cameraShake.shakes().back();
         const double t = scene.services().scheduler.now() - s.startedAt;
         const float k = s.fadeIn > 0 ? std::min(1.0f, static_cast<float>(t) / s.fadeIn) : 1.0f;
@@ -214,10 +214,12 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
     // The call clock: the way to hospital, or how long the patient has lived.
     ImGui::AlignTextToFramePadding();
     {
-        auto tag = ui.of("TimePanel");
         if (ui.shown(scene, "TimePanel")) {
-            auto clock = ui.of("Timeer");
+            auto tag = ui.of("TimePanel");
+            ui.record("panel", "clock", ImGui::GetCursorScreenPos(),
+                      add(ImGui::GetCursorScreenPos(), {box.size.x * 0.18f, h}));
             const bool ticking = ui.shown(scene, "Timeer");
+            auto clock = ui.of(ticking ? "Timeer" : "");
             ui.label(ui.text(death ? "view.Elapsed" : "view.Transport") + " " + (ticking ? ui.textOf(scene, "Timeer") : ""),
                      kYellow, false);
         } else {
@@ -547,33 +549,103 @@ void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
     ImGui::SetNextWindowPos(box.pos);
     ImGui::SetNextWindowSize(box.size);
     ImGui::Begin("##card", nullptr, kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    // A long case is set smaller rather than cut off at the foot of the card.
-    ImGui::SetWindowFontScale(cardScale_);
-    const float startY = ImGui::GetCursorPosY();
     const float width = ImGui::GetContentRegionAvail().x;
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
 
-    for (const char* r : kReasons) {
-        if (!ui.shown(scene, r)) continue;
-        auto tag = ui.of(r);
-        ui.label(ui.text("view.CallReason") + ": " + ui.textOf(scene, r), kYellow);
-    }
+    // The card, line by line: what it says, in which colour, for which object.
+    struct Line {
+        std::string text;
+        ImVec4 color;
+        std::string object;
+        bool rule = false;  // a rule above the line
+    };
+    std::vector<Line> head, body;
+    for (const char* r : kReasons)
+        if (ui.shown(scene, r)) head.push_back({ui.text("view.CallReason") + ": " + ui.textOf(scene, r), kYellow, r});
     // Before the first course a career call is a routine patient with no reason given.
     PreferenceStore& store = scene.services().store;
     if (store.getInt(keys::Mode) == 0 && store.getInt(keys::Course) < 0 && store.hasKey(keys::Career))
-        ui.label(ui.text("view.Routine"), kOrange);
+        head.push_back({ui.text("view.Routine"), kOrange, ""});
+    const bool identity = ui.shown(scene, "PacientPanel");
+    std::vector<Line> who;  // beside the portrait
+    int avatar = 0;
+    if (identity) {
+        for (int i = 1; i <= 14; ++i) {
+            const std::string n = std::to_string(i);
+            if (ui.shown(scene, "Avatar" + n)) avatar = i;
+            if (ui.shown(scene, "Name" + n)) who.push_back({ui.textOf(scene, "Name" + n), kWhite, "Name" + n});
+        }
+        std::string age = ui.text("view.Age") + ": " + ui.textOf(scene, "Age");
+        who.push_back({age, kGrey, "Age"});
+        for (int i = 1; i <= 14; ++i) {
+            const std::string n = "About" + std::to_string(i);
+            if (ui.shown(scene, n)) who.push_back({ui.textOf(scene, n), kGrey, n});
+        }
+    }
+    // Consciousness and pain, as the patient shows them.
+    for (const char* c : kConsciousness)
+        if (ui.shown(scene, c))
+            body.push_back({ui.text(c), std::string(c) == "BezSoznaniya" ? kRed : std::string(c) == "Net" ? kGreen : kOrange, c});
+    if (ui.shown(scene, "Symptoms")) {
+        std::string line = ui.textOf(scene, "Symptoms");
+        // A patient with nothing to tell says so rather than leave the heading bare.
+        if (line == ui.text("Symptoms")) line += " " + ui.text("view.NoComplaints");
+        body.push_back({line, kWhite, "Symptoms", true});
+    }
+    int marks = 0;
+    for (int i = 1; i <= 22; ++i) marks += ui.shown(scene, "s" + std::to_string(i)) ? 1 : 0;
+    // The investigation runs under its bar; its findings are read off after.
+    const SceneObject* green = ui.find(scene, "ProgressBargreen");
+    const bool examining = scene.central.mainGame->Timer;
+    const bool bar = examining && green && green->activeSelf();
+    std::vector<Line> findings;
+    const bool results = ui.shown(scene, "ResearchResults") && !examining;
+    if (results) {
+        findings.push_back({ui.text("view.ResearchResults"), kCaption, "", true});
+        const std::string temperature = ui.textOf(scene, "Temp");
+        if (!temperature.empty()) findings.push_back({ui.text("view.Temperature") + ": " + temperature, kCyan, "Temp"});
+        for (const char* f : kFindings)
+            if (ui.shown(scene, f)) findings.push_back({ui.textOf(scene, f), kCyan, f});
+    }
 
-    if (ui.shown(scene, "PacientPanel")) {
+    // A long case is set smaller rather than cut off at the foot of the card.
+    ImFont* font = ImGui::GetFont();
+    const float base = font->FontSize;
+    auto height = [&](float scale) {
+        const float line = base * scale;
+        auto lines = [&](const std::vector<Line>& ls, float w) {
+            float h = 0;
+            for (const Line& l : ls) h += font->CalcTextSizeA(line, FLT_MAX, w, l.text.c_str()).y + spacing + (l.rule ? spacing : 0);
+            return h;
+        };
+        const float side = std::floor(3.0f * (line + spacing));
+        float h = lines(head, width) + lines(body, width) + lines(findings, width);
+        if (identity) h += std::max(side, lines(who, width - side - 8)) + spacing;
+        if (marks) h += line + 2 * spacing;
+        if (bar) h += line + 2 * ImGui::GetStyle().FramePadding.y + spacing;
+        return h;
+    };
+    const float room = box.size.y - 2 * ImGui::GetStyle().WindowPadding.y;
+    float scale = 1.0f;
+    while (scale > 0.62f && height(scale) > room) scale -= 0.04f;
+    ImGui::SetWindowFontScale(scale);
+
+    auto draw = [&](const Line& l) {
+        if (l.rule) ImGui::Separator();
+        auto tag = ui.of(l.object);
+        ui.label(l.text, l.color);
+    };
+    for (const Line& l : head) draw(l);
+    if (identity) {
         auto panel = ui.of("PacientPanel");
         const ImVec2 at = ImGui::GetCursorScreenPos();
         const float side = std::floor(3.0f * ImGui::GetTextLineHeightWithSpacing());
         ui.record("panel", "patient", at, {at.x + width, at.y + side});
-        for (int i = 1; i <= 14; ++i) {
-            const std::string n = "Avatar" + std::to_string(i);
-            if (!ui.shown(scene, n)) continue;
+        if (avatar) {
             // A portrait of the patient: its face, hair and build differ by picture.
             ImDrawList* dl = ImGui::GetWindowDrawList();
-            const bool woman = i > 7;
-            const int k = (i - 1) % 7;
+            const bool woman = avatar > 7;
+            const int k = (avatar - 1) % 7;
             const ImVec4 skins[] = {{0.96f, 0.8f, 0.68f, 1}, {0.87f, 0.68f, 0.52f, 1}, {0.93f, 0.76f, 0.62f, 1},
                                     {0.75f, 0.56f, 0.42f, 1}, {0.98f, 0.84f, 0.74f, 1}, {0.82f, 0.62f, 0.48f, 1},
                                     {0.9f, 0.72f, 0.58f, 1}};
@@ -583,8 +655,11 @@ void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
             const ImVec2 c{at.x + side * 0.5f, at.y + side * 0.52f};
             const float r = side * 0.36f;
             dl->AddRectFilled(at, {at.x + side, at.y + side}, u32({0.25f, 0.3f, 0.38f, 1}), 6);
-            if (woman) dl->AddRectFilled({c.x - r * 1.1f, c.y - r * 0.6f}, {c.x + r * 1.1f, c.y + r * 1.2f}, u32(hairs[k]), r * 0.5f);
-            dl->AddRectFilled({c.x - r * 1.2f, c.y + r * 1.0f}, {c.x + r * 1.2f, at.y + side}, u32({0.35f, 0.45f, 0.6f, 1}), r * 0.4f);
+            if (woman)
+                dl->AddRectFilled({c.x - r * 1.1f, c.y - r * 0.6f}, {c.x + r * 1.1f, c.y + r * 1.2f}, u32(hairs[k]),
+                                  r * 0.5f);
+            dl->AddRectFilled({c.x - r * 1.2f, c.y + r * 1.0f}, {c.x + r * 1.2f, at.y + side},
+                              u32({0.35f, 0.45f, 0.6f, 1}), r * 0.4f);
             dl->AddCircleFilled(c, r, u32(skins[k]));
             dl->AddCircleFilled({c.x, c.y - r * 0.55f}, r * 0.75f, u32(hairs[k]), 0);
             dl->AddCircleFilled({c.x, c.y + r * 0.12f}, r * 0.82f, u32(skins[k]));
@@ -593,101 +668,60 @@ void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
             dl->AddLine({c.x - r * 0.3f, c.y + r * 0.5f}, {c.x + r * 0.3f, c.y + r * 0.5f}, u32({0.6f, 0.3f, 0.3f, 1}), 2);
             if (!woman && k % 3 == 1)
                 dl->AddCircle({c.x - r * 0.35f, c.y + r * 0.05f}, r * 0.22f, u32({0.15f, 0.15f, 0.15f, 1}), 0, 1.5f);
-            auto tag = ui.of(n);
-            ui.record("image", n, at, {at.x + side, at.y + side});
+            auto tag = ui.of("Avatar" + std::to_string(avatar));
+            ui.record("image", "portrait", at, {at.x + side, at.y + side});
         }
         ImGui::SetCursorScreenPos({at.x + side + 8, at.y});
         ImGui::BeginGroup();
         ImGui::PushTextWrapPos(at.x + width - ImGui::GetWindowPos().x);
-        for (int i = 1; i <= 14; ++i) {
-            const std::string n = "Name" + std::to_string(i);
-            if (!ui.shown(scene, n)) continue;
-            auto tag = ui.of(n);
-            ui.label(ui.textOf(scene, n), kWhite);
-        }
-        {
-            auto tag = ui.of("Age");
-            ui.label(ui.text("view.Age") + ": " + ui.textOf(scene, "Age"), kGrey, false);
-        }
-        for (const char* g : {"GenderM", "GenderF"}) {
-            if (!ui.shown(scene, g)) continue;
-            ImGui::SameLine();
-            auto tag = ui.of(g);
-            ui.label(ui.textOf(scene, g), kGrey, false);
-        }
-        for (int i = 1; i <= 14; ++i) {
-            const std::string n = "About" + std::to_string(i);
-            if (!ui.shown(scene, n)) continue;
-            auto tag = ui.of(n);
-            ui.label(ui.textOf(scene, n), kGrey);
+        for (const Line& l : who) {
+            draw(l);
+            // The gender follows the age on its line.
+            if (l.object == "Age")
+                for (const char* g : {"GenderM", "GenderF"}) {
+                    if (!ui.shown(scene, g)) continue;
+                    ImGui::SameLine();
+                    auto tag = ui.of(g);
+                    ui.label(ui.textOf(scene, g), kGrey, false);
+                }
         }
         ImGui::PopTextWrapPos();
         ImGui::EndGroup();
-        ImGui::SetCursorScreenPos({at.x, std::max(ImGui::GetCursorScreenPos().y, at.y + side + 4)});
+        ImGui::SetCursorScreenPos({at.x, std::max(ImGui::GetCursorScreenPos().y, at.y + side + spacing)});
     }
-    // Consciousness and pain, as the patient shows them.
-    for (const char* c : kConsciousness) {
-        if (!ui.shown(scene, c)) continue;
-        auto tag = ui.of(c);
-        ui.label(ui.text(c), std::string(c) == "BezSoznaniya" ? kRed : std::string(c) == "Net" ? kGreen : kOrange);
-    }
-    if (ui.shown(scene, "Symptoms")) {
-        ImGui::Separator();
-        auto tag = ui.of("Symptoms");
-        std::string line = ui.textOf(scene, "Symptoms");
-        // A patient with nothing to tell says so rather than leave the heading bare.
-        if (line == ui.text("Symptoms")) line += " " + ui.text("view.NoComplaints");
-        ui.label(line, kWhite);
-    }
+    for (const Line& l : body) draw(l);
     // One mark per condition still to name; what they are is for the diagnosis.
-    int marks = 0;
-    for (int i = 1; i <= 22; ++i) marks += ui.shown(scene, "s" + std::to_string(i)) ? 1 : 0;
-    if (marks > 0) {
+    if (marks) {
         ImGui::AlignTextToFramePadding();
         ui.label(ui.text("view.ToName") + ":", kGrey, false);
         const float side = ImGui::GetTextLineHeight();
         for (int i = 1; i <= 22; ++i) {
-            const std::string s = "s" + std::to_string(i);
-            if (!ui.shown(scene, s)) continue;
+            const std::string m = "s" + std::to_string(i);
+            if (!ui.shown(scene, m)) continue;
             ImGui::SameLine();
             const ImVec2 p = ImGui::GetCursorScreenPos();
             ImGui::GetWindowDrawList()->AddRect(p, {p.x + side, p.y + side}, u32(kOrange), 3, 0, 2);
             ImGui::GetWindowDrawList()->AddText({p.x + side * 0.3f, p.y}, u32(kOrange), "?");
             ImGui::Dummy({side, side});
-            auto tag = ui.of(s);
+            auto tag = ui.of(m);
             ui.record("image", "condition mark", p, {p.x + side, p.y + side});
         }
     }
-
-    // The investigation runs under its bar; its findings are read off after.
-    const SceneObject* green = ui.find(scene, "ProgressBargreen");
-    const bool examining = scene.central.mainGame->Timer;
-    if (examining && green && green->activeSelf()) {
+    if (bar) {
         auto tag = ui.of("ProgressBargreen");
         ui.bar(ui.text("view.Examining"), green->fillAmount, kCyan, {width, 0});
     }
-    if (ui.shown(scene, "ResearchResults") && !examining) {
-        ImGui::Separator();
+    if (results) {
         auto panel = ui.of("ResearchResults");
-        ui.label(ui.text("view.ResearchResults"), kCaption, false);
-        const std::string temperature = ui.textOf(scene, "Temp");
-        if (!temperature.empty()) {
-            auto tag = ui.of("Temp");
-            ui.label(ui.text("view.Temperature") + ": " + temperature, kCyan);
-        }
-        for (const char* f : kFindings) {
-            if (!ui.shown(scene, f)) continue;
-            auto tag = ui.of(f);
-            ui.label(ui.textOf(scene, f), kCyan);
+        for (const Line& l : findings) {
+            if (l.object.empty()) {
+                ImGui::Separator();
+                ui.label(l.text, l.color, false);
+            } else {
+                draw(l);
+            }
         }
     }
-    // Shrink or grow the next frame's type so the case fills the card.
-    const float used = ImGui::GetCursorPosY() - startY;
-    const float room = box.size.y - 2 * ImGui::GetStyle().WindowPadding.y;
-    if (used > room && cardScale_ > 0.7f)
-        cardScale_ = std::max(0.7f, cardScale_ * std::max(0.9f, room / used));
-    else if (used < room * 0.85f && cardScale_ < 1.0f)
-        cardScale_ = std::min(1.0f, cardScale_ * 1.04f);
     ImGui::SetWindowFontScale(1.0f);
     dimIfCovered(ui);
     ImGui::End();

@@ -51,7 +51,6 @@ private:
     std::map<const SceneObject*, std::uint64_t> rises_;
     int music_ = -1;
     ImVec2 patientMin_{}, patientMax_{};  // where the wheel zooms
-    float cardScale_ = 1.0f;               // the case's type, fitted to its card
 };
 
 }  // namespace ulvaro::app

@@ -120,7 +120,13 @@ public:
         // DejaVu carries the Cyrillic of the Russian texts.
         const std::string regular = std::string(kFontDir) + "DejaVuSans.ttf";
         const std::string bold = std::string(kFontDir) + "DejaVuSans-Bold.ttf";
-        const ImWchar* ranges = io.Fonts->GetGlyphRangesCyrillic();
+        // Cyrillic, and the few signs the views draw: a tick for a named
+        // condition, a bullet for a list.
+        ImFontGlyphRangesBuilder glyphs;
+        glyphs.AddRanges(io.Fonts->GetGlyphRangesCyrillic());
+        glyphs.AddText("✓•");
+        glyphs.BuildRanges(&ranges_);
+        const ImWchar* ranges = ranges_.Data;
         if (std::filesystem::exists(regular) && std::filesystem::exists(bold)) {
             io.Fonts->AddFontFromFileTTF(regular.c_str(), 17.0f, nullptr, ranges);
             ui.bigFont = io.Fonts->AddFontFromFileTTF(bold.c_str(), 40.0f, nullptr, ranges);
@@ -146,6 +152,7 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
+    ImVector<ImWchar> ranges_;  // the fonts keep pointing at them
     bool imgui_ = false;
     bool vsync_ = false;
     int refresh_ = 60;

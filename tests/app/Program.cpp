@@ -75,6 +75,8 @@ bool contains(const Json& w, const char* field, const std::string& value) {
 
 }  // namespace
 
+const std::string& display() { return Display::name(); }
+
 fs::path scratch(const std::string& name) {
     const char* root = std::getenv("ULVARO_TEST_TMP");
     fs::path dir = fs::path(root && *root ? root : fs::temp_directory_path().string()) / "program" / name;

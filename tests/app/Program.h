@@ -36,6 +36,10 @@ struct Played {
     const Json* object(const std::string& name) const;
 };
 
+// The virtual display the runs share; it dies with the thread that first asks
+// for it, so a test that plays from threads of its own asks for it first.
+const std::string& display();
+
 // A fresh folder for one test under the tests' scratch folder.
 std::filesystem::path scratch(const std::string& name);
 

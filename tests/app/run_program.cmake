@@ -87,45 +87,6 @@ if(NOT EXISTS ${WORK}/data/progress.db)
   message(FATAL_ERROR "no progress store in the data folder")
 endif()
 
-# The first career call is the tutorial call, walked from the menu to its
-# result: amiodarone given, treated at home, diagnosis named.
-play(${WORK}/data 3 ${SRC}/call_to_result.txt result --lang en)
-expect_widgets("call to result"
-    [["kind": "panel", "text": "FinalPanel"]]
-    [["text": "The patient is well at home"]]
-    [["text": "Call pay   +15$"]]
-    [["text": "Diagnosis right: +20$"]]
-    [["text": "Difficulty   +5$"]]
-    [["text": "Every needed treatment given: +30$"]]
-    [["text": "Money: 75$"]]
-    [["kind": "button", "text": "Back to base", "rect": [388, 444, 503, 29], "enabled": true]]
-    [["kind": "button", "text": "Treat at home"]]
-    [["kind": "trace", "text": "ECGtrail"]])
-# Under the result panel the call's controls take no clicks.
-string(REGEX MATCH [["text": "Compression \[Space\]"[^}]*"enabled": false]] covered "${ui}")
-if(NOT covered)
-  message(FATAL_ERROR "compression is still enabled under the result panel:\n${ui}")
-endif()
-
-# A career call (a drawn case, the tutorial is over) to its result and back:
-# the hangar view with its models and shops, and the progress copied to the
-# cloud folder by the save check.
-play(${WORK}/data 5 ${SRC}/career_call.txt hangar --lang en)
-expect_text("career call" "${log}" "Generate")
-expect_text("career call" "${log}" "Results panel")
-expect_widgets("career call"
-    [["text": "Day 3"]]
-    [["kind": "panel", "text": "Car1"]]
-    [["kind": "panel", "text": "Defib1"]]
-    [["kind": "panel", "text": "IVL"]]
-    [["kind": "panel", "text": "Vinoslivost"]]
-    [["kind": "button", "text": "Career [Enter]", ]]
-    [["kind": "button", "text": "Buy level 2 first", ]])
-expect_text("career call" "${log}" "Game  written")
-if(NOT EXISTS ${WORK}/data/cloud/Ulvaro_save.sav)
-  message(FATAL_ERROR "the save check left no saved game in the cloud folder")
-endif()
-
 # The language chosen on a first launch is kept: the next launch speaks it
 # without --lang.
 play(${WORK}/ru 3 ${SRC}/choose_russian.txt russian)

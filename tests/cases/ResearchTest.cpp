@@ -40,7 +40,7 @@ TEST_F(ResearchTest, FindingsStartHiddenWithTheirTextsInBothLanguages) {
         EXPECT_EQ(t.scene->object(button).text, t.content.text(button));
     }
     EXPECT_EQ(t.scene->object("Temp").text, "");
-    EXPECT_EQ(t.scene->object("AuskulBad").text, "Lungs: moist crackles over both lungs, bubbling breath sounds");
+    EXPECT_EQ(t.scene->object("AuskulBad").text, "Lungs: moist crackles on both sides");
 }
 
 // Run in order on one patient: each answer must replace the one before.

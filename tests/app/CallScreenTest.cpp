@@ -1,0 +1,418 @@
+// The call on screen: scripted calls played by the real program, each
+// checked from the widgets of its last frame. Every object the rules show is
+// drawn and none they hide; every control of the call is on screen, whole, at
+// the usual and the smallest window size, in both languages.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <future>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "Program.h"
+#include "app/Coverage.h"
+#include "persistence/ProgressStore.h"
+#include "persistence/StoreKeys.h"
+#include "platform/SqliteStore.h"
+
+namespace ulvaro::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Keys = std::vector<std::pair<std::string, int>>;
+
+// A player past the tutorial with every piece of equipment, drug and course.
+const Keys kFullKit = {{keys::IVL, 3},      {keys::Defib, 3},    {keys::Blood, 3},      {keys::Infusion, 3},
+                       {keys::Car, 3},      {keys::Time, 3},     {keys::Vinoslivost, 3}, {keys::Course, 5},
+                       {keys::CourseOpened, 5}, {keys::Magnia, 1}, {keys::Litich, 1},   {keys::Insulin, 1},
+                       {keys::Morpine, 1},  {keys::Eufulim, 1},  {keys::Etamzilat, 1},  {keys::Nitro, 1},
+                       {keys::Glukoza, 1},  {keys::Streptokinaza, 1}, {keys::Geparin, 1}, {keys::ActivUgol, 1},
+                       {keys::Emoxypin, 1}, {keys::Dopamin, 1},  {keys::Acizol, 1}};
+
+struct Scenario {
+    std::string name;
+    int mode = 0;         // the mode button of the menu
+    Keys keys = kFullKit;  // on top of a new player's store, the tutorial call done
+    bool tutorial = false; // keep the tutorial call ahead
+    // The call's lines; their times count from the load of the game scene.
+    std::string call;
+    std::function<void(const Played&)> check = [](const Played&) {};
+    bool everySize = false;  // also 1024x600, and both in Russian
+    std::uint64_t seed = 5;
+};
+
+void writeProgress(const fs::path& data, const Scenario& s) {
+    fs::create_directories(data);
+    SqliteStore store(data / "progress.db");
+    firstRunInitialisation(store);
+    store.setInt(keys::TutorialPanel, 1);
+    if (!s.tutorial) store.setInt(keys::Career, 1);
+    for (const auto& [key, value] : s.keys) store.setInt(key, value);
+}
+
+const Json* find(const Played& run, const std::string& kind, const std::string& object, const std::string& control = "") {
+    const auto found = run.widgets(kind, "", object, control);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::vector<Scenario> scenarios() {
+    return {
+        {.name = "presentation",
+         .call = "3.5 Pause\n",
+         .check =
+             [](const Played& r) {
+                 EXPECT_TRUE(r.has("Paused: press x1 or P"));
+                 EXPECT_TRUE(find(r, "panel", "PacientPanel"));
+                 // The x5 toggle says where it goes from normal speed.
+                 const Json* toggle = find(r, "button", "", "Speed");
+                 ASSERT_TRUE(toggle);
+                 EXPECT_EQ((*toggle)["text"].str(), "x5 [5]");
+             },
+         .everySize = true},
+        {.name = "investigations",
+         .call = "3.5 unPause\n3.6 Speed\n3.7 ResearchTemperature\n5.0 ResearchGlukoze\n6.3 ResearchLungs\n"
+                 "7.6 ResearchHeart\n8.9 ResearchCO\n10.2 ResearchInsult\n",
+         .check =
+             [](const Played& r) {
+                 // Each examination left its finding; the temperature reads in degrees.
+                 int findings = 0;
+                 for (const Json* w : r.widgets("text"))
+                     if ((*w)["text"].str().rfind("Temperature: ", 0) == 0) ++findings;
+                 EXPECT_EQ(findings, 1);
+                 for (const char* family : {"Glucose: ", "Lungs: ", "Heart: ", "CO test: ", "Stroke test: "}) {
+                     bool seen = false;
+                     for (const Json* w : r.widgets("text")) seen = seen || (*w)["text"].str().rfind(family, 0) == 0;
+                     EXPECT_TRUE(seen) << family;
+                 }
+             },
+         .everySize = true},
+        {.name = "examining",
+         .call = "3.5 unPause\n3.7 ResearchLungs\n4.5 Pause\n",
+         .check =
+             [](const Played& r) {
+                 const Json* bar = find(r, "bar", "ProgressBargreen");
+                 ASSERT_TRUE(bar) << "no investigation bar while it runs";
+                 EXPECT_GT((*bar)["value"].num(), 0);
+                 EXPECT_LT((*bar)["value"].num(), 100);
+                 EXPECT_FALSE(find(r, "text", "AuskulNorm")) << "the finding shows before the bar is full";
+             }},
+        {.name = "venous notice",
+         .call = "3.5 unPause\n3.7 NeedVenoznDostup\n",
+         .check = [](const Played& r) { EXPECT_TRUE(find(r, "text", "VenoznBlock")); }},
+        {.name = "venous access hides the notice",
+         .call = "3.5 unPause\n3.7 NeedVenoznDostup\n4.0 show VenoznDostup\n",
+         .check = [](const Played& r) { EXPECT_FALSE(find(r, "text", "VenoznBlock")); }},
+        {.name = "ready to shock",
+         .call = "3.5 unPause\n3.6 Speed\n3.7 Charge\n7.0 Pause\n",
+         .check =
+             [](const Played& r) {
+                 const Json* shock = find(r, "button", "ReleasePanel", "Release");
+                 ASSERT_TRUE(shock);
+                 EXPECT_TRUE((*shock)["enabled"].yes());
+                 EXPECT_TRUE(find(r, "image", "Electrode"));
+             }},
+        {.name = "second charge",
+         .call = "3.5 unPause\n3.6 Speed\n3.7 Charge\n7.0 Release\n7.5 Charge\n8.3 Pause\n",
+         .check =
+             [](const Played& r) {
+                 // The charge bar runs again after the first shock, and the
+                 // button, like the key, may restart it.
+                 const Json* bar = find(r, "bar", "ChargePercent");
+                 ASSERT_TRUE(bar) << "no charge bar on the second charge";
+                 EXPECT_GT((*bar)["value"].num(), 0);
+                 EXPECT_LT((*bar)["value"].num(), 100);
+                 const Json* charge = find(r, "button", "", "Charge");
+                 ASSERT_TRUE(charge);
+                 EXPECT_TRUE((*charge)["enabled"].yes());
+                 const Json* shock = find(r, "button", "ButtonDisable", "Release");
+                 ASSERT_TRUE(shock);
+                 EXPECT_FALSE((*shock)["enabled"].yes());
+             }},
+        {.name = "compressions and the thump",
+         .call = "3.5 unPause\n3.6 Push\n3.7 Push\n3.8 Push\n3.9 show Compression\n4.0 Pause\n",
+         .check =
+             [](const Played& r) {
+                 const Json* thump = find(r, "button", "", "show Compression");
+                 ASSERT_TRUE(thump);
+                 EXPECT_TRUE((*thump)["enabled"].yes());
+                 const Json* stamina = find(r, "bar", "VInoslBar");
+                 ASSERT_TRUE(stamina);
+                 EXPECT_LT((*stamina)["value"].num(), 100);
+             }},
+        {.name = "x2 says why the traces are off",
+         .call = "3.5 unPause\n3.6 Speed2X\n",
+         .check =
+             [](const Played& r) {
+                 EXPECT_TRUE(r.has("Traces are off at x2 and x5. Press x1 to watch the rhythm."));
+                 EXPECT_FALSE(find(r, "trace", "ECGtrail"));
+                 EXPECT_TRUE(find(r, "button", "SpeedObject15", "Speed2X"));
+                 const Json* toggle = find(r, "button", "", "Speed");
+                 ASSERT_TRUE(toggle);
+                 EXPECT_EQ((*toggle)["text"].str(), "Normal [5]");
+             }},
+        {.name = "x5",
+         .call = "3.5 unPause\n3.6 Speed\n",
+         .check = [](const Played& r) { EXPECT_TRUE(find(r, "button", "SpeedObject", "Speed")); }},
+        {.name = "transport with the beacon",
+         .call = "3.5 unPause\n3.6 ChooseHospital\n3.63 Pause\n",
+         .check =
+             [](const Played& r) {
+                 EXPECT_TRUE(find(r, "text", "Timeer"));
+                 EXPECT_FALSE(find(r, "button", "Decision"));
+             }},
+        {.name = "zoom",
+         .call = "3.5 ScaleUI 100\n",
+         .check =
+             [](const Played& r) {
+                 EXPECT_TRUE(r.has("patient view 100%"));
+                 const Json* slider = find(r, "slider", "ScaleUI", "ScaleUI");
+                 ASSERT_TRUE(slider);
+                 EXPECT_EQ((*slider)["value"].num(), 100);
+             }},
+        {.name = "the depot drains with a bleeding",
+         .call = "3.5 unPause\n3.6 Bleeding\n3.7 Speed\n15.0 Pause\n",
+         .check =
+             [](const Played& r) {
+                 const Json* depot = find(r, "bar", "DepoBlood");
+                 ASSERT_TRUE(depot);
+                 EXPECT_LT((*depot)["value"].num(), 100);
+                 EXPECT_GT((*depot)["value"].num(), 0);
+             }},
+        {.name = "a named condition stays chosen",
+         .call = "3.5 unPause\n3.6 Bleeding\n3.8 ChooseHome\n4.0 ChooseState 2\n",
+         .check =
+             [](const Played& r) {
+                 for (const Json* b : r.widgets("button", "", "", "ChooseState"))
+                     if ((*b)["value"].num() == 2) {
+                         EXPECT_FALSE((*b)["enabled"].yes());
+                         EXPECT_EQ((*b)["text"].str(), "✓ External bleeding");
+                     }
+             },
+         .everySize = true},
+        {.name = "a wrong pick",
+         .call = "3.5 unPause\n3.6 ChooseHome\n3.8 ChooseState 22\n4.0 ChooseState 22\n",
+         .check =
+             [](const Played& r) {
+                 EXPECT_TRUE(find(r, "text", "RedPanel"));
+                 EXPECT_TRUE(find(r, "panel", "NeVseSostoytaniya"));
+             },
+         .everySize = true},
+        {.name = "home result",
+         .call = "3.5 unPause\n3.6 ChooseHome\n3.8 Diagnos\n4.0 ToFinalResult\n",
+         .check = [](const Played& r) { EXPECT_TRUE(find(r, "panel", "FinalPanel")); },
+         .everySize = true},
+        {.name = "hospital result",
+         .call = "3.5 unPause\n3.6 ChooseHospital\n3.7 Speed\n45.0 Diagnos\n45.2 ToFinalResult\n",
+         .check = [](const Played& r) { EXPECT_TRUE(find(r, "text", "Hospital")); },
+         .everySize = true},
+        {.name = "death in a career call",
+         .call = "3.5 unPause\n3.6 VentricalFibrillation\n3.7 Speed\n50.0 Pause\n",
+         .check = [](const Played& r) { EXPECT_TRUE(find(r, "panel", "BrainDeath")); },
+         .everySize = true},
+        {.name = "death mode: no complaints, then the end",
+         .mode = 1,
+         .call = "3.5 Release\n3.6 Speed\n50.0 Pause\n",
+         .check =
+             [](const Played& r) {
+                 EXPECT_TRUE(find(r, "panel", "BrainDeathDeath"));
+                 EXPECT_TRUE(r.has("Complaints and findings: none"));
+             },
+         .everySize = true},
+        {.name = "every treatment",
+         .call = "3.5 unPause\n3.6 show VenoznDostup\n3.7 show StopBleeding\n3.8 StartInfuison\n"
+                 "3.9 show Adrenalin\n4.0 show Amiodaron\n4.1 show Cryo\n4.2 show Promivanie\n4.3 Pause\n",
+         .check =
+             [](const Played& r) {
+                 EXPECT_TRUE(find(r, "image", "AntiBleed"));
+                 EXPECT_TRUE(find(r, "image", "Struya"));
+                 // With the whole kit every drug and procedure has its button.
+                 for (const char* t : {"Acizol", "ActivUgol", "Adrenalin", "Amiodaron", "atropin", "Dopamin",
+                                       "Emoxypin", "Etanzilat", "Eufilin", "Geparin", "Glukoza", "Insulin", "Ketorol",
+                                       "Litich", "Magnia", "Morphine", "Nitro", "Streptokinaza", "Compression", "Cryo",
+                                       "Konikotomiya", "OchistkaDih", "Promivanie", "PunkziaPlevr",
+                                       "PunkziyaPericarda", "StopBleeding", "VenoznDostup"})
+                     EXPECT_TRUE(find(r, "button", "", std::string("show ") + t)) << t;
+                 for (const char* c : {"Push", "Breath", "OxyBreath", "AutoBreath", "Charge", "Release",
+                                       "ChooseHome", "ChooseHospital", "Pause", "unPause", "Speed2X", "Speed",
+                                       "ResearchGlukoze", "ResearchTemperature", "ResearchLungs", "ResearchHeart",
+                                       "ResearchCO", "ResearchInsult", "show SettingsPanel", "show LeavePanel"})
+                     EXPECT_TRUE(find(r, "button", "", c)) << c;
+             },
+         .everySize = true},
+        {.name = "an incomplete diagnosis",
+         .call = "3.5 unPause\n3.6 Bleeding\n3.7 ChooseHome\n3.9 Diagnos\n",
+         .check = [](const Played& r) { EXPECT_TRUE(find(r, "text", "NeVseSostoytaniyaTExt")); },
+         .everySize = true},
+        {.name = "a critical patient left at home",
+         .call = "3.5 unPause\n3.6 VentricalFibrillation\n3.7 ChooseHome\n3.9 Diagnos\n4.1 ToFinalResult\n",
+         .check = [](const Played& r) { EXPECT_TRUE(find(r, "text", "HomeBad")); },
+         .everySize = true},
+        {.name = "the tutorial call to its result",
+         .keys = {},
+         .tutorial = true,
+         .call = "3.5 close Welcome\n3.5 AmiodarTutorial\n3.6 close AmiodaronTutorial\n3.6 unPause\n"
+                 "3.8 show VenoznDostup\n4.0 show Amiodaron\n4.1 close HomeTutorial\n4.2 unPause\n4.5 ChooseHome\n"
+                 "4.9 ChooseState 3\n5.3 Diagnos\n",
+         .check =
+             [](const Played& r) {
+                 for (const char* line : {"The patient is well at home", "Call pay   +15$", "Diagnosis right: +20$",
+                                          "Difficulty   +5$", "Every needed treatment given: +30$", "Money: 75$",
+                                          "  • Atrial fibrillation"})
+                     EXPECT_TRUE(r.has(line)) << line;
+                 const Json* back = find(r, "button", "FinalPanel", "ToMenu");
+                 ASSERT_TRUE(back);
+                 EXPECT_TRUE((*back)["enabled"].yes());
+                 // Under the result the call's controls take no clicks.
+                 const Json* push = find(r, "button", "", "Push");
+                 ASSERT_TRUE(push);
+                 EXPECT_FALSE((*push)["enabled"].yes());
+             }},
+        {.name = "settings",
+         .call = "3.5 show SettingsPanel\n",
+         .check = [](const Played& r) { EXPECT_TRUE(find(r, "button", "MusicOff", "SetMusic")); },
+         .everySize = true},
+        {.name = "leaving asks first",
+         .call = "3.5 unPause\n3.6 Pause\n3.7 show LeavePanel\n",
+         .check = [](const Played& r) { EXPECT_TRUE(find(r, "button", "LeavePanel", "ToMenu")); },
+         .everySize = true},
+        {.name = "tutorial",
+         .tutorial = true,
+         .call = "3.5 close Welcome\n3.6 AmiodarTutorial\n",
+         .check = [](const Played& r) { EXPECT_TRUE(find(r, "panel", "AmiodaronTutorial")); },
+         .everySize = true},
+        {.name = "routine call before the first course",
+         .keys = {{keys::Course, -1}},
+         .call = "3.5 Pause\n",
+         .check =
+             [](const Played& r) {
+                 EXPECT_TRUE(r.has("A routine call: buy the first course in the hangar to get real emergencies."));
+             }},
+        {.name = "random mode",
+         .mode = 2,
+         .call = "3.5 unPause\n3.6 Pause\n",
+         .everySize = true},
+    };
+}
+
+struct Look {
+    int width, height;
+    const char* lang;
+};
+
+}  // namespace
+
+TEST(CallScreen, ScriptedCallsDrawWhatTheRulesShow) {
+    struct Run {
+        const Scenario* scenario;
+        Look look;
+        std::future<Played> played;
+    };
+    const std::vector<Scenario> all = scenarios();
+    std::vector<Run> runs;
+    const Look looks[] = {{1280, 720, "en"}, {1024, 600, "en"}, {1280, 720, "ru"}, {1024, 600, "ru"}};
+    // The runs share the machine with the other tests.
+    const unsigned workers = std::max(2u, std::thread::hardware_concurrency() / 3);
+    std::vector<std::pair<const Scenario*, Look>> todo;
+    for (const Scenario& s : all)
+        for (const Look& look : looks) {
+            todo.emplace_back(&s, look);
+            if (!s.everySize) break;
+        }
+    display();
+    std::atomic<std::size_t> next{0};
+    std::vector<Played> results(todo.size());
+    std::vector<std::thread> pool;
+    for (unsigned w = 0; w < workers; ++w)
+        pool.emplace_back([&] {
+            for (std::size_t i = next++; i < todo.size(); i = next++) {
+                const auto& [s, look] = todo[i];
+                const std::string id = std::to_string(i);
+                Play p;
+                p.data = scratch("call-" + id);
+                writeProgress(p.data, *s);
+                p.seed = s->seed;
+                p.lang = look.lang;
+                p.width = look.width;
+                p.height = look.height;
+                p.script = "0.3 LoadLevel " + std::to_string(s->mode) + "\n" + s->call;
+                results[i] = play(p, "call");
+            }
+        });
+    for (std::thread& t : pool) t.join();
+
+    // What the rules showed in some run, by how the view draws it.
+    std::set<std::string> reached;
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+        const auto& [s, look] = todo[i];
+        const Played& r = results[i];
+        SCOPED_TRACE(s->name + " at " + std::to_string(look.width) + "x" + std::to_string(look.height) + " " +
+                     look.lang);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.ui["objects"].size(), app::gameCoverage().size()) << "the run did not end in a call";
+        for (const std::string& f : coverageFaults(r)) ADD_FAILURE() << f;
+        for (const std::string& f : layoutFaults(r)) ADD_FAILURE() << f;
+        if (look.width == 1280 && std::string(look.lang) == "en") s->check(r);
+        for (const app::Coverage& row : app::gameCoverage()) {
+            const Json* o = r.object(row.name);
+            if (o && (*o)["shown"].yes()) reached.insert(row.drawn);
+        }
+    }
+    // Every drawing of the table was reached by some call.
+    for (const app::Coverage& row : app::gameCoverage())
+        if (!row.drawn.empty() && !reached.count(row.drawn))
+            ADD_FAILURE() << "no scripted call shows " << row.name << " (" << row.drawn << ")";
+}
+
+}  // namespace ulvaro::test
+
+namespace ulvaro::test {
+
+// The ways out of a call: back to base from the result, or leaving the call
+// behind its question. A leave pays nothing and counts the patient neither
+// saved nor lost; the day of the call was counted when it began.
+TEST(CallScreen, WaysBackToBase) {
+    struct Case {
+        std::string name;
+        std::string call;
+        int paid;  // more money than before
+        int saved;
+    };
+    const Case cases[] = {
+        {"back to base from the result", "3.5 unPause\n3.6 ChooseHome\n3.8 Diagnos\n4.0 ToFinalResult\n4.3 ToMenu\n",
+         1, 1},
+        {"leaving the call", "3.5 unPause\n3.6 Pause\n3.7 show LeavePanel\n3.9 ToMenu\n", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scenario s;
+        s.keys = {};  // before the first course: a routine patient, well at home
+        Play p;
+        p.data = scratch("ways-" + std::to_string(&c - cases));
+        writeProgress(p.data, s);
+        int money = 0, day = 0;
+        {
+            SqliteStore before(p.data / "progress.db");
+            money = before.getInt(keys::Money);
+            day = before.getInt(keys::Day);
+        }
+        // Back at base the hangar opens and the save check copies the progress
+        // to the cloud two seconds later.
+        p.script = "0.3 LoadLevel 0\n" + c.call + "5.0 ShowHangar\n";
+        p.args = {"--verbose"};
+        const Played r = play(p, "ways");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.ui["objects"].size(), app::menuCoverage().size()) << "not back in the menu";
+        for (const char* line : {"CareerMode", "Game  written"}) EXPECT_NE(r.err.find(line), std::string::npos) << line;
+        EXPECT_EQ(r.err.find("Results panel") != std::string::npos, c.paid == 1);
+        EXPECT_TRUE(fs::exists(p.data / "cloud" / "Ulvaro_save.sav"));
+        SqliteStore after(p.data / "progress.db");
+        EXPECT_EQ(after.getInt(keys::Day), day + 1);
+        EXPECT_EQ(after.getInt(keys::Money) > money, c.paid == 1);
+        EXPECT_EQ(after.getInt(keys::Saved), c.saved);
+        EXPECT_EQ(after.getInt(keys::Killed), 0);
+    }
+}
+
+}  // namespace ulvaro::test
