@@ -23,9 +23,11 @@ shot tutorial 3 "0.3 SetLanguage 0
 0.3 TutorialPanelF
 0.3 close TutorialPanel
 0.5 LoadLevel 0
+3.5 close Welcome
 3.5 unPause
 3.8 show VenoznDostup
 4.0 show Amiodaron
+4.1 close HomeTutorial
 4.2 unPause
 4.5 ChooseHome
 4.9 ChooseState 3
@@ -41,10 +43,12 @@ shot hangar 4 "0.3 ShowHangar
 cp "$work/hangar.png" docs/hangar.png
 shot call 2 "0.3 LoadLevel 0
 3.5 unPause
+3.6 ResearchTemperature
 3.6 Push
 3.7 Charge
 3.8 Speed
 8.6 unPause
+8.7 show VenoznDostup
 8.7 Push
 8.8 Pause"
 cp "$work/call.png" docs/call.png

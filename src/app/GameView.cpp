@@ -1160,19 +1160,16 @@ void GameView::wheel(GameScene& scene, Ui& ui, float steps) {
     ui.push("ScaleUI", std::clamp(zoomPercent(scene, ui) + static_cast<int>(std::lround(steps * 10)), 0, 100));
 }
 
-void GameView::sounds(GameScene& scene, Audio& audio) {
+void GameView::sounds(GameScene& scene, Ui& ui, Audio& audio) {
     auto rose = [&](const char* name) {
-        const SceneObject* o = scene.find(name);
+        const SceneObject* o = ui.find(scene, name);
         if (!o) return false;
         auto [it, fresh] = rises_.try_emplace(o, o->rises());
         const bool up = !fresh && o->rises() > it->second;
         it->second = o->rises();
         return up;
     };
-    auto on = [&](const char* name) {
-        const SceneObject* o = scene.find(name);
-        return o && o->activeSelf();
-    };
+    auto on = [&](const std::string& name) { return ui.shown(scene, name); };
     const bool effects = on("Sound");
     const bool pulse = on("Pulse") && on("PulseSoundBlock");
     if (rose("HRObject") && pulse) audio.play(Audio::Cue::Pulse);
@@ -1186,7 +1183,7 @@ void GameView::sounds(GameScene& scene, Audio& audio) {
     int track = 0;
     if (on("Music"))
         for (int i = 1; i <= 3; ++i)
-            if (on(("MusicVar" + std::to_string(i)).c_str())) track = i;
+            if (on("MusicVar" + std::to_string(i))) track = i;
     if (track != music_) {
         audio.setMusic(track);
         music_ = track;

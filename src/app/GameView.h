@@ -25,7 +25,7 @@ public:
     // The mouse wheel over the patient zooms onto it.
     void wheel(GameScene& scene, Ui& ui, float steps);
     // Plays the sounds of the objects that rose since the last frame.
-    void sounds(GameScene& scene, Audio& audio);
+    void sounds(GameScene& scene, Ui& ui, Audio& audio);
 
 private:
     struct Box {

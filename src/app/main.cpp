@@ -308,7 +308,7 @@ private:
         noticeLoad();
         if (GameScene* g = host_.game()) {
             gameView_.draw(*g, ui_, programSeconds());
-            gameView_.sounds(*g, audio_);
+            gameView_.sounds(*g, ui_, audio_);
         } else if (MenuScene* m = host_.menu()) {
             menuView_.draw(*m, ui_, host_.services().games);
             menuView_.sounds(*m, audio_);
