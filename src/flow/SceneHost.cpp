@@ -7,7 +7,9 @@ namespace ulvaro {
 void SceneHost::loadNow(int index) {
     pending_.reset();
     if (game_ && onUnload) onUnload(*game_);
-    // The old scene's schedule goes with it; the game speed carries over.
+    // The old scene's schedule goes with it and the new one's game time starts
+    // at 0 (a breath interval must not count the menu's time); the game speed
+    // carries over.
     game_.reset();
     menu_.reset();
     services_.scheduler.clear();

@@ -8,8 +8,11 @@
 #include "cases/Sostoyaniya.h"
 #include "flow/MainGame.h"
 #include "flow/SceneEffects.h"
+#include "flow/SceneHost.h"
 #include "flow/SetUpgrades.h"
+#include "monitor/Interface.h"
 #include "physiology/Brain.h"
+#include "platform/Helpers.h"
 
 namespace ulvaro {
 namespace {
@@ -325,6 +328,45 @@ TEST(Settings, SwitchesFollowTheStore) {
     EXPECT_EQ(t.key(keys::Shake), 0);
     EXPECT_FALSE(t.sink.contains("Shaking start"));
     EXPECT_TRUE(t.shown("ShakeOff"));  // the game never switches these
+}
+
+// The readouts of a career call's first 20 s, loaded after `menuSeconds` in
+// the menu; the random draws start alike at the load.
+std::vector<std::string> firstReadouts(double menuSeconds) {
+    Content content;
+    if (auto err = loadContent(ULVARO_CONTENT_DIR, "en", content)) throw std::runtime_error(*err);
+    MemoryStore store;
+    firstRunInitialisation(store);
+    withCareer(store);
+    store.setInt(keys::TutorialPanel, 1);
+    Scheduler scheduler;
+    SeededRandom random(11);
+    NullSink sink;
+    Log log(sink);
+    SceneHost host(Services{scheduler, random, log, store, nullptr, &content});
+    host.loadNow(0);
+    while (host.sceneSeconds() < menuSeconds) host.step();
+    random = SeededRandom(11);
+    host.loadNow(1);
+    EXPECT_EQ(scheduler.now(), 0.0);
+    host.game()->controls.invoke("unPause");
+    const Interface& m = *host.game()->central.interface;
+    std::vector<std::string> out;
+    while (host.sceneSeconds() < 20) {
+        host.step();
+        out.push_back(m.RRObject->text + " " + m.HRValue->text + " " + m.SpO2Value->text + " " + m.ADs->text);
+    }
+    return out;
+}
+
+// Only the store passes between scenes: the first breath interval of a call
+// counts from the call's start, not from the start of the menu before it.
+TEST(CallStart, GameTimeStartsAtTheLoadHoweverLongTheMenuWas) {
+    const std::vector<std::string> soon = firstReadouts(0.5);
+    for (double menu : {60.0, 300.0}) EXPECT_EQ(firstReadouts(menu), soon) << menu << " s in the menu";
+    const int rate = parseLabelInt(soon.back().substr(0, soon.back().find(' '))).value_or(0);
+    EXPECT_GE(rate, 8);
+    EXPECT_LE(rate, 30);
 }
 
 TEST(Flow, ToMenuResumesAndOpensTheHangar) {
