@@ -252,14 +252,20 @@ void MainGame::Tutorial() {
     show(Welcome, true);
 }
 
+bool MainGame::TutorialCall() const {
+    const PreferenceStore& store = MainCamera->store();
+    return store.getInt(keys::Mode) == 0 && !store.hasKey(keys::Career);
+}
+
 void MainGame::AmiodarTutorial() {
-    if (MainCamera->store().hasKey(keys::Career)) return;
+    if (!TutorialCall()) return;
     MainCamera->scheduler().setSpeed(0);
     show(Amiodaron, true);
 }
 
+// Amiodarone in a death or random call must not end a tutorial never given.
 void MainGame::LastTutorial() {
-    if (MainCamera->store().hasKey(keys::Career)) return;
+    if (!TutorialCall()) return;
     MainCamera->scheduler().setSpeed(0);
     show(HomeTutorial, true);
     MainCamera->store().setInt(keys::Career, 1);

@@ -71,6 +71,22 @@ TEST(CallStart, FirstCareerCallIsTheTutorialEndedByAmiodarone) {
     EXPECT_FALSE(t.shown("AmiodaronTutorial"));
 }
 
+// Only the tutorial call ends the tutorial: amiodarone given in a death or a
+// random call of a new player leaves the tutorial for the first career call.
+TEST(CallStart, AmiodaroneOutsideTheCareerEndsNoTutorial) {
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        CallScene t(mode, {}, 6);
+        t.press("unPause");
+        t.press("AmiodarTutorial");
+        t.press("show Amiodaron");
+        EXPECT_FALSE(t.store.hasKey(keys::Career));
+        EXPECT_EQ(t.scheduler.speed(), 1.0f);
+        EXPECT_FALSE(t.shown("HomeTutorial"));
+        EXPECT_FALSE(t.shown("AmiodaronTutorial"));
+    }
+}
+
 TEST(CallStart, RandomModeAndUnknownModes) {
     CallScene random(2, {}, 3);
     EXPECT_FALSE(random.c().sostoyaniya->Applied.empty());
