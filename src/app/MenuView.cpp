@@ -9,6 +9,7 @@
 
 #include "menu/Course.h"
 #include "menu/DrugsUpdate.h"
+#include "menu/Links.h"
 #include "menu/MenuStartScript.h"
 #include "menu/UpgradeCards.h"
 #include "persistence/StoreKeys.h"
@@ -196,11 +197,16 @@ void MenuView::drawCloud(MenuScene& scene, Ui& ui, GamesService* games) {
     if (!cloudFolder.empty()) ui.label(filled(ui.text("menu.CloudFolder"), "{folder}", cloudFolder), kGrey);
 }
 
-void MenuView::drawLinks(Ui& ui, float width) {
+void MenuView::drawLinks(const MenuScene& scene, Ui& ui, float width) {
+    // Only the links with an address; without any, no section either.
+    std::vector<const char*> links;
+    for (const char* link : {"RateApp", "Facebook", "VK", "ContactMe", "MoreGame1", "MoreGame2", "MoreGame3"})
+        if (scene.links && scene.links->configured(link)) links.push_back(link);
+    if (links.empty()) return;
     ui.section(ui.text("menu.Links"));
     const float third = (width - 2 * ImGui::GetStyle().ItemSpacing.x) / 3;
     int n = 0;
-    for (const char* link : {"RateApp", "Facebook", "VK", "ContactMe", "MoreGame1", "MoreGame2", "MoreGame3"}) {
+    for (const char* link : links) {
         if (n++ % 3 != 0) ImGui::SameLine();
         ui.button(ui.text(std::string("Control.") + link), link, std::nullopt, true, {third, 0});
     }
@@ -231,7 +237,7 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size, Game
 
     ImGui::BeginChild("##side", {colW, colH});
     drawCloud(scene, ui, games);
-    drawLinks(ui, colW);
+    drawLinks(scene, ui, colW);
     ImGui::Spacing();
     ImGui::Separator();
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.45f, 0.16f, 0.14f, 1});
