@@ -17,7 +17,7 @@ void SceneHost::loadNow(int index) {
     stepsInScene_ = 0;
     if (index == 1) {
         gameRequested_ = true;
-        if (!endAtGame) game_ = buildGameScene(services_);
+        if (!endAtGame) game_ = buildGameScene(services_, onWired);
     } else {
         menuRequested_ = true;
         if (index == 0 && !endAtMenu) menu_ = buildMenuScene(services_);

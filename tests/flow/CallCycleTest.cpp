@@ -31,7 +31,7 @@ TEST(CallStart, CareerCountsTheCallDrawsACaseAndWaitsPaused) {
     EXPECT_EQ(t.key(keys::PlaingGame), 8);
     EXPECT_EQ(t.key(keys::Day), 31);
     EXPECT_TRUE(t.sink.contains("CareerMode"));
-    EXPECT_FALSE(t.c().sostoyaniya->Applied.empty());
+    EXPECT_FALSE(t.applied.empty());
     EXPECT_NE(t.c().generateProblem->shownReason(), "none");
     EXPECT_EQ(t.scheduler.speed(), 0.0f);
     t.run(5);
@@ -44,7 +44,7 @@ TEST(CallStart, FirstCareerCallIsTheTutorialEndedByAmiodarone) {
     CallScene t(0);
     Sostoyaniya& s = *t.c().sostoyaniya;
     EXPECT_TRUE(s.FibrilationPredserdiybool);
-    EXPECT_EQ(s.Applied, std::vector<std::string>{"FibrilationPredserdiy"});
+    EXPECT_EQ(t.applied, std::vector<std::string>{"FibrilationPredserdiy"});
     EXPECT_TRUE(t.c().generateProblem->FeelBad->activeSelf());
     EXPECT_FALSE(t.shown("PacientPanel"));
     EXPECT_TRUE(t.shown("Welcome"));
@@ -89,12 +89,12 @@ TEST(CallStart, AmiodaroneOutsideTheCareerEndsNoTutorial) {
 
 TEST(CallStart, RandomModeAndUnknownModes) {
     CallScene random(2, {}, 3);
-    EXPECT_FALSE(random.c().sostoyaniya->Applied.empty());
+    EXPECT_FALSE(random.applied.empty());
     EXPECT_EQ(random.scheduler.speed(), 0.0f);
     EXPECT_FALSE(random.sink.contains("CareerMode"));
 
     CallScene none(7);  // no mode: no case, no equipment, not paused
-    EXPECT_TRUE(none.c().sostoyaniya->Applied.empty());
+    EXPECT_TRUE(none.applied.empty());
     EXPECT_EQ(none.scheduler.speed(), 1.0f);
     EXPECT_FALSE(none.shown("IVL1"));
     EXPECT_EQ(none.c().mainGame->FillAmValue, 0.0f);
@@ -116,7 +116,7 @@ TEST(DeathMode, ClockCountsUpFromTheFirstTickAndTheRecordKeepsTheShortest) {
     EXPECT_TRUE(t.shown("TimePanel"));
     EXPECT_FALSE(t.shown("Decision"));
     EXPECT_EQ(t.scheduler.speed(), 1.0f);
-    EXPECT_TRUE(t.c().sostoyaniya->Applied.empty());
+    EXPECT_TRUE(t.applied.empty());
     ASSERT_EQ(t.scene->cameraShake.shakes().size(), 1u);
     EXPECT_EQ(t.scene->cameraShake.shakes()[0]->magnitude, 0.2f);
     EXPECT_EQ(t.scene->cameraShake.shakes()[0]->roughness, 0.6f);
