@@ -7,6 +7,7 @@
 #include "cases/Results.h"
 #include "cases/Sostoyaniya.h"
 #include "flow/SetUpgrades.h"
+#include "persistence/ProgressStore.h"
 #include "persistence/StoreKeys.h"
 #include "platform/Helpers.h"
 
@@ -41,8 +42,8 @@ void MainGame::Start() {
     if (MusicVar == 2) show(MusicVar2, true);
     if (MusicVar == 3) show(MusicVar3, true);
 
-    store.setInt(keys::PlaingGame, store.getInt(keys::PlaingGame) + 1);
-    store.setInt(keys::Day, store.getInt(keys::Day) + 1);
+    addToStored(store, keys::PlaingGame, 1);
+    addToStored(store, keys::Day, 1);
     SetSettings();
 
     if (store.getInt(keys::Mode) == 0) {
