@@ -194,7 +194,26 @@ void MenuView::drawCloud(MenuScene& scene, Ui& ui, GamesService* games) {
     if (shown(scene, "mySave")) ui.label(textOf(scene, "mySave"), kGreen);
     if (shown(scene, "NoSave")) ui.label(ui.text("NoSave"), kGrey);
     if (shown(scene, "ErrorLoad")) ui.label(ui.text("ErrorLoad"), kRed);
+    drawUnreadableCloud(scene, ui);
     if (!cloudFolder.empty()) ui.label(filled(ui.text("menu.CloudFolder"), "{folder}", cloudFolder), kGrey);
+}
+
+// A saved game in the cloud that cannot be read: why, and its replacement on the player's yes only.
+void MenuView::drawUnreadableCloud(const MenuScene& scene, Ui& ui) {
+    if (shown(scene, "CloudUnreadable")) {
+        ui.label(filled(ui.text("menu.CloudUnreadable"), "{reason}", textOf(scene, "CloudUnreadable")), kRed);
+        if (shown(scene, "CloudReplaceAsk")) {
+            ui.label(ui.text("menu.CloudReplaceAsk"), kYellow);
+            const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
+            ui.button(ui.text("menu.ReplaceCloudConfirm"), "ReplaceCloudConfirm", std::nullopt, true, {half, 0});
+            ImGui::SameLine();
+            ui.button(ui.text("menu.ReplaceCloudCancel"), "ReplaceCloudCancel", std::nullopt, true, {half, 0});
+        } else {
+            ui.button(ui.text("menu.ReplaceCloud"), "ReplaceCloud", std::nullopt, true, {-1, 0});
+        }
+    }
+    if (shown(scene, "CloudBackup"))
+        ui.label(filled(ui.text("menu.CloudBackup"), "{file}", textOf(scene, "CloudBackup")), kGrey);
 }
 
 void MenuView::drawLinks(const MenuScene& scene, Ui& ui, float width) {
