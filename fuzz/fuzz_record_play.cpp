@@ -10,11 +10,11 @@
 #include <string>
 
 #include "FuzzCheck.h"
+#include "FuzzContent.h"
 #include "flow/SceneHost.h"
 #include "persistence/ProgressStore.h"
 #include "persistence/SaveRecord.h"
 #include "persistence/StoreKeys.h"
-#include "platform/Content.h"
 #include "platform/Log.h"
 
 namespace {
@@ -24,18 +24,6 @@ using namespace ulvaro;
 // Ten seconds of real time for the call and four for the menu.
 constexpr std::uint64_t kCallSteps = 600;
 constexpr std::uint64_t kMenuSteps = 240;
-
-const Content& english() {
-    static const Content content = [] {
-        Content c;
-        if (auto err = loadContent(ULVARO_CONTENT_DIR, "en", c)) {
-            std::fprintf(stderr, "%s\n", err->c_str());
-            std::abort();
-        }
-        return c;
-    }();
-    return content;
-}
 
 std::int32_t fieldValue(FuzzedDataProvider& in) {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -96,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Scheduler scheduler;
     SeededRandom random(in.ConsumeIntegral<std::uint32_t>());
-    SceneHost host(Services{scheduler, random, log, store, nullptr, &english()});
+    SceneHost host(Services{scheduler, random, log, store, nullptr, &fuzz::english()});
     host.loadNow(1);
     host.endAtGame = true;  // the menu's way to a second call ends the input
     const std::int32_t day = store.getInt(keys::Day);
