@@ -6,7 +6,9 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "FuzzCheck.h"
@@ -85,13 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Scheduler scheduler;
     SeededRandom random(in.ConsumeIntegral<std::uint32_t>());
     SceneHost host(Services{scheduler, random, log, store, nullptr, &fuzz::english()});
-    host.loadNow(1);
-    host.endAtGame = true;  // the menu's way to a second call ends the input
-    const std::int32_t day = store.getInt(keys::Day);
-    const std::int32_t plaingGame = store.getInt(keys::PlaingGame);
-    const char* raised[] = {keys::Saved, keys::Killed, keys::RandomSaved, keys::DeathKilled};
+    const char* raised[] = {keys::Day, keys::PlaingGame, keys::Saved, keys::Killed, keys::RandomSaved,
+                            keys::DeathKilled};
     std::int32_t before[std::size(raised)];
     for (std::size_t i = 0; i < std::size(raised); ++i) before[i] = store.getInt(raised[i]);
+    host.loadNow(1);
+    host.endAtGame = true;  // the menu's way to a second call ends the input
 
     play(in, host, kCallSteps);
     // Whatever the controls did, the call goes to its result and is paid.
@@ -100,8 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             g->controls.invoke(control);
         host.step();
     }
-    FUZZ_CHECK(store.getInt(keys::Day) >= day);
-    FUZZ_CHECK(store.getInt(keys::PlaingGame) >= plaingGame);
     for (std::size_t i = 0; i < std::size(raised); ++i) FUZZ_CHECK(store.getInt(raised[i]) >= before[i]);
 
     if (host.menu()) play(in, host, kMenuSteps);
