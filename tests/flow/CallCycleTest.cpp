@@ -347,7 +347,8 @@ TEST(Settings, SwitchesFollowTheStore) {
 }
 
 // The readouts of a career call's first 20 s, loaded after `menuSeconds` in
-// the menu; the random draws start alike at the load.
+// the menu (none: loaded first, as the simulator does); the random draws start
+// alike at the load.
 std::vector<std::string> firstReadouts(double menuSeconds) {
     Content content;
     if (auto err = loadContent(ULVARO_CONTENT_DIR, "en", content)) throw std::runtime_error(*err);
@@ -360,8 +361,8 @@ std::vector<std::string> firstReadouts(double menuSeconds) {
     NullSink sink;
     Log log(sink);
     SceneHost host(Services{scheduler, random, log, store, nullptr, &content});
-    host.loadNow(0);
-    while (host.sceneSeconds() < menuSeconds) host.step();
+    if (menuSeconds > 0) host.loadNow(0);
+    while (host.menu() && host.sceneSeconds() < menuSeconds) host.step();
     random = SeededRandom(11);
     host.loadNow(1);
     EXPECT_EQ(scheduler.now(), 0.0);
@@ -378,9 +379,9 @@ std::vector<std::string> firstReadouts(double menuSeconds) {
 // Only the store passes between scenes: the first breath interval of a call
 // counts from the call's start, not from the start of the menu before it.
 TEST(CallStart, GameTimeStartsAtTheLoadHoweverLongTheMenuWas) {
-    const std::vector<std::string> soon = firstReadouts(0.5);
-    for (double menu : {60.0, 300.0}) EXPECT_EQ(firstReadouts(menu), soon) << menu << " s in the menu";
-    const int rate = parseLabelInt(soon.back().substr(0, soon.back().find(' '))).value_or(0);
+    const std::vector<std::string> simulated = firstReadouts(0);
+    for (double menu : {0.5, 60.0, 300.0}) EXPECT_EQ(firstReadouts(menu), simulated) << menu << " s in the menu";
+    const int rate = parseLabelInt(simulated.back().substr(0, simulated.back().find(' '))).value_or(0);
     EXPECT_GE(rate, 8);
     EXPECT_LE(rate, 30);
 }
