@@ -1,12 +1,14 @@
 // A saved game file of any bytes, read by the local games service and applied
 // by the cloud save's Load: the record lands whole through one batch write, or
-// it is refused, the store untouched and the load error shown.
+// it is refused, the store untouched and the load error shown. A file that is
+// no record is not written over by a save either.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "FuzzCheck.h"
@@ -88,6 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(loader.loads == 0);
         FUZZ_CHECK(store.batches() == 0);
         FUZZ_CHECK(store.all() == before);
+        // Only an empty saved game, which holds nothing, may be written over unasked.
+        FUZZ_CHECK(cloud.unreadable().empty() == (size == 0));
+        cloud.Test_Save();
+        for (int i = 0; i < 8 && games.pending() > 0; ++i) games.deliver();
+        if (size > 0) {
+            std::ifstream in(cloudFolder.path / (std::string(GPG_CloudSaveSystem::m_saveName) + ".sav"),
+                             std::ios::binary);
+            FUZZ_CHECK(std::string(std::istreambuf_iterator<char>(in), {}) == text);
+        }
         return 0;
     }
     FUZZ_CHECK(cloud.record() == text);

@@ -6,10 +6,10 @@
 
 #include "Chaos.h"
 #include "FuzzCheck.h"
+#include "FuzzContent.h"
 #include "flow/SceneHost.h"
 #include "persistence/ProgressStore.h"
 #include "persistence/StoreKeys.h"
-#include "platform/Content.h"
 #include "platform/Log.h"
 
 namespace {
@@ -18,18 +18,6 @@ using namespace ulvaro;
 
 // Twenty seconds of real time per input: game speed 5 makes it more than a minute of the call.
 constexpr std::uint64_t kMaxSteps = 1200;
-
-const Content& english() {
-    static const Content content = [] {
-        Content c;
-        if (auto err = loadContent(ULVARO_CONTENT_DIR, "en", c)) {
-            std::fprintf(stderr, "%s\n", err->c_str());
-            std::abort();
-        }
-        return c;
-    }();
-    return content;
-}
 
 }  // namespace
 
@@ -43,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SeededRandom random(in.ConsumeIntegral<std::uint32_t>());
     NullSink sink;
     Log log(sink);
-    SceneHost host(Services{scheduler, random, log, store, nullptr, &english()});
+    SceneHost host(Services{scheduler, random, log, store, nullptr, &fuzz::english()});
     host.loadNow(1);
     sim::Chaos::Figures figures;
     sim::Chaos chaos(0, figures);

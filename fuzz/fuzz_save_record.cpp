@@ -46,8 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(store.batches() == 1);
-    // Applied: every key the record carries has the record's value, nothing else moved.
-    const auto parts = fields(text);
+    // Applied: every key the record carries has the record's value, nothing else
+    // moved. Line ends after the last field are no part of it.
+    std::string_view body = text;
+    while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.remove_suffix(1);
+    const auto parts = fields(body);
     FUZZ_CHECK(parts.size() == static_cast<std::size_t>(keys::kRecordFields));
     for (const keys::Definition& d : keys::table()) {
         if (d.record == keys::kNoRecord) {

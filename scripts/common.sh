@@ -29,6 +29,9 @@ ULVARO_PACKAGES=(
 
 ULVARO_JOBS="${ULVARO_JOBS:-$(nproc)}"
 
+# The developer scripts and CI build with warnings as errors; a plain build only warns.
+ULVARO_STRICT=(-DULVARO_WERROR=ON)
+
 say() { printf '==> %s\n' "$*"; }
 
 # Installs the missing packages (as root directly, else with sudo).

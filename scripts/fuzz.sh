@@ -17,7 +17,7 @@ fi
 
 ensure_packages
 configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DULVARO_FUZZ=ON -DULVARO_TESTS=OFF -DULVARO_BENCH=OFF
+    -DCMAKE_CXX_COMPILER=clang++ -DULVARO_FUZZ=ON -DULVARO_TESTS=OFF -DULVARO_BENCH=OFF "${ULVARO_STRICT[@]}"
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then

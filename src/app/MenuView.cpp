@@ -9,6 +9,7 @@
 
 #include "menu/Course.h"
 #include "menu/DrugsUpdate.h"
+#include "menu/Links.h"
 #include "menu/MenuStartScript.h"
 #include "menu/UpgradeCards.h"
 #include "persistence/StoreKeys.h"
@@ -193,14 +194,38 @@ void MenuView::drawCloud(MenuScene& scene, Ui& ui, GamesService* games) {
     if (shown(scene, "mySave")) ui.label(textOf(scene, "mySave"), kGreen);
     if (shown(scene, "NoSave")) ui.label(ui.text("NoSave"), kGrey);
     if (shown(scene, "ErrorLoad")) ui.label(ui.text("ErrorLoad"), kRed);
+    drawUnreadableCloud(scene, ui);
     if (!cloudFolder.empty()) ui.label(filled(ui.text("menu.CloudFolder"), "{folder}", cloudFolder), kGrey);
 }
 
-void MenuView::drawLinks(Ui& ui, float width) {
+// A saved game in the cloud that cannot be read: why, and its replacement on the player's yes only.
+void MenuView::drawUnreadableCloud(const MenuScene& scene, Ui& ui) {
+    if (shown(scene, "CloudUnreadable")) {
+        ui.label(filled(ui.text("menu.CloudUnreadable"), "{reason}", textOf(scene, "CloudUnreadable")), kRed);
+        if (shown(scene, "CloudReplaceAsk")) {
+            ui.label(ui.text("menu.CloudReplaceAsk"), kYellow);
+            const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
+            ui.button(ui.text("menu.ReplaceCloudConfirm"), "ReplaceCloudConfirm", std::nullopt, true, {half, 0});
+            ImGui::SameLine();
+            ui.button(ui.text("menu.ReplaceCloudCancel"), "ReplaceCloudCancel", std::nullopt, true, {half, 0});
+        } else {
+            ui.button(ui.text("menu.ReplaceCloud"), "ReplaceCloud", std::nullopt, true, {-1, 0});
+        }
+    }
+    if (shown(scene, "CloudBackup"))
+        ui.label(filled(ui.text("menu.CloudBackup"), "{file}", textOf(scene, "CloudBackup")), kGrey);
+}
+
+void MenuView::drawLinks(const MenuScene& scene, Ui& ui, float width) {
+    // Only the links with an address; without any, no section either.
+    std::vector<const char*> links;
+    for (const char* link : {"RateApp", "Facebook", "VK", "ContactMe", "MoreGame1", "MoreGame2", "MoreGame3"})
+        if (scene.links && scene.links->configured(link)) links.push_back(link);
+    if (links.empty()) return;
     ui.section(ui.text("menu.Links"));
     const float third = (width - 2 * ImGui::GetStyle().ItemSpacing.x) / 3;
     int n = 0;
-    for (const char* link : {"RateApp", "Facebook", "VK", "ContactMe", "MoreGame1", "MoreGame2", "MoreGame3"}) {
+    for (const char* link : links) {
         if (n++ % 3 != 0) ImGui::SameLine();
         ui.button(ui.text(std::string("Control.") + link), link, std::nullopt, true, {third, 0});
     }
@@ -231,7 +256,7 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size, Game
 
     ImGui::BeginChild("##side", {colW, colH});
     drawCloud(scene, ui, games);
-    drawLinks(ui, colW);
+    drawLinks(scene, ui, colW);
     ImGui::Spacing();
     ImGui::Separator();
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.45f, 0.16f, 0.14f, 1});

@@ -36,7 +36,8 @@ private:
     void drawModes(Ui& ui, float width);
     void drawStatistics(MenuScene& scene, Ui& ui);
     void drawCloud(MenuScene& scene, Ui& ui, GamesService* games);
-    void drawLinks(Ui& ui, float width);
+    void drawUnreadableCloud(const MenuScene& scene, Ui& ui);
+    void drawLinks(const MenuScene& scene, Ui& ui, float width);
     void drawEquipment(MenuScene& scene, Ui& ui, float width);
     void drawDrugs(MenuScene& scene, Ui& ui, float width);
     void drawCourses(MenuScene& scene, Ui& ui, float width);

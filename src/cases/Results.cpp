@@ -5,6 +5,7 @@
 
 #include "cases/Sostoyaniya.h"
 #include "flow/MainGame.h"
+#include "persistence/ProgressStore.h"
 #include "persistence/StoreKeys.h"
 #include "physiology/Brain.h"
 #include "physiology/Heart.h"
@@ -91,16 +92,18 @@ void Results::Diagnos() {
     DiagnosWrong = true;
 }
 
-void Results::Pay(int amount) {
-    PreferenceStore& store = MainCamera->store();
-    store.setInt(keys::Money, store.getInt(keys::Money) + amount);
-}
+void Results::Pay(int amount) { addToStored(MainCamera->store(), keys::Money, amount); }
 
 void Results::CountSaved() {
     PreferenceStore& store = MainCamera->store();
-    if (store.getInt(keys::Mode) == 2) store.setInt(keys::RandomSaved, store.getInt(keys::RandomSaved) + 1);
-    store.setInt(keys::Saved, store.getInt(keys::Saved) + 1);
-    if (store.getInt(keys::Last10) <= 9) store.setInt(keys::Last10, store.getInt(keys::Last10) + 1);
+    if (store.getInt(keys::Mode) == 2) addToStored(store, keys::RandomSaved, 1);
+    addToStored(store, keys::Saved, 1);
+    if (store.getInt(keys::Last10) <= 9) addToStored(store, keys::Last10, 1);
+}
+
+int Results::BasePay(int fixed) const {
+    // "Course" comes from the store unchecked; five times it may not fit an int.
+    return saturatingAdd(fixed, 5 * static_cast<std::int64_t>(MainCamera->store().getInt(keys::Course)));
 }
 
 bool Results::HomeTreatmentGiven() const {
@@ -140,8 +143,8 @@ void Results::FinalResult() {
     const Sostoyaniya& s = *c.sostoyaniya;
     if (c.mainGame->home) {
         if (s.Critical) {
-            store.setInt(keys::Killed, store.getInt(keys::Killed) + 1);
-            if (store.getInt(keys::Last10) >= 2) store.setInt(keys::Last10, store.getInt(keys::Last10) - 1);
+            addToStored(store, keys::Killed, 1);
+            if (store.getInt(keys::Last10) >= 2) addToStored(store, keys::Last10, -1);
             c.log().info("состояние критическое");
             show(HomeBad);
             const int money = store.getInt(keys::Money);
@@ -151,7 +154,7 @@ void Results::FinalResult() {
         CountSaved();
         c.log().info("состояние не критическое");
         show(HomeGood);
-        PayCommonLines(5 * store.getInt(keys::Course) + 20, {Stavka, DiagnosNo, DiagnosYes, Difficult});
+        PayCommonLines(BasePay(20), {Stavka, DiagnosNo, DiagnosYes, Difficult});
         if (HomeTreatmentGiven()) {
             show(HelpYes);
             Pay(30);
@@ -162,7 +165,7 @@ void Results::FinalResult() {
     }
     CountSaved();
     show(Hospital);
-    PayCommonLines(5 * store.getInt(keys::Course) + 30, {StavkaH, DiagnosNoH, DiagnosYesH, DifficultH});
+    PayCommonLines(BasePay(30), {StavkaH, DiagnosNoH, DiagnosYesH, DifficultH});
     if (c.heart->FebrillVentrical) {
         show(HeartNo);
         Pay(-20);

@@ -55,6 +55,8 @@ private:
     void CountSaved();
     bool HomeTreatmentGiven() const;
     void Pay(int amount);
+    // 5 x "Course" + `fixed`: the call's base pay.
+    int BasePay(int fixed) const;
     // The pay lines a home and a hospital result share, each with its own panels:
     // the base pay, the diagnosis and the difficulty.
     struct LinePanels {

@@ -42,7 +42,7 @@ void Sostoyaniya::Me() { MainCamera->log().info(S_Odishka ? S_Odishka->text : st
 
 void Sostoyaniya::mark(const char* operation, int marker, float increment, std::initializer_list<bool*> flags,
                        bool critical) {
-    Applied.emplace_back(operation);
+    if (OnCondition) OnCondition(operation);
     if (marker > 0) show(s[static_cast<std::size_t>(marker) - 1]);
     difficult += increment;
     for (bool* f : flags) *f = true;

@@ -1,8 +1,8 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <string>
-#include <vector>
 
 #include "flow/CentralObject.h"
 
@@ -85,9 +85,9 @@ public:
     bool GiperCrizbool = false;
     bool GiperCrizboolB = false;
 
-    // Names of the condition operations applied in this call, in order
-    // (the simulator's case statistics).
-    std::vector<std::string> Applied;
+    // Told each condition operation's name as it is applied. Nothing in the
+    // game listens; the simulator keeps its case statistics with it.
+    std::function<void(const char* operation)> OnCondition;
 
     // The identity draw: age, gender, name, background and picture.
     void Start();

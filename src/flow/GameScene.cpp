@@ -20,7 +20,7 @@
 
 namespace ulvaro {
 
-std::unique_ptr<GameScene> buildGameScene(Services services) {
+std::unique_ptr<GameScene> buildGameScene(Services services, const std::function<void(GameScene&)>& beforeStart) {
     auto scene = std::make_unique<GameScene>(services);
     wirePhysiology(*scene);
     wireMonitor(*scene);
@@ -29,6 +29,7 @@ std::unique_ptr<GameScene> buildGameScene(Services services) {
     wireSostoyaniya(*scene);
     wireCaseTools(*scene);
     wireFlow(*scene);
+    if (beforeStart) beforeStart(*scene);
     startGameScene(*scene);
     return scene;
 }

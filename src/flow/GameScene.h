@@ -29,8 +29,11 @@ public:
 
 // Builds the game scene: creates its objects, the components with their
 // references, the controls; then starts the components (Heart and Blood
-// before MainGame, whose case replaces their healthy values).
-std::unique_ptr<GameScene> buildGameScene(Services services);
+// before MainGame, whose case replaces their healthy values). `beforeStart`
+// sees the wired scene before anything has started: a listener attached there
+// sees the whole call.
+std::unique_ptr<GameScene> buildGameScene(Services services,
+                                          const std::function<void(GameScene&)>& beforeStart = nullptr);
 
 // Parts of the build that live beside their components.
 void wirePhysiology(GameScene& scene);

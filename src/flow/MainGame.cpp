@@ -7,6 +7,7 @@
 #include "cases/Results.h"
 #include "cases/Sostoyaniya.h"
 #include "flow/SetUpgrades.h"
+#include "persistence/ProgressStore.h"
 #include "persistence/StoreKeys.h"
 #include "platform/Helpers.h"
 
@@ -41,8 +42,8 @@ void MainGame::Start() {
     if (MusicVar == 2) show(MusicVar2, true);
     if (MusicVar == 3) show(MusicVar3, true);
 
-    store.setInt(keys::PlaingGame, store.getInt(keys::PlaingGame) + 1);
-    store.setInt(keys::Day, store.getInt(keys::Day) + 1);
+    addToStored(store, keys::PlaingGame, 1);
+    addToStored(store, keys::Day, 1);
     SetSettings();
 
     if (store.getInt(keys::Mode) == 0) {
@@ -252,14 +253,20 @@ void MainGame::Tutorial() {
     show(Welcome, true);
 }
 
+bool MainGame::TutorialCall() const {
+    const PreferenceStore& store = MainCamera->store();
+    return store.getInt(keys::Mode) == 0 && !store.hasKey(keys::Career);
+}
+
 void MainGame::AmiodarTutorial() {
-    if (MainCamera->store().hasKey(keys::Career)) return;
+    if (!TutorialCall()) return;
     MainCamera->scheduler().setSpeed(0);
     show(Amiodaron, true);
 }
 
+// Amiodarone in a death or random call must not end a tutorial never given.
 void MainGame::LastTutorial() {
-    if (MainCamera->store().hasKey(keys::Career)) return;
+    if (!TutorialCall()) return;
     MainCamera->scheduler().setSpeed(0);
     show(HomeTutorial, true);
     MainCamera->store().setInt(keys::Career, 1);

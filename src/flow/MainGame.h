@@ -89,6 +89,8 @@ private:
     void SetSwitch(const char* key, SceneObject* off, SceneObject* on, SceneObject* sound);
     void FastSpeed(float speed);
     bool DecisionOpen() const;
+    // The tutorial call: career mode before "Career" is written.
+    bool TutorialCall() const;
 
     bool NormalSpeed = true;
 };

@@ -7,7 +7,9 @@ namespace ulvaro {
 void SceneHost::loadNow(int index) {
     pending_.reset();
     if (game_ && onUnload) onUnload(*game_);
-    // The old scene's schedule goes with it; the game speed carries over.
+    // The old scene's schedule goes with it and the new one's game time starts
+    // at 0 (a breath interval must not count the menu's time); the game speed
+    // carries over.
     game_.reset();
     menu_.reset();
     services_.scheduler.clear();
@@ -15,7 +17,7 @@ void SceneHost::loadNow(int index) {
     stepsInScene_ = 0;
     if (index == 1) {
         gameRequested_ = true;
-        if (!endAtGame) game_ = buildGameScene(services_);
+        if (!endAtGame) game_ = buildGameScene(services_, onWired);
     } else {
         menuRequested_ = true;
         if (index == 0 && !endAtMenu) menu_ = buildMenuScene(services_);

@@ -41,6 +41,8 @@ public:
     std::function<void(const ScriptLine&)> onUnknownControl;
     // Called with the game scene just before a load drops it.
     std::function<void(GameScene&)> onUnload;
+    // Called with each game scene once wired, before its components start.
+    std::function<void(GameScene&)> onWired;
 
     GameScene* game() { return game_.get(); }
     MenuScene* menu() { return menu_.get(); }

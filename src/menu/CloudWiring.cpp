@@ -23,6 +23,9 @@ void wireCloud(MenuScene& scene) {
     save.NoSave = &label(scene, "NoSave", false);
     save.mySave = &label(scene, "mySave", false);
     save.ErrorLoad = &label(scene, "ErrorLoad", false);
+    save.CloudUnreadable = &scene.placed("CloudUnreadable", false);
+    save.CloudReplaceAsk = &scene.placed("CloudReplaceAsk", false);
+    save.CloudBackup = &scene.placed("CloudBackup", false);
 
     CloudDelay& delay = scene.add<CloudDelay>(services.scheduler);
     scene.cloudDelay = &delay;
@@ -37,6 +40,9 @@ void wireCloud(MenuScene& scene) {
     c.add("ShowSave", [&save] { save.ShowSave(); });
     c.add("Load", [&save] { save.Load(); });
     c.add("showUI", [&save] { save.showUI(); });
+    c.add("ReplaceCloud", [&save] { save.ReplaceCloud(); });
+    c.add("ReplaceCloudConfirm", [&save] { save.ReplaceCloudConfirm(); });
+    c.add("ReplaceCloudCancel", [&save] { save.ReplaceCloudCancel(); });
 
     // The player's choices on the service's saved-games screen.
     if (GamesService* games = services.games) {

@@ -75,6 +75,9 @@ void GPG_CloudSaveSystem::opened(bool saving, bool forCheck, const std::string& 
                                  const SavedGameMetadata& game) {
     if (status != SavedGameStatus::Success) {
         services_.log.warning("Error opening game: " + std::string(statusName(status)));
+        // A saved game the service refuses with a reason (not a regular file, a
+        // link out of the cloud folder) is there but cannot be used.
+        if (std::string why = services_.games->failure(); !why.empty()) setUnreadable(std::move(why));
         if (!saving) readFinished(forCheck, true);
         return;
     }
@@ -99,12 +102,15 @@ void GPG_CloudSaveSystem::readDone(bool forCheck, SavedGameStatus status,
     Log& log = services_.log;
     if (status != SavedGameStatus::Success) {
         log.warning("Error reading game: " + std::string(statusName(status)));
+        // Too large, or failing to read: the saved game is there but cannot be used.
+        if (std::string why = services_.games->failure(); !why.empty()) setUnreadable(std::move(why));
         readFinished(forCheck, true);
         return;
     }
     log.info("SaveGameLoaded, success=" + std::string(statusName(status)));
     if (!data) {
         log.info("No data saved to the cloud yet...");
+        setUnreadable(std::string());
         readFinished(forCheck, false);
         return;
     }
@@ -112,16 +118,24 @@ void GPG_CloudSaveSystem::readDone(bool forCheck, SavedGameStatus status,
     std::string text(data->begin(), data->end());
     log.info("Merging with existing game progress.");
     if (text.empty()) {
+        // An empty saved game (a new one made on the saved-games screen) loses nothing when written over.
         log.info("Loaded save string doesn't have any content");
-    } else {
-        // A record that could not be applied is not kept: the summary and the
-        // day test only ever see whole records.
-        std::string why;
-        if (record::parse(text, why))
-            saveString = std::move(text);
-        else
-            log.warning("Cloud save record refused, the one in memory kept: " + why);
+        setUnreadable(std::string());
+        readFinished(forCheck, false);
+        return;
     }
+    // A record that could not be applied is not kept: the summary and the day
+    // test only ever see whole records. One that is no record at all may be a
+    // later day spoilt by hand, so it is not written over unasked either.
+    std::string why;
+    if (!record::parse(text, why)) {
+        log.warning("Cloud save record refused, the one in memory kept: " + why);
+        setUnreadable(std::move(why));
+        readFinished(forCheck, true);
+        return;
+    }
+    saveString = std::move(text);
+    setUnreadable(std::string());
     readFinished(forCheck, false);
 }
 
@@ -136,6 +150,11 @@ void GPG_CloudSaveSystem::readFinished(bool forCheck, bool failed) {
 
 void GPG_CloudSaveSystem::Save() {
     PreferenceStore& store = services_.store;
+    if (!unreadable_.empty()) {
+        services_.log.warning("Cloud saved game cannot be read (" + unreadable_ +
+                              "); progress not saved to the cloud until it is replaced.");
+        return;
+    }
     if (!saveString.empty()) {
         std::string why;
         const auto cloud = record::parse(saveString, why);
@@ -144,6 +163,64 @@ void GPG_CloudSaveSystem::Save() {
     saveString = record::build(store);
     services_.log.info(saveString);
     SaveToCloud();
+}
+
+void GPG_CloudSaveSystem::setUnreadable(std::string why) {
+    if (why == unreadable_) return;
+    unreadable_ = std::move(why);
+    services_.scheduler.after(0.0, guarded([this] { showUnreadable(); }));
+}
+
+void GPG_CloudSaveSystem::showUnreadable() {
+    if (CloudUnreadable) {
+        CloudUnreadable->text = unreadable_;
+        CloudUnreadable->SetActive(!unreadable_.empty());
+    }
+    if (CloudReplaceAsk && unreadable_.empty()) CloudReplaceAsk->SetActive(false);
+    if (CloudBackup) {
+        CloudBackup->text = keptAs_;
+        CloudBackup->SetActive(!keptAs_.empty());
+    }
+}
+
+void GPG_CloudSaveSystem::ReplaceCloud() {
+    if (!unreadable_.empty() && CloudReplaceAsk) CloudReplaceAsk->SetActive(true);
+}
+
+void GPG_CloudSaveSystem::ReplaceCloudCancel() {
+    if (CloudReplaceAsk) CloudReplaceAsk->SetActive(false);
+}
+
+void GPG_CloudSaveSystem::ReplaceCloudConfirm() {
+    // Only the answer to the question replaces anything.
+    if (unreadable_.empty() || !CloudReplaceAsk || !CloudReplaceAsk->activeSelf()) return;
+    CloudReplaceAsk->SetActive(false);
+    GamesService* games = services_.games;
+    if (!games) return;
+    services_.log.info("Replacing the unreadable cloud saved game; the old one is kept beside it.");
+    games->backUp(m_saveName, guarded([this](SavedGameStatus status, const std::string& keptAs) {
+                      backedUp(status, keptAs);
+                  }));
+}
+
+void GPG_CloudSaveSystem::backedUp(SavedGameStatus status, const std::string& keptAs) {
+    if (status != SavedGameStatus::Success) {
+        const std::string why = services_.games->failure();
+        const std::string problem = why.empty() ? std::string(statusName(status)) : why;
+        services_.log.warning("Unreadable cloud saved game not replaced: " + problem);
+        setUnreadable(unreadable_ + "; replacing it failed: " + problem);
+        return;
+    }
+    services_.log.info("Unreadable cloud saved game kept as " + keptAs);
+    keptAs_ = keptAs;
+    unreadable_.clear();
+    // The old saved game is kept, so the local progress goes without a day
+    // test; the store is read on the next tick, not in the service's answer.
+    services_.scheduler.after(0.0, guarded([this] {
+        showUnreadable();
+        saveString.clear();
+        Save();
+    }));
 }
 
 void GPG_CloudSaveSystem::ShowSave() {

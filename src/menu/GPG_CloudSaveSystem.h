@@ -22,6 +22,13 @@ public:
     SceneObject* NoSave = nullptr;
     SceneObject* mySave = nullptr;
     SceneObject* ErrorLoad = nullptr;
+    // A saved game in the cloud that cannot be read or is no record is never
+    // written over unasked: `CloudUnreadable` is shown with the reason as its
+    // text, `CloudReplaceAsk` asks before it is replaced, and `CloudBackup`
+    // shows the name the old one was kept under.
+    SceneObject* CloudUnreadable = nullptr;
+    SceneObject* CloudReplaceAsk = nullptr;
+    SceneObject* CloudBackup = nullptr;
 
     void SaveCheck();
     void Prepare() { LoadFromCloud(); }
@@ -33,9 +40,16 @@ public:
     void LoadFromCloud() { startRead(false); }
     void SaveToCloud();
     void Save();
+    // Replacing an unreadable saved game: ask, then on the player's yes keep
+    // the old one aside and write the local progress in its place.
+    void ReplaceCloud();
+    void ReplaceCloudConfirm();
+    void ReplaceCloudCancel();
 
     // The in-memory record: the last one read from or written to the cloud.
     const std::string& record() const { return saveString; }
+    // Why the saved game in the cloud cannot be used; empty while it can.
+    const std::string& unreadable() const { return unreadable_; }
 
 private:
     // Where the save check's own read stands.
@@ -47,6 +61,11 @@ private:
                 const SavedGameMetadata& game);
     void readDone(bool forCheck, SavedGameStatus status, const std::optional<GamesService::Bytes>& data);
     void readFinished(bool forCheck, bool failed);
+    // The saved game read is unusable for `why` (empty: usable again); the
+    // panel follows on the next tick, out of the service's answer.
+    void setUnreadable(std::string why);
+    void showUnreadable();
+    void backedUp(SavedGameStatus status, const std::string& keptAs);
     // The save step of the save check, once its read has answered.
     void checkDue();
     void showScreen(const std::string& title);
@@ -63,6 +82,8 @@ private:
     bool m_saving = false;
     std::string saveString;
     CheckRead checkRead_ = CheckRead::None;
+    std::string unreadable_;
+    std::string keptAs_;  // where the replaced saved game was kept
     bool checkWaiting_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -7,12 +7,17 @@
 
 namespace ulvaro {
 
+const std::string* Links::address(const char* name) const {
+    if (!services->content) return nullptr;
+    const std::string* found = services->content->find(std::string("Links.") + name);
+    return found && isWebAddress(*found) ? found : nullptr;
+}
+
+bool Links::configured(const char* name) const { return address(name) != nullptr; }
+
 void Links::openLink(const char* name) {
-    if (!services->opener || !services->content) return;
-    const std::string key = std::string("Links.") + name;
-    if (!services->content->has(key)) return;
-    const std::string address = services->content->text(key);
-    if (isWebAddress(address)) services->opener->open(address);
+    if (!services->opener) return;
+    if (const std::string* to = address(name)) services->opener->open(*to);
 }
 
 }  // namespace ulvaro

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/Services.h"
 
 namespace ulvaro {
@@ -16,10 +18,14 @@ public:
     void MoreGame2() { openLink("MoreGame2"); }
     void MoreGame3() { openLink("MoreGame3"); }
 
+    // The link has a web address in the content: only such a link is shown.
+    bool configured(const char* name) const;
+
 private:
     // The address is the setting `Links.<name>`; anything but a web address
     // is never handed on.
     void openLink(const char* name);
+    const std::string* address(const char* name) const;
 };
 
 }  // namespace ulvaro

@@ -1,19 +1,14 @@
 #include "menu/Shop.h"
 
-#include <algorithm>
 #include <limits>
 
+#include "persistence/ProgressStore.h"
 #include "persistence/StoreKeys.h"
 #include "platform/Content.h"
 
 namespace ulvaro {
 
-void addMoney(PreferenceStore& store, std::int64_t delta) {
-    const std::int64_t sum = static_cast<std::int64_t>(store.getInt(keys::Money)) + delta;
-    const std::int64_t lo = std::numeric_limits<std::int32_t>::min();
-    const std::int64_t hi = std::numeric_limits<std::int32_t>::max();
-    store.setInt(keys::Money, static_cast<std::int32_t>(std::clamp(sum, lo, hi)));
-}
+void addMoney(PreferenceStore& store, std::int64_t delta) { addToStored(store, keys::Money, delta); }
 
 bool purchase(PreferenceStore& store, SceneObject* buySound, const char* key, int value, int price) {
     if (store.getInt(keys::Money) < price) return false;

@@ -38,6 +38,8 @@ void sweep(SceneObject& head, float height, int& wait, bool& emitting) {
         ++wait;
         if (wait >= 7) {
             head.trail.emitting = true;
+            // The new sweep starts where the head stands, not a step later.
+            head.SetPosition(head.position());
             emitting = true;
             wait = 0;
         }

@@ -1,5 +1,7 @@
 #include "persistence/ProgressStore.h"
 
+#include "platform/Helpers.h"
+
 namespace ulvaro {
 
 namespace {
@@ -23,6 +25,10 @@ void olderStoreStep(PreferenceStore& store) {
     std::vector<PreferenceStore::Write> batch;
     for (const char* name : {keys::Saved, keys::Killed, keys::Last10}) batch.push_back(firstRunWrite(*keys::find(name)));
     store.writeAll(batch);
+}
+
+void addToStored(PreferenceStore& store, const char* key, std::int64_t change) {
+    store.setInt(key, saturatingAdd(store.getInt(key), change));
 }
 
 void resetStore(PreferenceStore& store) { store.deleteAll(); }

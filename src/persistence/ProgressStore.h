@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "persistence/StoreKeys.h"
@@ -16,6 +17,9 @@ void firstRunInitialisation(PreferenceStore& store);
 // Completes a store kept from before the saved/killed counters existed:
 // without "Saved" it writes "Saved", "Killed" and "Last10"; else nothing.
 void olderStoreStep(PreferenceStore& store);
+
+// Adds `change` to a stored integer without wrapping (saturatingAdd).
+void addToStored(PreferenceStore& store, const char* key, std::int64_t change);
 
 // Deletes every key; the next menu start finds a new player's store.
 void resetStore(PreferenceStore& store);

@@ -13,6 +13,33 @@ namespace {
 const int kDayField = keys::find(keys::Day)->record;
 const int kCourseOpenedField = keys::find(keys::CourseOpened)->record;
 
+// A field as a reason quotes it: short, and with every byte that is not
+// printable ASCII written as \xNN, so that the reason itself is plain text.
+std::string quoted(std::string_view field) {
+    constexpr std::size_t kShown = 24;
+    std::string out = "\"";
+    for (std::size_t i = 0; i < field.size() && i < kShown; ++i) {
+        const auto b = static_cast<unsigned char>(field[i]);
+        if (b >= 0x20 && b < 0x7F) {
+            out += static_cast<char>(b);
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
+        }
+    }
+    return out + (field.size() > kShown ? "...\"" : "\"");
+}
+
+// Why a text field is refused: a control character, else bytes that are not UTF-8.
+std::string textProblem(std::string_view field) {
+    for (char ch : field)
+        if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t')
+            return "holds a control character (" + quoted(std::string_view(&ch, 1)) + ")";
+    return "is not UTF-8 text";
+}
+
 std::optional<std::int32_t> decimal(std::string_view field) {
     std::int32_t value = 0;
     const char* end = field.data() + field.size();
@@ -43,6 +70,8 @@ std::string build(const PreferenceStore& store) {
 }
 
 std::optional<Record> parse(std::string_view text, std::string& why) {
+    // An editor's line end after the last field (LF or CRLF, even several) is no part of it.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
     // Split at every single space: two spaces in a row make an empty field.
     std::vector<std::string_view> fields;
     for (std::size_t start = 0;;) {
@@ -63,7 +92,7 @@ std::optional<Record> parse(std::string_view text, std::string& why) {
             // The last field is free text; empty is an empty text. Bytes that are
             // not UTF-8 text would reach the store and the labels as garbage.
             if (!validText(field)) {
-                why = "field " + std::to_string(pos) + " is not UTF-8 text";
+                why = "field " + std::to_string(pos) + " " + textProblem(field);
                 return std::nullopt;
             }
             rec.writes.push_back({key->name, std::string(field)});
@@ -71,7 +100,7 @@ std::optional<Record> parse(std::string_view text, std::string& why) {
         }
         const auto value = decimal(field);
         if (!value) {
-            why = "field " + std::to_string(pos) + " \"" + std::string(field) + "\" is not a 32-bit decimal integer";
+            why = "field " + std::to_string(pos) + " " + quoted(field) + " is not a 32-bit decimal integer";
             return std::nullopt;
         }
         if (!key) continue;  // reserved: checked, never applied

@@ -25,8 +25,9 @@ struct Record {
 std::string build(const PreferenceStore& store);
 
 // Checks a whole record: exactly 52 fields, every field but the last a decimal
-// 32-bit integer, the last UTF-8 text without control characters. None,
-// with the reason in `why`, for anything else.
+// 32-bit integer, the last UTF-8 text without control characters; line ends
+// after the last field are not part of it. None, with the reason in `why`
+// (plain text, short), for anything else.
 std::optional<Record> parse(std::string_view text, std::string& why);
 
 // Applies a record to the store in one transaction, reserved fields left

@@ -1,11 +1,11 @@
 #include "physiology/Brain.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "cases/Results.h"
 #include "cases/Sostoyaniya.h"
 #include "flow/MainGame.h"
+#include "persistence/ProgressStore.h"
 #include "persistence/StoreKeys.h"
 #include "physiology/Blood.h"
 #include "physiology/Lungs.h"
@@ -13,19 +13,6 @@
 #include "treatment/Drugs.h"
 
 namespace ulvaro {
-
-namespace {
-
-// Counters come from the store unchecked (a cloud load can bring anything);
-// stop at the top instead of wrapping round.
-void addToCounter(PreferenceStore& store, const char* key, std::int32_t delta) {
-    const std::int64_t v = static_cast<std::int64_t>(store.getInt(key)) + delta;
-    store.setInt(key, static_cast<std::int32_t>(std::clamp<std::int64_t>(
-                          v, std::numeric_limits<std::int32_t>::min(),
-                          std::numeric_limits<std::int32_t>::max())));
-}
-
-}  // namespace
 
 void Brain::Start() {
     MainCamera->scheduler().repeat(0, 0.5, [this] { Rhytm05(); });
@@ -74,10 +61,10 @@ void Brain::Die() {
     BrainDeath = true;
     PreferenceStore& store = MainCamera->store();
     if (store.getInt(keys::Mode) != 1) {
-        addToCounter(store, keys::Killed, 1);
-        if (store.getInt(keys::Last10) >= 2) addToCounter(store, keys::Last10, -1);
+        addToStored(store, keys::Killed, 1);
+        if (store.getInt(keys::Last10) >= 2) addToStored(store, keys::Last10, -1);
     } else {
-        addToCounter(store, keys::DeathKilled, 1);
+        addToStored(store, keys::DeathKilled, 1);
         const MainGame& game = *MainCamera->mainGame;
         if (static_cast<double>(game.CurrentTime) < static_cast<double>(store.getInt(keys::DeathTime))) {
             store.setInt(keys::DeathTime, roundHalfEven(static_cast<double>(game.CurrentTime)));

@@ -66,6 +66,8 @@ public:
     using ReadCallback = std::function<void(SavedGameStatus, const std::optional<Bytes>&)>;
     using CommitCallback = std::function<void(SavedGameStatus, const SavedGameMetadata&)>;
     using SelectCallback = std::function<void(SelectUIStatus, const SavedGameMetadata&)>;
+    // The name the moved saved game is kept under (empty on failure).
+    using BackUpCallback = std::function<void(SavedGameStatus, const std::string& keptAs)>;
 
     virtual ~GamesService() = default;
 
@@ -84,6 +86,13 @@ public:
     // Closes the opened saved game; `done` gets its new metadata.
     virtual void commit(const SavedGameMetadata& game, const SavedGameUpdate& update, Bytes data,
                         CommitCallback done) = 0;
+    // Moves the named saved game aside, kept beside where it was, so that a
+    // new one can take its name: how a saved game that cannot be read is
+    // replaced without losing it.
+    virtual void backUp(const std::string& name, BackUpCallback done) = 0;
+    // Why the request whose answer is being delivered failed, in the service's
+    // words; empty when it did not fail or the service does not say.
+    virtual std::string failure() const = 0;
 
     virtual void showSavedGamesScreen(const std::string& title, int maxDisplayed, bool allowCreate,
                                       bool allowDelete, SelectCallback done) = 0;

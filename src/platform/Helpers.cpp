@@ -1,5 +1,6 @@
 #include "platform/Helpers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,15 @@ int roundHalfEven(double v) {
     if (f >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
     if (f <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
     return static_cast<int>(f);
+}
+
+std::int32_t saturatingAdd(std::int32_t value, std::int64_t change) {
+    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+    // A change as wide as the whole range takes any value to an edge; bounding
+    // it there keeps the 64-bit sum itself from overflowing.
+    const std::int64_t sum = value + std::clamp(change, lo - hi, hi - lo);
+    return static_cast<std::int32_t>(std::clamp(sum, lo, hi));
 }
 
 LabelText& LabelText::operator<<(int v) {

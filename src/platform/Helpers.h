@@ -10,6 +10,11 @@ namespace ulvaro {
 // stored whole numbers). Saturates at the int range; NaN gives 0.
 int roundHalfEven(double v);
 
+// A stored whole number plus a change, stopping at the edges of the 32 bits a
+// store keeps instead of wrapping round: a cloud record can bring any stored
+// value, up to the very edge. Every sum that lands in the store goes through here.
+std::int32_t saturatingAdd(std::int32_t value, std::int64_t change);
+
 // The game's float text: up to seven significant digits, no trailing zeros
 // (36.6 -> "36.6", 38 -> "38", -0.5 -> "-0.5").
 std::string floatText(float v);

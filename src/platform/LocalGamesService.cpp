@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -64,6 +65,7 @@ LocalGamesService::LocalGamesService(fs::path folder, Log* log)
 fs::path LocalGamesService::defaultFolder() { return SqliteStore::defaultDataDir() / "cloud"; }
 
 void LocalGamesService::refuse(const std::string& name, const std::string& why) const {
+    failure_ = why;
     if (log_) log_->warning("Saved game \"" + name + "\" in " + folder_.string() + ": " + why);
 }
 
@@ -300,6 +302,47 @@ void LocalGamesService::commit(const SavedGameMetadata& game, const SavedGameUpd
     });
 }
 
+void LocalGamesService::backUp(const std::string& name, BackUpCallback done) {
+    later([this, name, done = std::move(done)] {
+        auto answer = [&](SavedGameStatus status, const std::string& keptAs = std::string()) {
+            if (done) done(status, keptAs);
+        };
+        if (auto wrong = notReady()) return answer(*wrong);
+        std::string why;
+        if (!plainName(name, why)) {
+            refuse(name, why);
+            return answer(SavedGameStatus::BadInputError);
+        }
+        std::error_code ec;
+        const fs::path dir = fs::weakly_canonical(folder_, ec);
+        if (ec || dir.empty()) {
+            refuse(name, "the cloud folder cannot be resolved");
+            return answer(SavedGameStatus::BadInputError);
+        }
+        // The saved game's own entry is moved, whatever it is: a link stays a
+        // link, and what it points at is left alone.
+        const fs::path file = dir / (name + kExtension);
+        if (!fs::exists(fs::symlink_status(file, ec))) {
+            refuse(name, "there is no saved game to keep");
+            return answer(SavedGameStatus::BadInputError);
+        }
+        for (int n = 1; n <= 100; ++n) {
+            const std::string kept = name + kExtension + ".bak" + (n > 1 ? "-" + std::to_string(n) : "");
+            // Never over an older backup.
+            if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, (dir / kept).c_str(), RENAME_NOREPLACE) == 0) {
+                if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+                    ::fsync(dfd);
+                    ::close(dfd);
+                }
+                return answer(SavedGameStatus::Success, kept);
+            }
+            if (errno != EEXIST) break;
+        }
+        refuse(name, "cannot keep it aside: " + systemError(errno));
+        answer(SavedGameStatus::InternalError);
+    });
+}
+
 void LocalGamesService::showSavedGamesScreen(const std::string& title, int maxDisplayed, bool allowCreate,
                                              bool allowDelete, SelectCallback done) {
     later([this, title, maxDisplayed, allowCreate, allowDelete, done = std::move(done)] {
@@ -384,7 +427,10 @@ std::size_t LocalGamesService::deliver() {
     for (std::size_t i = 0; i < count; ++i) {
         std::function<void()> task = std::move(queue_.front());
         queue_.pop_front();
+        // Each answer carries its own reason only.
+        failure_.clear();
         task();
+        failure_.clear();
     }
     return count;
 }

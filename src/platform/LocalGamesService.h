@@ -50,6 +50,11 @@ public:
     void read(const SavedGameMetadata& game, ReadCallback done) override;
     void commit(const SavedGameMetadata& game, const SavedGameUpdate& update, Bytes data,
                 CommitCallback done) override;
+    // The file, link or folder in the saved game's place is renamed to
+    // "<name>.sav.bak" (or ".bak-2", ".bak-3" ... when that is taken), which no
+    // listing takes for a saved game.
+    void backUp(const std::string& name, BackUpCallback done) override;
+    std::string failure() const override { return failure_; }
 
     void showSavedGamesScreen(const std::string& title, int maxDisplayed, bool allowCreate, bool allowDelete,
                               SelectCallback done) override;
@@ -89,6 +94,7 @@ private:
     std::optional<SavedGamesScreen> screen_;
     SelectCallback screenDone_;
     std::deque<std::function<void()>> queue_;
+    mutable std::string failure_;  // the reason of the answer being delivered
 };
 
 }  // namespace ulvaro

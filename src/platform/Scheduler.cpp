@@ -55,6 +55,8 @@ void Scheduler::clear() {
     dues_.clear();
     next_ = kNever;
     ++generation_;
+    setNow(0);
+    realCarry_ = 0;
 }
 
 void Scheduler::advance(double realSeconds) {

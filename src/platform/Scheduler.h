@@ -36,7 +36,8 @@ public:
     // advance honours it.
     void advance(double realSeconds);
 
-    // Drops the whole schedule (a scene load).
+    // A scene load: drops the whole schedule and starts game time again at 0,
+    // so that every time stamp of the new scene counts from its start.
     void clear();
 
     // Calls waiting; a repeat counts also while its call runs.

@@ -83,9 +83,33 @@ if(NOT covered)
   message(FATAL_ERROR "the mode buttons take clicks under the language panel:\n${ui}")
 endif()
 expect_no_widget("first launch" [["text": "Money to 0"]])
+# The links ship without addresses, so none is drawn.
+expect_no_widget("first launch" [["text": "Rate the game"]])
+expect_no_widget("first launch" [["text": "Links"]])
 if(NOT EXISTS ${WORK}/data/progress.db)
   message(FATAL_ERROR "no progress store in the data folder")
 endif()
+
+# A cloud save that is no record: the cloud panel says why and asks before it
+# replaces it; on a yes the old file is kept beside the new one.
+file(WRITE ${WORK}/data/cloud/Ulvaro_save.sav "not a record\n")
+file(WRITE ${WORK}/unreadable.txt "0.3 Prepare\n0.6 ReplaceCloud\n")
+play(${WORK}/data 5 ${WORK}/unreadable.txt unreadable --lang en)
+expect_widgets("unreadable cloud save"
+    [["text": "The cloud save cannot be read (3 fields instead of 52). It is left as it is]]
+    [["kind": "button", "text": "Replace", ]]
+    [["kind": "button", "text": "Keep it", ]])
+file(READ ${WORK}/data/cloud/Ulvaro_save.sav kept)
+expect_text("unreadable cloud save" "${kept}" "not a record")
+file(WRITE ${WORK}/replace.txt "0.3 Prepare\n0.6 ReplaceCloud\n0.9 ReplaceCloudConfirm\n")
+play(${WORK}/data 5 ${WORK}/replace.txt replaced --lang en)
+expect_widgets("replaced cloud save"
+    [["text": "Replaced. The old file is kept as Ulvaro_save.sav.bak in the cloud folder."]])
+expect_no_widget("replaced cloud save" [["text": "The cloud save cannot be read]])
+file(READ ${WORK}/data/cloud/Ulvaro_save.sav.bak kept)
+expect_text("replaced cloud save" "${kept}" "not a record")
+file(READ ${WORK}/data/cloud/Ulvaro_save.sav written)
+expect_text("replaced cloud save" "${written}" "1 1 1 1 1")
 
 # The language chosen on a first launch is kept: the next launch speaks it
 # without --lang.

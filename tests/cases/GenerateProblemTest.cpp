@@ -27,7 +27,7 @@ struct Gen : TestScene {
     void level(int n) { scene->controls.invoke("Generate" + std::to_string(n)); }
     std::string combination() {
         std::string out;
-        for (const std::string& op : p().Applied) out += (out.empty() ? "" : "+") + op;
+        for (const std::string& op : applied) out += (out.empty() ? "" : "+") + op;
         return out.empty() ? "none" : out;
     }
     // Back to a patient without a case, so one scene serves many draws.
@@ -35,7 +35,7 @@ struct Gen : TestScene {
         for (const char* r : {"DTP", "Fire", "Padenie", "UdarTokom", "Utoplenie", "NapadenieSOrujiem",
                               "PoteryaSoznaniya", "FeelBad"})
             scene->object(r).SetActive(false);
-        p().Applied.clear();
+        applied.clear();
         scene->object("Symptoms").text = content.text("Symptoms");
     }
 };

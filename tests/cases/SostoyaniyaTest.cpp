@@ -228,7 +228,7 @@ TEST(SostoyaniyaCatalogue, EachOperationSetsItsMarkerFlagsDifficultyAndPhysiolog
         Sostoyaniya& p = t.p();
         const std::size_t draws = t.scripted.draws() - drawsBefore;
         EXPECT_EQ(draws, op.draws);
-        EXPECT_EQ(p.Applied, std::vector<std::string>{op.name});
+        EXPECT_EQ(t.applied, std::vector<std::string>{op.name});
         EXPECT_EQ(p.difficult, op.increment);
         EXPECT_EQ(p.Critical, op.critical);
         for (Flag f : kAllFlags) {
@@ -349,7 +349,7 @@ TEST(SostoyaniyaSeveral, LastAssignmentWinsWhileFlagsDifficultyAndPainAccumulate
     EXPECT_TRUE(t.obj("s14").activeSelf());
     EXPECT_EQ(t.obj("Symptoms").text,
               t.text("Symptoms") + "   " + t.text("S_Pulse") + "   " + t.text("S_BagrovoeLico"));
-    EXPECT_EQ(p.Applied, (std::vector<std::string>{"VentricalFibrillation", "Asfiksiya"}));
+    EXPECT_EQ(t.applied, (std::vector<std::string>{"VentricalFibrillation", "Asfiksiya"}));
     EXPECT_TRUE(t.sink.contains("Febrillation Ventical"));
 
     // A second application counts again and pain adds up.

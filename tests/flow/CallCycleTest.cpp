@@ -8,8 +8,11 @@
 #include "cases/Sostoyaniya.h"
 #include "flow/MainGame.h"
 #include "flow/SceneEffects.h"
+#include "flow/SceneHost.h"
 #include "flow/SetUpgrades.h"
+#include "monitor/Interface.h"
 #include "physiology/Brain.h"
+#include "platform/Helpers.h"
 
 namespace ulvaro {
 namespace {
@@ -28,7 +31,7 @@ TEST(CallStart, CareerCountsTheCallDrawsACaseAndWaitsPaused) {
     EXPECT_EQ(t.key(keys::PlaingGame), 8);
     EXPECT_EQ(t.key(keys::Day), 31);
     EXPECT_TRUE(t.sink.contains("CareerMode"));
-    EXPECT_FALSE(t.c().sostoyaniya->Applied.empty());
+    EXPECT_FALSE(t.applied.empty());
     EXPECT_NE(t.c().generateProblem->shownReason(), "none");
     EXPECT_EQ(t.scheduler.speed(), 0.0f);
     t.run(5);
@@ -41,7 +44,7 @@ TEST(CallStart, FirstCareerCallIsTheTutorialEndedByAmiodarone) {
     CallScene t(0);
     Sostoyaniya& s = *t.c().sostoyaniya;
     EXPECT_TRUE(s.FibrilationPredserdiybool);
-    EXPECT_EQ(s.Applied, std::vector<std::string>{"FibrilationPredserdiy"});
+    EXPECT_EQ(t.applied, std::vector<std::string>{"FibrilationPredserdiy"});
     EXPECT_TRUE(t.c().generateProblem->FeelBad->activeSelf());
     EXPECT_FALSE(t.shown("PacientPanel"));
     EXPECT_TRUE(t.shown("Welcome"));
@@ -68,14 +71,30 @@ TEST(CallStart, FirstCareerCallIsTheTutorialEndedByAmiodarone) {
     EXPECT_FALSE(t.shown("AmiodaronTutorial"));
 }
 
+// Only the tutorial call ends the tutorial: amiodarone given in a death or a
+// random call of a new player leaves the tutorial for the first career call.
+TEST(CallStart, AmiodaroneOutsideTheCareerEndsNoTutorial) {
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        CallScene t(mode, {}, 6);
+        t.press("unPause");
+        t.press("AmiodarTutorial");
+        t.press("show Amiodaron");
+        EXPECT_FALSE(t.store.hasKey(keys::Career));
+        EXPECT_EQ(t.scheduler.speed(), 1.0f);
+        EXPECT_FALSE(t.shown("HomeTutorial"));
+        EXPECT_FALSE(t.shown("AmiodaronTutorial"));
+    }
+}
+
 TEST(CallStart, RandomModeAndUnknownModes) {
     CallScene random(2, {}, 3);
-    EXPECT_FALSE(random.c().sostoyaniya->Applied.empty());
+    EXPECT_FALSE(random.applied.empty());
     EXPECT_EQ(random.scheduler.speed(), 0.0f);
     EXPECT_FALSE(random.sink.contains("CareerMode"));
 
     CallScene none(7);  // no mode: no case, no equipment, not paused
-    EXPECT_TRUE(none.c().sostoyaniya->Applied.empty());
+    EXPECT_TRUE(none.applied.empty());
     EXPECT_EQ(none.scheduler.speed(), 1.0f);
     EXPECT_FALSE(none.shown("IVL1"));
     EXPECT_EQ(none.c().mainGame->FillAmValue, 0.0f);
@@ -97,7 +116,7 @@ TEST(DeathMode, ClockCountsUpFromTheFirstTickAndTheRecordKeepsTheShortest) {
     EXPECT_TRUE(t.shown("TimePanel"));
     EXPECT_FALSE(t.shown("Decision"));
     EXPECT_EQ(t.scheduler.speed(), 1.0f);
-    EXPECT_TRUE(t.c().sostoyaniya->Applied.empty());
+    EXPECT_TRUE(t.applied.empty());
     ASSERT_EQ(t.scene->cameraShake.shakes().size(), 1u);
     EXPECT_EQ(t.scene->cameraShake.shakes()[0]->magnitude, 0.2f);
     EXPECT_EQ(t.scene->cameraShake.shakes()[0]->roughness, 0.6f);
@@ -325,6 +344,46 @@ TEST(Settings, SwitchesFollowTheStore) {
     EXPECT_EQ(t.key(keys::Shake), 0);
     EXPECT_FALSE(t.sink.contains("Shaking start"));
     EXPECT_TRUE(t.shown("ShakeOff"));  // the game never switches these
+}
+
+// The readouts of a career call's first 20 s, loaded after `menuSeconds` in
+// the menu (none: loaded first, as the simulator does); the random draws start
+// alike at the load.
+std::vector<std::string> firstReadouts(double menuSeconds) {
+    Content content;
+    if (auto err = loadContent(ULVARO_CONTENT_DIR, "en", content)) throw std::runtime_error(*err);
+    MemoryStore store;
+    firstRunInitialisation(store);
+    withCareer(store);
+    store.setInt(keys::TutorialPanel, 1);
+    Scheduler scheduler;
+    SeededRandom random(11);
+    NullSink sink;
+    Log log(sink);
+    SceneHost host(Services{scheduler, random, log, store, nullptr, &content});
+    if (menuSeconds > 0) host.loadNow(0);
+    while (host.menu() && host.sceneSeconds() < menuSeconds) host.step();
+    random = SeededRandom(11);
+    host.loadNow(1);
+    EXPECT_EQ(scheduler.now(), 0.0);
+    host.game()->controls.invoke("unPause");
+    const Interface& m = *host.game()->central.interface;
+    std::vector<std::string> out;
+    while (host.sceneSeconds() < 20) {
+        host.step();
+        out.push_back(m.RRObject->text + " " + m.HRValue->text + " " + m.SpO2Value->text + " " + m.ADs->text);
+    }
+    return out;
+}
+
+// Only the store passes between scenes: the first breath interval of a call
+// counts from the call's start, not from the start of the menu before it.
+TEST(CallStart, GameTimeStartsAtTheLoadHoweverLongTheMenuWas) {
+    const std::vector<std::string> simulated = firstReadouts(0);
+    for (double menu : {0.5, 60.0, 300.0}) EXPECT_EQ(firstReadouts(menu), simulated) << menu << " s in the menu";
+    const int rate = parseLabelInt(simulated.back().substr(0, simulated.back().find(' '))).value_or(0);
+    EXPECT_GE(rate, 8);
+    EXPECT_LE(rate, 30);
 }
 
 TEST(Flow, ToMenuResumesAndOpensTheHangar) {

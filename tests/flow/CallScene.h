@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/Sostoyaniya.h"
 #include "flow/GameScene.h"
 #include "persistence/ProgressStore.h"
 #include "persistence/StoreKeys.h"
@@ -37,7 +38,9 @@ struct CallScene {
         firstRunInitialisation(store);
         store.setInt(keys::Mode, mode);
         if (prepare) prepare(store);
-        scene = buildGameScene(Services{scheduler, *random, log, store, &loader, &content});
+        scene = buildGameScene(Services{scheduler, *random, log, store, &loader, &content}, [this](GameScene& s) {
+            s.central.sostoyaniya->OnCondition = [this](const char* op) { applied.emplace_back(op); };
+        });
         scripted.resetDraws();
     }
 
@@ -68,6 +71,8 @@ struct CallScene {
     RecordingLoader loader;
     Content content;
     std::unique_ptr<GameScene> scene;
+    // The condition operations applied to the patient, in order.
+    std::vector<std::string> applied;
 };
 
 }  // namespace ulvaro::test

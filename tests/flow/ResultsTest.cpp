@@ -1,6 +1,8 @@
 // The end of a call: panels, diagnosis, judgement and pay.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "CallScene.h"
 #include "cases/Results.h"
 #include "cases/Sostoyaniya.h"
@@ -114,6 +116,53 @@ TEST(Results, CriticalPatientLeftAtHomeIsLost) {
         EXPECT_TRUE(t->shown("HomeBad"));
         for (const char* o : {"HomeGood", "DiagnosYes", "DiagnosNo", "HelpYes", "HelpNo", "Hospital"})
             EXPECT_FALSE(t->shown(o)) << o;
+    }
+}
+
+// A cloud record may bring any stored value to the edge of the range: a call
+// played there stops at the edge instead of wrapping round.
+TEST(Results, CallOnAStoreAtTheEdgesNeverWraps) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    auto atEdges = [](PreferenceStore& s) {
+        for (const char* key : {keys::PlaingGame, keys::Day, keys::Saved, keys::RandomSaved, keys::Killed})
+            s.setInt(key, kMax);
+        s.setInt(keys::Career, 1);
+    };
+    {
+        CallScene t(2, atEdges, 3);  // random mode: both saved counters rise
+        EXPECT_EQ(t.key(keys::PlaingGame), kMax);
+        EXPECT_EQ(t.key(keys::Day), kMax);
+    }
+    struct Case {
+        const char* name;
+        int mode, course, money;
+        bool hospital;
+        const char* condition;
+        int moneyAfter;
+    } cases[] = {
+        {"rich, well at home", 2, 0, kMax, false, "Stenocardiya", kMax},
+        {"course at the top", 2, kMax, 0, false, "Stenocardiya", kMax},
+        // 5 x the course is far below the range: the base pay stops at its bottom.
+        {"course at the bottom", 0, kMin, 0, true, nullptr, kMin + 20 + 10 - 20},
+        {"rich, lost at home", 2, 0, kMax, false, "ONMK", kMax - 5},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Patient p{k.mode, k.course, k.money, {}, {}};
+        if (k.condition) p.conditions.push_back(k.condition);
+        auto t = atResult(p, k.hospital);
+        atEdges(t->store);
+        t->c().brain->BrainResource = 10;
+        t->scripted.push(0.1f);  // at hospital the damaged brain costs 20
+        if (k.condition) t->press("ChooseState", k.condition == std::string("ONMK") ? 8 : 7);
+        t->press("Diagnos");
+        ASSERT_TRUE(t->c().results->paid());
+        EXPECT_EQ(t->key(keys::Money), k.moneyAfter);
+        if (k.course == kMax) {
+            EXPECT_EQ(t->obj("Stavka").text, "+" + std::to_string(kMax) + "$");
+        }
+        for (const char* key : {keys::Saved, keys::RandomSaved, keys::Killed}) EXPECT_EQ(t->key(key), kMax) << key;
     }
 }
 

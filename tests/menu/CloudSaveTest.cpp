@@ -194,24 +194,74 @@ TEST_F(CloudSaveTest, RecordWrittenAndReadBackIsAppliedAndTheMenuReloaded) {
     EXPECT_EQ(other.all(), expected);
 }
 
-TEST_F(CloudSaveTest, MalformedCloudRecordIsNeitherShownNorAppliedAndIsThenReplaced) {
+// An editor saved the day-40 record with a line end: it is still the record.
+TEST_F(CloudSaveTest, RecordWithLineEndsAfterItsLastFieldIsStillTheRecord) {
+    for (const char* end : {"\n", "\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        const std::string cloud = cloudRecord({{keys::Day, 40}, {keys::Money, 777}}) + end;
+        putCloud(cloud);
+        store.setInt(keys::Day, 5);
+        start();
+        invoke("SaveCheck");
+        run(2.5);
+        EXPECT_EQ(fileText(file), cloud);  // a later day is never written over
+        invoke("ShowSave");
+        EXPECT_EQ(object("mySave").text, "Course Opened: 0  Day: 40");
+        EXPECT_FALSE(object("CloudUnreadable").activeSelf());
+        invoke("Load");
+        EXPECT_EQ(store.getInt(keys::Day), 40);
+        EXPECT_EQ(store.getInt(keys::Money), 777);
+    }
+}
+
+// A saved game that is no record may be a later day spoilt by hand: it is
+// neither shown, applied nor written over. The panel says why, and only the
+// player's yes replaces it, the old file kept beside it.
+TEST_F(CloudSaveTest, UnreadableSavedGameIsReplacedOnlyOnThePlayersYesAndKept) {
     std::string cloud = cloudRecord({{keys::Day, 90}});
     cloud.resize(cloud.rfind(' '));  // 51 fields
     putCloud(cloud);
     start();
     const auto before = store.all();
-    invoke("Test_prepare");
-    run(0.2);
+    invoke("SaveCheck");
+    run(2.5);
     EXPECT_TRUE(logged(LogLevel::Warning,
                        "Cloud save record refused, the one in memory kept: 51 fields instead of 52"));
+    EXPECT_TRUE(logged(LogLevel::Warning, "Cloud record could not be read; progress not saved to the cloud."));
+    EXPECT_TRUE(object("CloudUnreadable").activeSelf());
+    EXPECT_EQ(object("CloudUnreadable").text, "51 fields instead of 52");
     invoke("ShowSave");
     EXPECT_TRUE(object("NoSave").activeSelf());
     invoke("Load");
     EXPECT_TRUE(object("ErrorLoad").activeSelf());
+    invoke("Test_Save");
+    invoke("ReplaceCloudConfirm");  // not asked yet: nothing happens
+    run(0.2);
+    EXPECT_EQ(fileText(file), cloud);
     EXPECT_EQ(store.all(), before);
     EXPECT_TRUE(loader.loads.empty());
 
-    // It can never be loaded, so the save check puts the local progress there.
+    invoke("ReplaceCloud");
+    EXPECT_TRUE(object("CloudReplaceAsk").activeSelf());
+    invoke("ReplaceCloudCancel");
+    EXPECT_FALSE(object("CloudReplaceAsk").activeSelf());
+    run(0.2);
+    EXPECT_EQ(fileText(file), cloud);
+
+    invoke("ReplaceCloud");
+    invoke("ReplaceCloudConfirm");
+    run(0.2);
+    EXPECT_EQ(fileText(file), record::build(store));
+    EXPECT_EQ(fileText(file.parent_path() / "Ulvaro_save.sav.bak"), cloud);
+    EXPECT_TRUE(logged(LogLevel::Info, "Unreadable cloud saved game kept as Ulvaro_save.sav.bak"));
+    EXPECT_FALSE(object("CloudUnreadable").activeSelf());
+    EXPECT_FALSE(object("CloudReplaceAsk").activeSelf());
+    EXPECT_TRUE(object("CloudBackup").activeSelf());
+    EXPECT_EQ(object("CloudBackup").text, "Ulvaro_save.sav.bak");
+    EXPECT_EQ(store.all(), before);
+
+    // From then on the save check works as before.
+    store.setInt(keys::Day, store.getInt(keys::Day) + 1);
     invoke("SaveCheck");
     run(2.5);
     EXPECT_EQ(fileText(file), record::build(store));

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "MenuFixture.h"
+#include "menu/Links.h"
 #include "platform/TestTempDir.h"
 
 namespace ulvaro::test {
@@ -16,21 +17,35 @@ using Links = MenuFixture;
 const char* const kLinks[] = {"RateApp", "Facebook", "VK", "ContactMe", "MoreGame1", "MoreGame2", "MoreGame3"};
 
 TEST_F(Links, EachButtonOpensItsConfiguredAddressEveryTime) {
+    for (const char* link : kLinks) content.set(std::string("Links.") + link, std::string("https://ulvaro.test/") + link);
     returningPlayer();
     build();
     const auto before = store.all();
     for (const char* link : kLinks) {
+        EXPECT_TRUE(scene->links->configured(link)) << link;
         press(link);
         press(link);
     }
     ASSERT_EQ(opener.opened.size(), 14u);
     for (std::size_t i = 0; i < 7; ++i) {
-        const std::string address = content.text(std::string("Links.") + kLinks[i]);
-        EXPECT_TRUE(isWebAddress(address)) << address;
+        const std::string address = std::string("https://ulvaro.test/") + kLinks[i];
         EXPECT_EQ(opener.opened[2 * i], address);
         EXPECT_EQ(opener.opened[2 * i + 1], address);
     }
     EXPECT_EQ(store.all(), before);
+}
+
+// The game has no pages of its own yet: every link ships without an address
+// and is shown nowhere, and its control opens nothing.
+TEST_F(Links, LinksShippedWithoutAnAddressAreNotShown) {
+    returningPlayer();
+    build();
+    for (const char* link : kLinks) {
+        EXPECT_EQ(content.text(std::string("Links.") + link), "") << link;
+        EXPECT_FALSE(scene->links->configured(link)) << link;
+        press(link);
+    }
+    EXPECT_TRUE(opener.opened.empty());
 }
 
 TEST_F(Links, AnythingButAWebAddressIsNeverOpened) {
@@ -43,7 +58,10 @@ TEST_F(Links, AnythingButAWebAddressIsNeverOpened) {
     content.set("Links.MoreGame3", "");
     returningPlayer();
     build();
-    for (const char* link : kLinks) press(link);
+    for (const char* link : kLinks) {
+        EXPECT_EQ(scene->links->configured(link), link == std::string("RateApp")) << link;
+        press(link);
+    }
     EXPECT_EQ(opener.opened, std::vector<std::string>{"HTTPS://store.example.org/app?id=1"});
 }
 

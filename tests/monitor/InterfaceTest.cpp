@@ -325,11 +325,15 @@ TEST_F(Monitor, TraceWrapStopsTheLineBeforeTheJumpAndResumesAfter) {
         EXPECT_EQ(m->l1, s.l1) << s.x;
         EXPECT_EQ(m->ECGtrail->trail.emitting, s.emitting) << s.x;
     }
-    // Only the step that crossed the edge was drawn; nothing on the far side yet.
-    ASSERT_EQ(m->ECGtrail->trail.points.size(), 1u);
+    // Only the step that crossed the edge was drawn on the right; the new sweep
+    // starts with the sample at -44.8, where emission resumed.
+    const Ring<Trail::Point>& points = m->ECGtrail->trail.points;
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_NEAR(points[0].pos.x, 15.75f, 1e-4);
+    EXPECT_NEAR(points[1].pos.x, -44.8f, 1e-4);
     m->ECG();
-    ASSERT_EQ(m->ECGtrail->trail.points.size(), 2u);
-    EXPECT_NEAR(m->ECGtrail->trail.points.back().pos.x, -44.05f, 1e-4);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_NEAR(points.back().pos.x, -44.05f, 1e-4);
 }
 
 TEST_F(Monitor, TracesSweepAndWrapIndependently) {

@@ -141,7 +141,8 @@ TEST(SaveRecord, MalformedRecordIsRefusedWholeAndTheStoreUntouched) {
         {"a line end after a number", with(41, "40\n")},
         {"a death record that is not UTF-8", with(51, "2:\xC0\xAF")},
         {"a death record cut inside a character", with(51, "2:4\xD0")},
-        {"a line end after the death record", with(51, "2:41\n")},
+        {"a line end inside the death record", with(51, "2:41\n0")},
+        {"a space after the line end", joined(good) + "\n "},
     };
     for (const auto& c : cases) {
         MemoryStore store = first;
@@ -162,6 +163,42 @@ TEST(SaveRecord, MalformedRecordIsRefusedWholeAndTheStoreUntouched) {
     EXPECT_EQ(store.getInt(keys::Money), INT32_MIN);
     EXPECT_TRUE(record::apply(with(9, "2147483647"), store, log));
     EXPECT_EQ(store.getInt(keys::Money), INT32_MAX);
+}
+
+// A record saved by an editor ends with a line end; it is the same record.
+TEST(SaveRecord, LineEndsAfterTheLastFieldAreNoPartOfIt) {
+    const std::string good = record::build(distinctStore());
+    for (const char* end : {"\n", "\r\n", "\n\n", "\r"}) {
+        MemoryStore plain, edited;
+        CapturingSink sink;
+        Log log(sink);
+        ASSERT_TRUE(record::apply(good, plain, log));
+        EXPECT_TRUE(record::apply(good + end, edited, log)) << testing::PrintToString(end);
+        EXPECT_EQ(edited.all(), plain.all());
+        EXPECT_EQ(edited.getString(keys::DeathRecord), "3:25");
+    }
+}
+
+// The reason names what is wrong, in plain text and briefly, whatever the bytes.
+TEST(SaveRecord, RefusalNamesTheRealReason) {
+    std::vector<std::string> good = fieldsOf(record::build(distinctStore()));
+    auto with = [&](std::size_t field, const std::string& value) {
+        std::vector<std::string> f = good;
+        f[field] = value;
+        return joined(f);
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {with(51, "2:41\r\n-"), "field 51 holds a control character (\"\\x0D\")"},
+        {with(51, "2:\xC0\xAF"), "field 51 is not UTF-8 text"},
+        {with(9, "\xFE\n"), "field 9 \"\\xFE\\x0A\" is not a 32-bit decimal integer"},
+        {with(9, std::string(70000, '7')), "field 9 \"777777777777777777777777...\" is not a 32-bit decimal integer"},
+        {"", "1 fields instead of 52"},
+    };
+    for (const auto& [text, reason] : cases) {
+        std::string why;
+        EXPECT_FALSE(record::parse(text, why));
+        EXPECT_EQ(why, reason);
+    }
 }
 
 TEST(SaveRecord, ParseGivesTheDayAndTheCourseOpened) {

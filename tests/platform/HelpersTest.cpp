@@ -19,6 +19,22 @@ TEST(Helpers, RoundHalfEven) {
     for (auto [in, want] : cases) EXPECT_EQ(roundHalfEven(in), want) << in;
 }
 
+TEST(Helpers, SaturatingAddStopsAtTheEdgesOfTheStoredRange) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
+    const struct {
+        std::int32_t value;
+        std::int64_t change;
+        std::int32_t want;
+    } cases[] = {
+        {5, 20, 25},         {5, -20, -15},        {kMax, 1, kMax},        {kMax - 1, 1, kMax},
+        {kMax, -1, kMax - 1}, {kMin, -20, kMin},   {kMin + 5, -5, kMin},   {kMin, 1, kMin + 1},
+        {0, kHuge, kMax},    {kMin, kHuge, kMax},  {kMax, -kHuge - 1, kMin}, {20, 5LL * kMax, kMax},
+    };
+    for (const auto& c : cases) EXPECT_EQ(saturatingAdd(c.value, c.change), c.want) << c.value << " + " << c.change;
+}
+
 TEST(Helpers, FloatTextHasSevenSignificantDigitsAndNoTrailingZeros) {
     const std::pair<float, const char*> cases[] = {
         {36.6f, "36.6"}, {38.0f, "38"},          {0.1f, "0.1"},       {100.0f, "100"},

@@ -187,6 +187,49 @@ TEST_F(LocalGamesServiceTest, LinkOutOfTheFolderIsRefusedAndItsTargetUntouched) 
     EXPECT_EQ(read(open("alias").second).second, bytes("inside"));
 }
 
+// A saved game that cannot be read is moved aside before it is replaced:
+// under a name no listing takes for a saved game, never over an older backup,
+// a link moved as the link. Failures carry their reason.
+TEST_F(LocalGamesServiceTest, BackUpKeepsTheSavedGameBesideItUnderAFreeName) {
+    signIn();
+    std::optional<std::pair<SavedGameStatus, std::string>> got;
+    auto backUp = [&](const std::string& name) {
+        got.reset();
+        games.backUp(name, [&](SavedGameStatus s, const std::string& keptAs) {
+            got.emplace(s, keptAs);
+            EXPECT_EQ(games.failure().empty(), s == SavedGameStatus::Success);
+        });
+        EXPECT_FALSE(got);
+        games.deliver();
+        EXPECT_TRUE(games.failure().empty());  // a reason lasts only while its answer is delivered
+        return got.value_or(std::pair{SavedGameStatus::InternalError, std::string()});
+    };
+    EXPECT_EQ(backUp("Ulvaro_save"), (std::pair{SavedGameStatus::BadInputError, std::string()}));
+    EXPECT_TRUE(sink.contains("Saved game \"Ulvaro_save\" in " + folder.string() + ": there is no saved game to keep"));
+
+    writeText(folder / "Ulvaro_save.sav", "first");
+    EXPECT_EQ(backUp("Ulvaro_save"), (std::pair{SavedGameStatus::Success, std::string("Ulvaro_save.sav.bak")}));
+    writeText(folder / "Ulvaro_save.sav", "second");
+    EXPECT_EQ(backUp("Ulvaro_save"), (std::pair{SavedGameStatus::Success, std::string("Ulvaro_save.sav.bak-2")}));
+    writeText(tmp / "elsewhere.sav", "outside");
+    fs::create_symlink(tmp / "elsewhere.sav", folder / "Ulvaro_save.sav");
+    EXPECT_EQ(backUp("Ulvaro_save"), (std::pair{SavedGameStatus::Success, std::string("Ulvaro_save.sav.bak-3")}));
+    EXPECT_EQ(folderNames(folder),
+              (std::vector<std::string>{"Ulvaro_save.sav.bak", "Ulvaro_save.sav.bak-2", "Ulvaro_save.sav.bak-3"}));
+    EXPECT_EQ(fileText(folder / "Ulvaro_save.sav.bak"), "first");
+    EXPECT_EQ(fileText(folder / "Ulvaro_save.sav.bak-2"), "second");
+    EXPECT_TRUE(fs::is_symlink(folder / "Ulvaro_save.sav.bak-3"));
+    EXPECT_EQ(fileText(tmp / "elsewhere.sav"), "outside");
+
+    // The backups are no saved games: the screen lists none, and the name is free again.
+    games.showSavedGamesScreen("saves", 3, true, true, nullptr);
+    games.deliver();
+    ASSERT_NE(games.screen(), nullptr);
+    EXPECT_TRUE(games.screen()->shown.empty());
+    EXPECT_EQ(commit("Ulvaro_save", bytes("new")), SavedGameStatus::Success);
+    EXPECT_EQ(fileText(folder / "Ulvaro_save.sav"), "new");
+}
+
 TEST_F(LocalGamesServiceTest, NeedsActivationAndSignIn) {
     EXPECT_EQ(open("Ulvaro_save").first, SavedGameStatus::InternalError);
     games.activate(ClientConfig{false, false});

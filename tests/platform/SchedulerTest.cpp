@@ -65,7 +65,7 @@ TEST_F(SchedulerTest, RunningCallbackSurvivesGrowthAndClear) {
         calls.push_back({tag, s.nowMicros()});
     });
     s.advance(0.6);
-    const std::vector<Call> want = {{"grow", 0}, {tag, 500000}};
+    const std::vector<Call> want = {{"grow", 0}, {tag, 0}};  // the new schedule's time starts at 0
     EXPECT_EQ(calls, want);
     EXPECT_EQ(s.pending(), 0u);
     s.advance(5);

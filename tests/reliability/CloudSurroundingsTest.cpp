@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,24 @@ struct CloudWorld {
     }
 };
 
+// Everything under a folder: each entry's path with its kind and content (a
+// link's target, a file's bytes), so that a test sees whether anything moved.
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        const std::string name = fs::relative(p, root).string();
+        if (fs::is_symlink(it->symlink_status()))
+            out[name] = "link to " + fs::read_symlink(p).string();
+        else if (fs::is_regular_file(it->symlink_status()))
+            out[name] = slurp(p);
+        else
+            out[name] = "folder";
+    }
+    return out;
+}
+
 // An expected log line; `service` lines are the games service's, which name the folder.
 struct Line {
     LogLevel level;
@@ -100,55 +119,67 @@ struct Line {
     bool service = false;
 };
 
+// Each fault is told in the log; a saved game that is there but cannot be
+// used is also told on the cloud panel with its reason, and neither applied
+// nor written over by a save.
 TEST(CloudSurroundings, SavedGameThatCannotBeReadIsToldAndNothingIsApplied) {
     const std::string good = laterRecord();
     const std::string half = good.substr(0, good.size() / 2);
     const std::string refused = "Cloud save record refused, the one in memory kept: ";
     const Line openRefused{LogLevel::Warning, "Error opening game: BadInputError"};
     const Line linkOut{LogLevel::Warning, "its file is a link out of the cloud folder", true};
+    const std::string linkOutWhy = "its file is a link out of the cloud folder";
     const struct Case {
         const char* name;
         std::function<void(CloudWorld&)> spoil;
         std::vector<Line> lines;
+        std::string unreadable;  // the reason on the panel; empty: nothing there to lose
     } cases[] = {
-        {"cloud folder missing", [](CloudWorld&) {}, {{LogLevel::Info, "No data saved to the cloud yet..."}}},
+        {"cloud folder missing", [](CloudWorld&) {}, {{LogLevel::Info, "No data saved to the cloud yet..."}}, ""},
         {"cloud folder is a plain file", [&](CloudWorld& w) { put(w.cloud, good); },
          {{LogLevel::Warning, "cannot read its file: Not a directory", true},
-          {LogLevel::Warning, "Error opening game: InternalError"}}},
+          {LogLevel::Warning, "Error opening game: InternalError"}},
+         "cannot read its file: Not a directory"},
         {"empty", [](CloudWorld& w) { put(w.file, ""); },
-         {{LogLevel::Info, "Loaded save string doesn't have any content"}}},
+         {{LogLevel::Info, "Loaded save string doesn't have any content"}}, ""},
         {"truncated", [&](CloudWorld& w) { put(w.file, half); },
          {{LogLevel::Warning, refused + std::to_string(std::count(half.begin(), half.end(), ' ') + 1) +
-                                  " fields instead of 52"}}},
+                                  " fields instead of 52"}},
+         std::to_string(std::count(half.begin(), half.end(), ' ') + 1) + " fields instead of 52"},
         {"death record not UTF-8", [](CloudWorld& w) { put(w.file, laterRecord("2:\xC0\xAF")); },
-         {{LogLevel::Warning, refused + "field 51 is not UTF-8 text"}}},
+         {{LogLevel::Warning, refused + "field 51 is not UTF-8 text"}}, "field 51 is not UTF-8 text"},
+        {"a line end inside the death record", [&](CloudWorld& w) { put(w.file, good + "\r\n0"); },
+         {{LogLevel::Warning, refused + "field 51 holds a control character (\"\\x0D\")"}},
+         "field 51 holds a control character (\"\\x0D\")"},
         {"a number not UTF-8", [&](CloudWorld& w) { put(w.file, "\xFE" + good.substr(1)); },
-         {{LogLevel::Warning, refused + "field 0 \"\xFE\" is not a 32-bit decimal integer"}}},
+         {{LogLevel::Warning, refused + "field 0 \"\\xFE\" is not a 32-bit decimal integer"}},
+         "field 0 \"\\xFE\" is not a 32-bit decimal integer"},
         {"larger than 64 KiB",
          [&](CloudWorld& w) { put(w.file, good + std::string(LocalGamesService::kMaxBytes + 1 - good.size(), '0')); },
          {{LogLevel::Warning, "its file is larger than 64 KiB", true},
-          {LogLevel::Warning, "Error reading game: InternalError"}}},
+          {LogLevel::Warning, "Error reading game: InternalError"}},
+         "its file is larger than 64 KiB"},
         {"a folder in its place", [](CloudWorld& w) { fs::create_directories(w.file); },
-         {{LogLevel::Warning, "its file is not a regular file", true}, openRefused}},
+         {{LogLevel::Warning, "its file is not a regular file", true}, openRefused}, "its file is not a regular file"},
         {"a link out of the cloud folder",
          [&](CloudWorld& w) {
              put(w.tmp / "elsewhere.sav", good);
              fs::create_directories(w.cloud);
              fs::create_symlink(w.tmp / "elsewhere.sav", w.file);
          },
-         {linkOut, openRefused}},
+         {linkOut, openRefused}, linkOutWhy},
         {"a link to a folder outside",
          [](CloudWorld& w) {
              fs::create_directories(w.cloud);
              fs::create_symlink(w.tmp.path(), w.file);
          },
-         {linkOut, openRefused}},
+         {linkOut, openRefused}, linkOutWhy},
         {"a dangling link",
          [](CloudWorld& w) {
              fs::create_directories(w.cloud);
              fs::create_symlink(w.tmp / "gone.sav", w.file);
          },
-         {linkOut, openRefused}},
+         {linkOut, openRefused}, linkOutWhy},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,15 +193,23 @@ TEST(CloudSurroundings, SavedGameThatCannotBeReadIsToldAndNothingIsApplied) {
             const std::string text = line.service ? w.service(line.text) : line.text;
             EXPECT_TRUE(w.logged(line.level, text)) << text;
         }
+        EXPECT_EQ(w.shown("CloudUnreadable"), !c.unreadable.empty());
+        EXPECT_EQ(w.scene->find("CloudUnreadable")->text, c.unreadable);
         w.invoke("ShowSave");
         EXPECT_TRUE(w.shown("NoSave"));
         w.invoke("Load");
         EXPECT_TRUE(w.shown("ErrorLoad"));
         EXPECT_EQ(w.loader.loads, 0);
         EXPECT_EQ(w.store.all(), before);
-        if (fs::exists(w.tmp / "elsewhere.sav")) {
-            EXPECT_EQ(slurp(w.tmp / "elsewhere.sav"), good);
-        }
+        if (c.unreadable.empty()) continue;
+        // Neither a save nor the save check writes over it.
+        const auto files = snapshot(w.tmp.path());
+        w.invoke("Test_Save");
+        w.invoke("SaveCheck");
+        w.run(2.5);
+        EXPECT_TRUE(w.logged(LogLevel::Warning, "Cloud saved game cannot be read (" + c.unreadable +
+                                                    "); progress not saved to the cloud until it is replaced."));
+        EXPECT_EQ(snapshot(w.tmp.path()), files);
     }
 }
 

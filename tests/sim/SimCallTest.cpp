@@ -7,6 +7,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -217,6 +218,26 @@ TEST(SimCall, RefusalsNameTheProblemAndLeaveTheStoreAlone) {
                   .status,
               2);
     EXPECT_FALSE(std::filesystem::exists(fresh));
+}
+
+// The case statistics are the simulator's own: each case's conditions in the
+// order applied (the drowning's fibrillation before its asphyxia), every case
+// counted once.
+TEST(SimCases, CombinationsKeepTheOrderOfTheConditions) {
+    test::TempDir dir;
+    const SimRun r = sim({"cases", "--course", "5", "--count", "300", "--seed", "1"}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t at = r.out.find("\"combinations\": {");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string combinations = r.out.substr(at);
+    EXPECT_NE(combinations.find("\"VentricalFibrillation+Asfiksiya\": "), std::string::npos) << combinations;
+    EXPECT_EQ(combinations.find("\"Asfiksiya+VentricalFibrillation\""), std::string::npos) << combinations;
+    EXPECT_NE(combinations.find("\"Bleeding+Cherepno+PneumoToraks+InnerBleeding\": "), std::string::npos);
+    long total = 0;
+    std::istringstream counts(combinations);
+    for (std::string word; counts >> word;)
+        if (std::isdigit(static_cast<unsigned char>(word.front()))) total += std::stol(word);
+    EXPECT_EQ(total, 300);
 }
 
 TEST(SimBatch, PoliciesReportOutcomesAndSpeed) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "cases/Sostoyaniya.h"
 #include "persistence/StoreKeys.h"
 
 namespace ulvaro::test {
@@ -10,7 +11,9 @@ TestScene::TestScene(std::uint64_t seed, bool useScripted, int mode)
     : seeded(seed), random(useScripted ? static_cast<Random*>(&scripted) : &seeded) {
     if (auto err = loadContent(ULVARO_CONTENT_DIR, "en", content)) throw std::runtime_error(*err);
     store.setInt(keys::Mode, mode);
-    scene = buildGameScene(Services{scheduler, *random, log, store, nullptr, &content});
+    scene = buildGameScene(Services{scheduler, *random, log, store, nullptr, &content}, [this](GameScene& s) {
+        s.central.sostoyaniya->OnCondition = [this](const char* op) { applied.emplace_back(op); };
+    });
     scripted.resetDraws();  // tests count the draws of what they do, not of the scene's start
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "flow/GameScene.h"
 #include "platform/Content.h"
@@ -30,6 +32,8 @@ struct TestScene {
     Random* random;
     Content content;  // the English content of content/
     std::unique_ptr<GameScene> scene;
+    // The condition operations applied to the patient, in order.
+    std::vector<std::string> applied;
     CentralObject& c() { return scene->central; }
 };
 

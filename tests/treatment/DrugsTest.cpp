@@ -203,6 +203,7 @@ TEST_F(DrugsTest, AmiodaroneEndsTheTutorialOnce) {
     SceneObject& lastPanel = t.scene->object("HomeTutorial");
     t.c().mainGame->HomeTutorial = &lastPanel;
     lastPanel.SetActive(false);
+    t.store.setInt(keys::Mode, 0);  // the tutorial is a career call
     t.scheduler.setSpeed(1);
     d.Amiodaraon();
     EXPECT_EQ(t.scheduler.speed(), 0.0f);

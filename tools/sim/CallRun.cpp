@@ -46,13 +46,25 @@ std::unique_ptr<Policy> makePolicy(const std::string& name) {
     return nullptr;
 }
 
-std::string conditionsOf(const Sostoyaniya& s) {
+void ConditionLog::listen(Sostoyaniya& patient) {
+    patient.OnCondition = [this](const char* operation) { applied_.emplace_back(operation); };
+}
+
+void ConditionLog::listen(SceneHost& host) {
+    host.onWired = [this](GameScene& scene) {
+        applied_.clear();
+        listen(*scene.central.sostoyaniya);
+    };
+}
+
+std::string ConditionLog::text() const {
     std::string out;
-    for (const std::string& op : s.Applied) out += (out.empty() ? "" : "+") + op;
+    for (const std::string& op : applied_) out += (out.empty() ? "" : "+") + op;
     return out.empty() ? "none" : out;
 }
 
-CallEnd runCall(SceneHost& host, std::uint64_t maxSteps, Policy* policy, bool stopWhenIdle) {
+CallEnd runCall(SceneHost& host, const ConditionLog& conditions, std::uint64_t maxSteps, Policy* policy,
+                bool stopWhenIdle) {
     CallEnd end;
     bool captured = false;
     Scheduler& scheduler = host.services().scheduler;
@@ -64,7 +76,7 @@ CallEnd runCall(SceneHost& host, std::uint64_t maxSteps, Policy* policy, bool st
                       : c.mainGame->hospital     ? "hospital"
                                                  : "timeout";
         end.gameSeconds = scheduler.now();
-        end.conditions = conditionsOf(*c.sostoyaniya);
+        end.conditions = conditions.text();
         end.difficult = c.sostoyaniya->difficult;
         captured = true;
     };

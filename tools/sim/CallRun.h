@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "flow/SceneHost.h"
 
@@ -29,12 +30,27 @@ struct CallEnd {
     float difficult = 0;
 };
 
-// Condition operations applied to the patient, in order, joined by "+"; "none".
-std::string conditionsOf(const Sostoyaniya& s);
+// The condition operations applied to one patient, in order: the case
+// statistics, kept here rather than in the game.
+class ConditionLog {
+public:
+    // From now on the operations applied to this patient.
+    void listen(Sostoyaniya& patient);
+    // The patient of every game scene the host builds from now on, each new
+    // scene starting a new list.
+    void listen(SceneHost& host);
+    // Joined by "+"; "none".
+    std::string text() const;
+
+private:
+    std::vector<std::string> applied_;
+};
 
 // Runs the game scene loaded in the host until it leaves for the menu or
 // `maxSteps` frames have run. With `stopWhenIdle` the run also ends once the
 // host's script is done and game time stands still (nobody is left to resume).
-CallEnd runCall(SceneHost& host, std::uint64_t maxSteps, Policy* policy, bool stopWhenIdle);
+// `conditions` listens to the host's scenes.
+CallEnd runCall(SceneHost& host, const ConditionLog& conditions, std::uint64_t maxSteps, Policy* policy,
+                bool stopWhenIdle);
 
 }  // namespace ulvaro::sim

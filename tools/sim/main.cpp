@@ -45,7 +45,6 @@
 namespace {
 
 using namespace ulvaro;
-using sim::conditionsOf;
 using sim::jsonNumber;
 using sim::jsonString;
 
@@ -206,12 +205,14 @@ int runCases(const Options& o) {
         store.setInt(keys::Course, static_cast<int>(level));
         store.setInt(keys::Mode, 3);  // a scene with no mode started: the draw below is the only one
         auto scene = buildGameScene(Services{scheduler, rng, log, store, nullptr, &content});
+        sim::ConditionLog conditions;
+        conditions.listen(*scene->central.sostoyaniya);
         if (random)
             scene->central.generateProblem->GenerateRandom();
         else
             scene->central.generateProblem->Generate();
         ++reasons[shownReason(*scene)];
-        ++combinations[conditionsOf(*scene->central.sostoyaniya)];
+        ++combinations[conditions.text()];
     }
     auto object = [](const std::map<std::string, long long>& m) {
         std::string out = "{";
@@ -345,6 +346,8 @@ int runCall(const Options& o) {
     SceneHost host(Services{scheduler, rng, log, store, nullptr, &content});
     host.endAtMenu = true;
     host.setScript(script);
+    sim::ConditionLog conditions;
+    conditions.listen(host);
     host.loadNow(1);
     if (trace) {
         traceHeader(trace);
@@ -352,7 +355,7 @@ int runCall(const Options& o) {
         scheduler.repeat(0, 0.05, [trace, c, &scheduler] { traceRow(trace, scheduler.now(), *c); });
     }
     const auto maxSteps = static_cast<std::uint64_t>(std::ceil(maxSeconds / SceneHost::kStep));
-    const sim::CallEnd end = sim::runCall(host, maxSteps, nullptr, true);
+    const sim::CallEnd end = sim::runCall(host, conditions, maxSteps, nullptr, true);
     if (trace) std::fclose(trace);
 
     const auto after = store.all();
@@ -422,10 +425,13 @@ int runBatch(const Options& o) {
         SceneHost host(Services{scheduler, rng, log, store, nullptr, &content});
         host.endAtMenu = true;
         const auto policy = sim::makePolicy(isChaos ? "none" : policyName);
+        sim::ConditionLog conditions;
+        conditions.listen(host);
         host.loadNow(1);
         if (chaos) chaos->attach(host);
         ChaosPolicy chaosPolicy{chaos ? &*chaos : nullptr};
-        const sim::CallEnd end = sim::runCall(host, maxSteps, chaos ? &chaosPolicy : policy.get(), false);
+        const sim::CallEnd end =
+            sim::runCall(host, conditions, maxSteps, chaos ? &chaosPolicy : policy.get(), false);
         gameSecondsTotal += end.gameSeconds;
         ++outcomes[end.outcome];
     }
