@@ -105,6 +105,20 @@ void caption(Ui& ui, const std::string& s, float type) {
     ImGui::SetWindowFontScale(type);
 }
 
+// The heading of a panel over the call.
+void title(Ui& ui, const std::string& s, ImVec4 color) {
+    if (ui.bigFont) {
+        ImGui::PushFont(ui.bigFont);
+        ImGui::SetWindowFontScale(0.7f);
+    }
+    ui.label(s, color);
+    if (ui.bigFont) {
+        ImGui::SetWindowFontScale(1.0f);
+        ImGui::PopFont();
+    }
+    ImGui::Separator();
+}
+
 // Lays buttons out in rows of `columns` equal cells.
 class Grid {
 public:
@@ -919,18 +933,6 @@ void GameView::drawHad(GameScene& scene, Ui& ui) {
 }
 
 void GameView::drawResult(GameScene& scene, Ui& ui) {
-    auto title = [&](const std::string& s, ImVec4 color) {
-        if (ui.bigFont) {
-            ImGui::PushFont(ui.bigFont);
-            ImGui::SetWindowFontScale(0.7f);
-        }
-        ui.label(s, color);
-        if (ui.bigFont) {
-            ImGui::SetWindowFontScale(1.0f);
-            ImGui::PopFont();
-        }
-        ImGui::Separator();
-    };
     auto line = [&](const char* object, const char* label, ImVec4 color) {
         if (!ui.shown(scene, object)) return;
         auto tag = ui.of(object);
@@ -939,12 +941,12 @@ void GameView::drawResult(GameScene& scene, Ui& ui) {
     };
     if (ui.shown(scene, "HomeBad")) {
         auto tag = ui.of("HomeBad");
-        title(ui.text("view.HomeBad"), kRed);
+        title(ui, ui.text("view.HomeBad"), kRed);
     }
     if (ui.shown(scene, "HomeGood")) {
         {
             auto tag = ui.of("HomeGood");
-            title(ui.text("view.HomeGood"), kGreen);
+            title(ui, ui.text("view.HomeGood"), kGreen);
         }
         line("Stavka", "view.Stavka", kWhite);
         line("DiagnosYes", "view.DiagnosYes", kGreen);
@@ -956,7 +958,7 @@ void GameView::drawResult(GameScene& scene, Ui& ui) {
     if (ui.shown(scene, "Hospital")) {
         {
             auto tag = ui.of("Hospital");
-            title(ui.text("view.Hospital"), kGreen);
+            title(ui, ui.text("view.Hospital"), kGreen);
         }
         line("StavkaH", "view.Stavka", kWhite);
         line("DiagnosYesH", "view.DiagnosYes", kGreen);
@@ -980,25 +982,13 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         auto tag = ui.of(name);
         ui.record("panel", name, ImGui::GetWindowPos(), add(ImGui::GetWindowPos(), ImGui::GetWindowSize()));
     };
-    auto title = [&](const std::string& s, ImVec4 color) {
-        if (ui.bigFont) {
-            ImGui::PushFont(ui.bigFont);
-            ImGui::SetWindowFontScale(0.7f);
-        }
-        ui.label(s, color);
-        if (ui.bigFont) {
-            ImGui::SetWindowFontScale(1.0f);
-            ImGui::PopFont();
-        }
-        ImGui::Separator();
-    };
     const float full = 560;
     const bool final = ui.shown(scene, "FinalPanel");
 
     if (ui.shown(scene, "BrainDeathDeath")) {
         panel("BrainDeathDeath", full);
         auto tag = ui.of("BrainDeathDeath");
-        title(ui.text("view.BrainDeathDeath"), kRed);
+        title(ui, ui.text("view.BrainDeathDeath"), kRed);
         ui.label(ui.text("view.SurvivedFor") + " " + ui.textOf(scene, "Timeer2"), kWhite);
         ui.label(ui.text("view.DeathRecordHint"), kGrey);
         ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, 0});
@@ -1007,7 +997,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
     if (ui.shown(scene, "BrainDeath")) {
         panel("BrainDeath", full);
         auto tag = ui.of("BrainDeath");
-        title(ui.text("view.BrainDeath"), kRed);
+        title(ui, ui.text("view.BrainDeath"), kRed);
         ui.label(ui.text("view.BrainDeathText"), kGrey);
         ui.label(ui.text("view.PatientHad") + ":", kGrey, false);
         drawHad(scene, ui);
@@ -1021,7 +1011,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         const float width = std::min(820.0f, display.x - 20);
         panel("DiagnosPanel", width);
         auto tag = ui.of("DiagnosPanel");
-        title(ui.text("view.Diagnosis"), kWhite);
+        title(ui, ui.text("view.Diagnosis"), kWhite);
         ui.label(ui.text("view.DiagnosisHint"), kGrey);
         if (ui.shown(scene, "RedPanel")) {
             auto red = ui.of("RedPanel");
@@ -1048,7 +1038,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
     if (ui.shown(scene, "NeVseSostoytaniya") && !final) {
         panel("NeVseSostoytaniya", full);
         auto tag = ui.of("NeVseSostoytaniya");
-        title(ui.text("view.NeVseSostoytaniya"), kOrange);
+        title(ui, ui.text("view.NeVseSostoytaniya"), kOrange);
         if (ui.shown(scene, "NeVseSostoytaniyaTExt")) {
             auto text = ui.of("NeVseSostoytaniyaTExt");
             ui.label(ui.text("view.NeVseSostoytaniyaTExt"), kGrey);
@@ -1077,7 +1067,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         if (!ui.shown(scene, t)) continue;
         panel(t, 600);
         auto tag = ui.of(t);
-        title(ui.text(std::string("view.") + t + "Title"), kCyan);
+        title(ui, ui.text(std::string("view.") + t + "Title"), kCyan);
         ui.label(ui.text(std::string("view.") + t), kWhite);
         // The welcome leads on to the amiodarone lesson; the others resume the call.
         const std::string next = std::string(t) == "Welcome" ? "AmiodarTutorial" : "unPause";
@@ -1090,7 +1080,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
     if (ui.shown(scene, "LeavePanel")) {
         panel("LeavePanel", full);
         auto tag = ui.of("LeavePanel");
-        title(ui.text("view.LeaveTitle"), kOrange);
+        title(ui, ui.text("view.LeaveTitle"), kOrange);
         ui.label(ui.text(scene.services().store.getInt(keys::Mode) == 1 ? "view.LeaveDeathText" : "view.LeaveText"),
                  kWhite);
         const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
@@ -1104,7 +1094,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
     if (ui.shown(scene, "SettingsPanel")) {
         panel("SettingsPanel", 520);
         auto tag = ui.of("SettingsPanel");
-        title(ui.text("view.Settings"), kWhite);
+        title(ui, ui.text("view.Settings"), kWhite);
         drawSettings(scene, ui);
         ImGui::Separator();
         ui.button(ui.text("view.CloseSettings") + " [Esc]", "close SettingsPanel", std::nullopt, true, {-1, 0});
