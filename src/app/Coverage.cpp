@@ -15,10 +15,16 @@ bool shownIn(const Scene& scene, const std::string& name) {
 
 }  // namespace
 
-bool wanted(const Coverage& row, const Scene& scene) {
+bool wanted(const Coverage& row, const Scene& scene, const std::vector<Coverage>* table) {
     if (row.drawn.empty()) return false;
     if (row.when) return row.when(scene);
-    return shownIn(scene, row.name) && (row.within.empty() || shownIn(scene, row.within));
+    if (!shownIn(scene, row.name)) return false;
+    if (row.within.empty()) return true;
+    // A panel inside a panel: drawn while the outer one is.
+    if (table)
+        for (const Coverage& panel : *table)
+            if (panel.name == row.within && !panel.drawn.empty()) return wanted(panel, scene, table);
+    return shownIn(scene, row.within);
 }
 
 std::vector<ObjectState> coverageState(const std::vector<Coverage>& table, const Scene& scene,
@@ -28,7 +34,7 @@ std::vector<ObjectState> coverageState(const std::vector<Coverage>& table, const
         if (!w.object.empty()) drawn.insert(w.object);
     std::vector<ObjectState> out;
     out.reserve(table.size());
-    for (const Coverage& row : table) out.push_back({row.name, wanted(row, scene), drawn.count(row.name) != 0});
+    for (const Coverage& row : table) out.push_back({row.name, wanted(row, scene, &table), drawn.count(row.name) != 0});
     return out;
 }
 

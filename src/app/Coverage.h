@@ -18,7 +18,8 @@ struct Coverage {
     std::string drawn;
     // Why nothing is drawn, when `drawn` is empty.
     std::string why;
-    // Drawn only while this object is shown too (the panel it sits on).
+    // Drawn only while this object is shown too (the panel it sits on); when
+    // the table has a row that draws that panel, only while that row's panel is drawn.
     std::string within;
     // When the view draws it, if not simply while it is shown (and `within` is).
     bool (*when)(const Scene&) = nullptr;
@@ -27,8 +28,9 @@ struct Coverage {
 const std::vector<Coverage>& gameCoverage();
 const std::vector<Coverage>& menuCoverage();
 
-// Whether the rules want the row drawn in this state of the scene.
-bool wanted(const Coverage& row, const Scene& scene);
+// Whether the rules want the row drawn in this state of the scene; `table`
+// holds the rows of the panels it sits on.
+bool wanted(const Coverage& row, const Scene& scene, const std::vector<Coverage>* table = nullptr);
 
 // Each row's object: wanted by the rules, and drawn by one of the widgets.
 std::vector<ObjectState> coverageState(const std::vector<Coverage>& table, const Scene& scene,

@@ -114,10 +114,16 @@ public:
         style.FrameRounding = 5;
         style.WindowRounding = 8;
         style.FramePadding = {8, 6};
-        // DejaVu carries the Cyrillic of the Russian texts.
+        // DejaVu carries the Cyrillic of the Russian texts, and the dashes of
+        // their punctuation.
         const std::string regular = std::string(kFontDir) + "DejaVuSans.ttf";
         const std::string bold = std::string(kFontDir) + "DejaVuSans-Bold.ttf";
-        const ImWchar* ranges = io.Fonts->GetGlyphRangesCyrillic();
+        ImFontGlyphRangesBuilder glyphs;
+        glyphs.AddRanges(io.Fonts->GetGlyphRangesCyrillic());
+        static const ImWchar punctuation[] = {0x2010, 0x205E, 0};
+        glyphs.AddRanges(punctuation);
+        glyphs.BuildRanges(&glyphRanges_);
+        const ImWchar* ranges = glyphRanges_.Data;
         if (std::filesystem::exists(regular) && std::filesystem::exists(bold)) {
             io.Fonts->AddFontFromFileTTF(regular.c_str(), 17.0f, nullptr, ranges);
             ui.bigFont = io.Fonts->AddFontFromFileTTF(bold.c_str(), 40.0f, nullptr, ranges);
@@ -143,6 +149,7 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
+    ImVector<ImWchar> glyphRanges_;  // the font atlas reads them until it is built
     bool imgui_ = false;
     bool vsync_ = false;
     int refresh_ = 60;
@@ -300,7 +307,7 @@ private:
             gameView_.sounds(*g, audio_);
         } else if (MenuScene* m = host_.menu()) {
             menuView_.draw(*m, ui_, host_.services().games);
-            menuView_.sounds(*m, audio_);
+            menuView_.sounds(*m, ui_, audio_);
         }
         ImGui::Render();
         int w = 0, h = 0;

@@ -23,6 +23,7 @@ void wireCloud(MenuScene& scene) {
     save.NoSave = &label(scene, "NoSave", false);
     save.mySave = &label(scene, "mySave", false);
     save.ErrorLoad = &label(scene, "ErrorLoad", false);
+    save.SaveDate = &label(scene, "SaveDate", false);
 
     CloudDelay& delay = scene.add<CloudDelay>(services.scheduler);
     scene.cloudDelay = &delay;
@@ -47,6 +48,7 @@ void wireCloud(MenuScene& scene) {
             if (i && *i >= 0) games->screenDelete(static_cast<std::size_t>(*i));
         });
         c.add("SavedGamesClose", [games] { games->screenClose(); });
+        c.add("SavedGamesCreate", [&save] { save.NewSave(); });
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ public:
     SceneObject* NoSave = nullptr;
     SceneObject* mySave = nullptr;
     SceneObject* ErrorLoad = nullptr;
+    // When the cloud's record was saved, shown with the summary.
+    SceneObject* SaveDate = nullptr;
 
     void SaveCheck();
     void Prepare() { LoadFromCloud(); }
@@ -30,12 +33,17 @@ public:
     void ShowSave();
     void Load();
     void showUI();
+    // "New saved game" on the saved-games screen: the game's saved game made
+    // anew there, holding the local progress.
+    void NewSave();
     void LoadFromCloud() { startRead(false); }
     void SaveToCloud();
     void Save();
 
     // The in-memory record: the last one read from or written to the cloud.
     const std::string& record() const { return saveString; }
+    // When that record was saved to the cloud (ms since the epoch; 0: unknown).
+    std::int64_t savedAt() const { return savedAtMs_; }
 
 private:
     // Where the save check's own read stands.
@@ -45,11 +53,15 @@ private:
     void startRead(bool forCheck);
     void opened(bool saving, bool forCheck, const std::string& text, SavedGameStatus status,
                 const SavedGameMetadata& game);
-    void readDone(bool forCheck, SavedGameStatus status, const std::optional<GamesService::Bytes>& data);
+    void readDone(bool forCheck, std::int64_t savedAt, SavedGameStatus status,
+                  const std::optional<GamesService::Bytes>& data);
     void readFinished(bool forCheck, bool failed);
     // The save step of the save check, once its read has answered.
     void checkDue();
-    void showScreen(const std::string& title);
+    // The summary follows what became known of the cloud; an answer never
+    // touches the scene itself, so it runs on the next tick.
+    void summaryDue();
+    void SaveLocal();
 
     template <class F>
     auto guarded(F f) {
@@ -62,6 +74,7 @@ private:
     Services& services_;
     bool m_saving = false;
     std::string saveString;
+    std::int64_t savedAtMs_ = 0;
     CheckRead checkRead_ = CheckRead::None;
     bool checkWaiting_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

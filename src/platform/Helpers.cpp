@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 
 namespace ulvaro {
@@ -15,6 +16,15 @@ int roundHalfEven(double v) {
     if (f >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
     if (f <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
     return static_cast<int>(f);
+}
+
+std::string localDateText(std::int64_t msSinceEpoch) {
+    if (msSinceEpoch <= 0) return {};
+    const auto t = static_cast<std::time_t>(msSinceEpoch / 1000);
+    std::tm tm{};
+    char buf[32];
+    if (!localtime_r(&t, &tm) || std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm) == 0) return {};
+    return buf;
 }
 
 LabelText& LabelText::operator<<(int v) {
