@@ -824,12 +824,13 @@ void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
     const PreferenceStore& store = scene.services().store;
     ui.label(ui.text("menu.Language"), kGrey, false);
     const bool russian = store.getString(keys::Language) == "ru";
+    const float h = half();
     for (int language = 0; language < 2; ++language) {
         if (language > 0) ImGui::SameLine();
         const bool chosen = (language == 1) == russian;
         if (chosen) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.25f, 0.45f, 0.75f, 1});
         ui.button(ui.text(language == 1 ? "menu.Language.ru" : "menu.Language.en"), "SetLanguage", language, true,
-                  {half(), 0});
+                  {h, 0});
         if (chosen) ImGui::PopStyleColor();
     }
     ImGui::Spacing();
@@ -842,7 +843,6 @@ void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
                     {"view.Sound", keys::Sound, "SetSound"},
                     {"view.PulseSound", keys::Pulse, "SetPulse"},
                     {"view.Shake", keys::Shake, "SetShake"}};
-    const float h = half();
     for (int i = 0; i < 4; ++i) {
         if (i % 2 == 1) ImGui::SameLine();
         const bool on = store.getInt(switches[i].key) != 0;

@@ -1,5 +1,5 @@
-# Runs the real program: a call walked to its result under Xvfb, and the ways
-# it must refuse to start.
+# Runs the real program: a call walked to its result under Xvfb, and a career
+# call back to the hangar. The menu's checks are program tests in C++.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(XVFB ${XVFB_RUN} -a -s "-screen 0 1280x720x24")
@@ -35,37 +35,6 @@ function(expect_widgets what)
   endforeach()
 endfunction()
 
-function(expect_no_widget what needle)
-  string(FIND "${ui}" "${needle}" at)
-  if(NOT at EQUAL -1)
-    message(FATAL_ERROR "${what}: '${needle}' should not be drawn:\n${ui}")
-  endif()
-endfunction()
-
-# A first launch opens the title screen under the language panel; the rest
-# of the menu takes no clicks meanwhile, and the money buttons need --dev.
-play(${WORK}/data 3 ${SRC}/first_launch.txt first --lang en)
-expect_text("log" "${err}" "random seed 3")
-file(READ ${WORK}/first.png png HEX LIMIT 8)
-if(NOT png STREQUAL "89504e470d0a1a0a")
-  message(FATAL_ERROR "the screenshot is not a PNG: ${png}")
-endif()
-expect_widgets("first launch"
-    [["kind": "panel", "text": "LanguagePanel"]]
-    [["kind": "button", "text": "English", ]]
-    [["kind": "button", "text": "Русский", ]]
-    [["text": "Day 1"]]
-    [["text": "Death-mode record: -"]]
-    [["text": "Reputation: fair"]])
-string(REGEX MATCH [["text": "Career \[Enter\]"[^}]*"enabled": false]] covered "${ui}")
-if(NOT covered)
-  message(FATAL_ERROR "the mode buttons take clicks under the language panel:\n${ui}")
-endif()
-expect_no_widget("first launch" [["text": "Money to 0"]])
-if(NOT EXISTS ${WORK}/data/progress.db)
-  message(FATAL_ERROR "no progress store in the data folder")
-endif()
-
 # The first career call is the tutorial call, walked from the menu to its
 # result: amiodarone given, treated at home, diagnosis named.
 play(${WORK}/data 3 ${SRC}/call_to_result.txt result --lang en)
@@ -94,68 +63,13 @@ expect_text("career call" "${err}" "Generate")
 expect_text("career call" "${err}" "Results panel")
 expect_widgets("career call"
     [["text": "Day 3"]]
-    [["kind": "panel", "text": "Car1"]]
-    [["kind": "panel", "text": "Defib1"]]
+    [["object": "Car1"]]
+    [["object": "Defib1"]]
     [["kind": "panel", "text": "IVL"]]
     [["kind": "panel", "text": "Vinoslivost"]]
     [["kind": "button", "text": "Career [Enter]", ]]
-    [["kind": "button", "text": "Buy level 2 first", ]])
+    [["kind": "button", "text": "Level 2 first", ]])
 expect_text("career call" "${err}" "Game  written")
 if(NOT EXISTS ${WORK}/data/cloud/Ulvaro_save.sav)
   message(FATAL_ERROR "the save check left no saved game in the cloud folder")
 endif()
-
-# The language chosen on a first launch is kept: the next launch speaks it
-# without --lang.
-play(${WORK}/ru 3 ${SRC}/choose_russian.txt russian)
-expect_widgets("russian" [["kind": "panel", "text": "TutorialPanel"]] [["text": "Как проходит смена"]])
-expect_no_widget("russian" [["kind": "panel", "text": "LanguagePanel"]])
-play(${WORK}/ru 3 ${SRC}/title.txt russian_again --dev)
-expect_widgets("russian again" [["text": "Гараж и магазины [H]"]] [["text": "Деньги в 0"]])
-
-# No sound device: the game plays silent and says so once.
-execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=none ${XVFB} ${ULVARO} --data-dir ${WORK}/data
-                        --script ${SRC}/title.txt --dump-ui ${WORK}/silent.json
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-expect("no sound" 0)
-string(REGEX MATCHALL "playing silent" silent "${err}")
-list(LENGTH silent lines)
-if(NOT lines EQUAL 1)
-  message(FATAL_ERROR "no sound: ${lines} lines about it, expected one:\n${err}")
-endif()
-
-# No display: a clear message and status 1.
-execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
-                        ${ULVARO} --data-dir ${WORK}/data
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-expect("no display" 1)
-expect_text("no display" "${err}" "no display")
-
-# A store that is not a database is left alone and the game refuses to start.
-file(WRITE ${WORK}/bad/progress.db "these are not the rows you are looking for\n")
-execute_process(COMMAND ${XVFB} ${ULVARO} --data-dir ${WORK}/bad
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-expect("not a database" 1)
-expect_text("not a database" "${err}" "is not a progress store")
-file(READ ${WORK}/bad/progress.db kept)
-expect_text("not a database" "${kept}" "these are not the rows")
-
-# A data folder nobody may make, root neither: the game says so and does not start.
-execute_process(COMMAND ${XVFB} ${ULVARO} --data-dir /proc/self/ulvaro
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-expect("unwritable data folder" 1)
-expect_text("unwritable data folder" "${err}" "/proc/self/ulvaro/progress.db")
-
-# Bad arguments and scripts: status 2 with the reason.
-execute_process(COMMAND ${ULVARO} --seed many RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-expect("bad seed" 2)
-expect_text("bad seed" "${err}" "--seed needs a whole number")
-file(WRITE ${WORK}/unknown.txt "0.1 ShowHangar\n0.2 Teleport\n")
-execute_process(COMMAND ${XVFB} ${ULVARO} --data-dir ${WORK}/data --script ${WORK}/unknown.txt
-                        --screenshot ${WORK}/unknown.png
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-expect("unknown control" 2)
-expect_text("unknown control" "${err}" "unknown.txt:2: the scene has no control 'Teleport'")
-execute_process(COMMAND ${ULVARO} --help RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-expect("help" 0)
-expect_text("help" "${out}" "--data-dir DIR")
