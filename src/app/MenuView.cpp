@@ -95,6 +95,12 @@ void heading(Ui& ui, const std::string& s, ImVec4 color) {
     ImGui::Separator();
 }
 
+// The foot of a panel: the button that closes it, as Esc does.
+void closeButton(Ui& ui, const std::string& control) {
+    ImGui::Separator();
+    ui.button(ui.text("Control.close") + " [Esc]##" + control, control, std::nullopt, true, {-1, 0});
+}
+
 // Two buttons side by side filling the width.
 float half() { return (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2; }
 
@@ -552,26 +558,25 @@ void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
         if (current == 1 || current == 2) ui.label(ui.text(p + "Level" + std::to_string(current + 1)), kGrey, false);
         if (current == 3) ui.label(ui.text("menu.AllLevels"), kGrey, false);
         row(3);
-        const std::string bought = ui.text("Kuplenno");
-        if (ui.shown(scene, p + "Buy2")) {
-            auto tag = ui.of(p + "Buy2");
-            ui.button(priced(ui, "menu.BuyNext", 2, price2[c]) + "##b2" + name, p + "Buy2F", std::nullopt,
-                      money >= price2[c]);
-        } else if (ui.shown(scene, p + "Kuplenno2")) {
-            auto tag = ui.of(p + "Kuplenno2");
-            ui.plainButton("2: " + bought + "##k2" + name, false);
-        }
+        // A level for sale, or its mark once bought.
+        auto offer = [&](int level, int price) {
+            const std::string l = std::to_string(level);
+            if (ui.shown(scene, p + "Buy" + l)) {
+                auto tag = ui.of(p + "Buy" + l);
+                ui.button(priced(ui, "menu.BuyNext", level, price) + "##b" + l + name, p + "Buy" + l + "F",
+                          std::nullopt, money >= price);
+            } else if (ui.shown(scene, p + "Kuplenno" + l)) {
+                auto tag = ui.of(p + "Kuplenno" + l);
+                ui.plainButton(l + ": " + ui.text("Kuplenno") + "##k" + l + name, false);
+            }
+        };
+        offer(2, price2[c]);
         ImGui::SameLine();
         if (ui.shown(scene, p + "Before3")) {
             auto tag = ui.of(p + "Before3");
             ui.plainButton(ui.text("Before3") + "##f3" + name, false);
-        } else if (ui.shown(scene, p + "Buy3")) {
-            auto tag = ui.of(p + "Buy3");
-            ui.button(priced(ui, "menu.BuyNext", 3, price3[c]) + "##b3" + name, p + "Buy3F", std::nullopt,
-                      money >= price3[c]);
-        } else if (ui.shown(scene, p + "Kuplenno3")) {
-            auto tag = ui.of(p + "Kuplenno3");
-            ui.plainButton("3: " + bought + "##k3" + name, false);
+        } else {
+            offer(3, price3[c]);
         }
         end(name);
     }
@@ -769,8 +774,7 @@ void MenuView::drawSavedGames(const SavedGamesScreen& s, Ui& ui, ImVec2 display)
     // The game keeps one saved game of its own; a new one is made only while there is none.
     if (s.allowCreate) ui.button(ui.text("menu.NewSave"), "SavedGamesCreate", std::nullopt, !ours, {-1, 0});
     if (!cloudFolder.empty()) ui.label(filled(ui.text("menu.CloudFolder"), "{folder}", cloudFolder), kGrey);
-    ImGui::Separator();
-    ui.button(ui.text("Control.close") + " [Esc]", "SavedGamesClose", std::nullopt, true, {-1, 0});
+    closeButton(ui, "SavedGamesClose");
     ImGui::End();
 }
 
@@ -812,8 +816,7 @@ void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
                   !wrong, {-1, 0});
     }
     ImGui::PopStyleVar();
-    ImGui::Separator();
-    ui.button(ui.text("Control.close") + " [Esc]##exam", "close ExamPanel", std::nullopt, true, {-1, 0});
+    closeButton(ui, "close ExamPanel");
     ImGui::End();
 }
 
@@ -850,8 +853,7 @@ void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
                       switches[i].control,
                   switches[i].control, on ? 0 : 1, true, {h, 0});
     }
-    ImGui::Separator();
-    ui.button(ui.text("Control.close") + " [Esc]##settings", "close SettingsPanel", std::nullopt, true, {-1, 0});
+    closeButton(ui, "close SettingsPanel");
     ImGui::End();
 }
 
