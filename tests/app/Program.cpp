@@ -122,6 +122,9 @@ Played launch(const std::vector<std::string>& arguments, const fs::path& files, 
     auto set = [&env](const std::string& name) {
         return std::any_of(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
     };
+#ifdef ULVARO_PROGRAM_ASAN_OPTIONS
+    if (!set("ASAN_OPTIONS")) env.push_back(std::string("ASAN_OPTIONS=") + ULVARO_PROGRAM_ASAN_OPTIONS);
+#endif
     if (display) env.push_back("DISPLAY=" + Display::name());
     if (!set("SDL_AUDIODRIVER")) env.push_back("SDL_AUDIODRIVER=dummy");
     for (char** e = environ; *e; ++e) {
