@@ -1,8 +1,8 @@
 #include "menu/GPG_CloudSaveSystem.h"
 
 #include "persistence/SaveRecord.h"
-#include "platform/Helpers.h"
 #include "persistence/StoreKeys.h"
+#include "platform/Helpers.h"
 
 namespace ulvaro {
 
@@ -148,10 +148,10 @@ void GPG_CloudSaveSystem::Save() {
         const auto cloud = record::parse(saveString, why);
         if (cloud && store.getInt(keys::Day) < cloud->day) return;  // the cloud is a later day
     }
-    SaveLocal();
+    saveLocal();
 }
 
-void GPG_CloudSaveSystem::SaveLocal() {
+void GPG_CloudSaveSystem::saveLocal() {
     saveString = record::build(services_.store);
     savedAtMs_ = 0;  // known once the write is done
     services_.log.info(saveString);
@@ -218,7 +218,7 @@ void GPG_CloudSaveSystem::NewSave() {
     // The service refuses, and says why, when the game's saved game is there already.
     if (!games || !games->screenCreate(m_saveName)) return;
     // Made empty just now, it hides no later day: the local progress goes there.
-    SaveLocal();
+    saveLocal();
 }
 
 }  // namespace ulvaro

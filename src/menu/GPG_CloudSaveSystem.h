@@ -61,7 +61,8 @@ private:
     // The summary follows what became known of the cloud; an answer never
     // touches the scene itself, so it runs on the next tick.
     void summaryDue();
-    void SaveLocal();
+    // The local progress as the in-memory record, written to the cloud.
+    void saveLocal();
 
     template <class F>
     auto guarded(F f) {
