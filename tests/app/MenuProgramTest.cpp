@@ -103,6 +103,13 @@ const Visit kVisits[] = {
      "0.8 Vinoslivost.Buy2F\n0.9 Vinoslivost.Buy2F\n1.0 ScaleUI 60\n",
      {"EquipmentShop", "IVL.Kuplenno2", "IVL.Buy3", "Infusion.Before3", "Defibrill.Kuplenno3", "Defib3", "Car1",
       "TimeS.PriceO3", "TimeS.Vinosliv2", "Vinoslivost.Vinosliv3", "ScaleUI", "CameraMove"}},
+    {"hangar_equipment_all_owned",
+     [](const fs::path& d) {
+         returningPlayer(d, {{keys::IVL, 3}, {keys::Infusion, 3}, {keys::Blood, 3}, {keys::Car, 3}, {keys::Defib, 3},
+                             {keys::Time, 3}, {keys::Vinoslivost, 3}, {keys::Last10, 10}});
+     },
+     "0.3 ShowHangar\n0.4 ScaleUI 100\n",
+     {"Car.Level3", "BloodStop.Kuplenno3", "Car3", "Defib3", "TimeS.Vinosliv3", "Carma5"}},
     {"hangar_drugs",
      [](const fs::path& d) {
          returningPlayer(d, {{keys::Money, 5000}, {keys::Course, 4}, {keys::CourseOpened, 4}});
