@@ -34,12 +34,14 @@ shot tutorial 3 "0.3 SetLanguage 0
 5.3 Diagnos
 5.7 ToMenu"
 shot title 4 "0.2 PassExam
+0.3 Test_Save
 3.5 Money1500" --dev
 cp "$work/title.png" docs/title.png
 shot hangar 4 "0.3 ShowHangar
 0.5 IVL.Buy2F
 0.7 Defibrill.Buy2F
-1.0 BuyDopamin"
+1.0 BuyDopamin
+1.1 ScaleUI 40"
 cp "$work/hangar.png" docs/hangar.png
 shot call 2 "0.3 LoadLevel 0
 3.5 unPause

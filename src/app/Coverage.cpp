@@ -35,9 +35,10 @@ bool wanted(const std::vector<Coverage>& table, const Coverage& row, const Scene
     if (row.drawn.empty()) return false;
     if (!(row.when ? row.when(scene) : shownIn(scene, row.name))) return false;
     if (row.within.empty()) return true;
+    // On a panel of the table: drawn while that panel is; else while the object it names is shown.
     for (const Coverage& panel : table)
-        if (panel.name == row.within) return wanted(table, panel, scene);
-    return false;
+        if (panel.name == row.within && !panel.drawn.empty()) return wanted(table, panel, scene);
+    return shownIn(scene, row.within);
 }
 
 std::vector<ObjectState> coverageState(const std::vector<Coverage>& table, const Scene& scene,

@@ -4,16 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
+#include <cstring>
 #include <vector>
 
+#include "app/MenuPanels.h"
 #include "menu/Course.h"
 #include "menu/DrugsUpdate.h"
+#include "menu/GPG_CloudSaveSystem.h"
 #include "menu/Links.h"
 #include "menu/MenuStartScript.h"
 #include "menu/UpgradeCards.h"
 #include "persistence/StoreKeys.h"
 #include "platform/GamesService.h"
+#include "platform/Helpers.h"
 
 namespace ulvaro::app {
 
@@ -23,19 +26,11 @@ const ImVec4 kGreen{0.3f, 0.9f, 0.45f, 1}, kCyan{0.45f, 0.8f, 1.0f, 1}, kYellow{
 const ImVec4 kRed{1.0f, 0.35f, 0.3f, 1}, kWhite{1, 1, 1, 1}, kGrey{0.65f, 0.68f, 0.72f, 1};
 
 constexpr float kTopBar = 64;
+// Child windows of the menu never scroll: everything is laid out to fit.
+constexpr ImGuiWindowFlags kNoScroll = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
 
 ImU32 u32(ImVec4 c) { return ImGui::ColorConvertFloat4ToU32(c); }
 ImVec2 add(ImVec2 a, ImVec2 b) { return {a.x + b.x, a.y + b.y}; }
-
-bool shown(const Scene& scene, const std::string& name) {
-    const SceneObject* o = scene.find(name);
-    return o && o->activeSelf();
-}
-
-std::string textOf(const Scene& scene, const std::string& name) {
-    const SceneObject* o = scene.find(name);
-    return o ? o->text : std::string();
-}
 
 std::string filled(std::string text, const std::string& mark, const std::string& value) {
     for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
@@ -47,10 +42,41 @@ std::string priced(const Ui& ui, const char* key, int level, int price) {
     return filled(filled(ui.text(key), "{level}", std::to_string(level)), "{price}", std::to_string(price));
 }
 
+float textWidth(const std::string& s) { return ImGui::CalcTextSize(s.c_str()).x; }
+float buttonWidth(const std::string& s) { return textWidth(s) + 2 * ImGui::GetStyle().FramePadding.x; }
+
+// The text broken into lines no wider than `width`, at spaces (a button's
+// label does not wrap by itself).
+std::string wrappedLines(const std::string& text, float width) {
+    std::string out, line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && textWidth(longer) > width) {
+            out += line + "\n";
+            line = word;
+        } else {
+            line = longer;
+        }
+        at = end + 1;
+    }
+    return out + line;
+}
+
 void dimIfCovered(const Ui& ui) {
     if (!ui.covered) return;
     const ImVec2 p = ImGui::GetWindowPos(), sz = ImGui::GetWindowSize();
     ImGui::GetWindowDrawList()->AddRectFilled(p, add(p, sz), IM_COL32(0, 0, 0, 140));
+}
+
+// The current window as the widget of a scene object (a screen, a column, a card).
+void area(Ui& ui, const std::string& object) {
+    auto tag = ui.of(object);
+    const ImVec2 p = ImGui::GetWindowPos();
+    ui.record("panel", object, p, add(p, ImGui::GetWindowSize()));
 }
 
 // A centred panel over the menu.
@@ -70,45 +96,50 @@ void heading(Ui& ui, const std::string& s, ImVec4 color) {
     ImGui::Separator();
 }
 
+// The foot of a panel: the button that closes it, as Esc does.
+void closeButton(Ui& ui, const std::string& control) {
+    ImGui::Separator();
+    ui.button(ui.text("Control.close") + " [Esc]##" + control, control, std::nullopt, true, {-1, 0});
+}
+
+// Two buttons side by side filling the width.
+float half() { return (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2; }
+
 // The equipment cards, in the order of the shop.
 const char* const kThreeLevel[] = {"IVL", "Infusion", "BloodStop", "Car", "Defibrill"};
 const char* const kNextLevel[] = {"TimeS", "Vinoslivost"};
+const char* const kLinks[] = {"RateApp", "Facebook", "VK", "ContactMe", "MoreGame1", "MoreGame2", "MoreGame3"};
+
+// Where the hangar's camera rig stands with the slider at 0 (far) and 1 (near).
+constexpr Vec3 kRigFar{-17.1f, 1.7f, 57.31f};
+// The models stand this deep in the hangar; one unit is a fortieth of the view.
+constexpr float kModelsDepth = 10.0f, kUnitsAcross = 40.0f;
 
 }  // namespace
 
 void MenuView::reset() {
-    tab_ = Tab::Equipment;
-    confirmReset_ = false;
-    examOpen_ = false;
     buySeen_ = false;
     arrived_ = false;
 }
 
-bool MenuView::covering(const MenuScene& scene, GamesService* games) const {
-    if (games && games->screen()) return true;
-    if (confirmReset_ || (examOpen_ && shown(scene, "Exam"))) return true;
-    for (const char* p : {"Load", "LanguagePanel", "TutorialPanel", "Bonus1", "Bonus2", "Bonus3"})
-        if (shown(scene, p)) return true;
-    return false;
-}
-
 void MenuView::draw(MenuScene& scene, Ui& ui, GamesService* games) {
-    if (!shown(scene, "Exam")) examOpen_ = false;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ui.covered = covering(scene, games);
+    ui.covered = (games && games->screen()) || topMenuPanel(scene);
     drawTopBar(scene, ui, display.x);
     const ImVec2 body{0, kTopBar}, bodySize{display.x, display.y - kTopBar};
-    if (shown(scene, "PanelOff1"))
+    if (ui.shown(scene, "PanelOff1"))
         drawHangar(scene, ui, body, bodySize);
-    else
+    else if (ui.shown(scene, "StartPanel"))
         drawTitle(scene, ui, body, bodySize, games);
     ui.covered = false;
 
     // The fade-in over the hangar view after a call.
-    const SceneObject* fade = scene.find("Opacity");
-    if (fade && fade->activeSelf() && shown(scene, "MusicStart") && shown(scene, "PanelOff1")) {
+    const SceneObject* fade = ui.find(scene, "Opacity");
+    if (fade && fade->activeSelf() && ui.shown(scene, "MusicStart") && ui.shown(scene, "PanelOff1")) {
         const float a = std::clamp(fade->color.a, 0.0f, 1.0f) * 0.85f;
         ImGui::GetForegroundDrawList()->AddRectFilled({0, 0}, display, u32({0.02f, 0.03f, 0.05f, a}));
+        auto tag = ui.of("Opacity");
+        ui.record("panel", "Opacity", {0, 0}, display);
     }
     drawPanels(scene, ui, games, display);
 }
@@ -118,91 +149,120 @@ void MenuView::drawTopBar(MenuScene& scene, Ui& ui, float width) {
     ImGui::SetNextWindowSize({width, kTopBar});
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.1f, 0.16f, 0.24f, 1});
     ImGui::Begin("##menutop", nullptr, kFixed);
-    const float top = ImGui::GetCursorPosY();
+    const float top = ImGui::GetCursorPosY(), pad = ImGui::GetStyle().WindowPadding.x, gap = 24;
+
+    // Day, money, reputation and the settings at the right; the subtitle only where it fits.
+    struct Item {
+        std::string object, text;
+        ImVec4 color;
+    };
+    std::vector<Item> items = {{"Day", ui.text("Day.Caption") + " " + ui.textOf(scene, "Day"), kWhite},
+                               {"Money", ui.text("Money.Caption") + " " + ui.textOf(scene, "Money"), kYellow}};
+    for (int i = 1; i <= 5; ++i) {
+        const std::string carma = "Carma" + std::to_string(i);
+        if (ui.shown(scene, carma)) items.push_back({carma, ui.text(carma), i <= 2 ? kRed : i == 3 ? kYellow : kGreen});
+    }
+    const std::string settings = ui.text("view.Settings");
+    float right = buttonWidth(settings);
+    for (const Item& it : items) right += textWidth(it.text) + gap;
+    float x = width - pad - right;
+
     if (ui.bigFont) ImGui::PushFont(ui.bigFont);
     ui.label(ui.text("menu.Title"), {1.0f, 0.42f, 0.38f, 1}, false);
     if (ui.bigFont) ImGui::PopFont();
-    ImGui::SameLine();
-    ImGui::SetCursorPosY(top + 14);
-    ui.label(ui.text("menu.Subtitle"), kGrey, false);
-    ImGui::SameLine(width * 0.52f);
-    ImGui::SetCursorPosY(top + 14);
-    ui.label(ui.text("Day.Caption") + " " + textOf(scene, "Day"), kWhite, false);
-    ImGui::SameLine();
-    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 24);
-    ui.label(ui.text("Money.Caption") + " " + textOf(scene, "Money"), kYellow, false);
-    for (int i = 1; i <= 5; ++i) {
-        if (!shown(scene, "Carma" + std::to_string(i))) continue;
-        ImGui::SameLine();
-        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 24);
-        ui.label(ui.text("Carma" + std::to_string(i)), i <= 2 ? kRed : i == 3 ? kYellow : kGreen, false);
+    const std::string subtitle = ui.text("menu.Subtitle");
+    if (ImGui::GetItemRectMax().x + 12 + textWidth(subtitle) + gap <= x) {
+        ImGui::SameLine(0, 12);
+        ImGui::SetCursorPosY(top + 14);
+        ui.label(subtitle, kGrey, false);
     }
+    for (const Item& it : items) {
+        auto tag = ui.of(it.object);
+        ImGui::SameLine();
+        ImGui::SetCursorPos({x, top + 14});
+        ui.label(it.text, it.color, false);
+        x += textWidth(it.text) + gap;
+    }
+    ImGui::SameLine();
+    ImGui::SetCursorPos({x, top + 8});
+    ui.button(settings, "show SettingsPanel");
     dimIfCovered(ui);
     ImGui::End();
     ImGui::PopStyleColor();
 }
 
-void MenuView::drawModes(Ui& ui, float width) {
+void MenuView::drawModes(Ui& ui, float width, float height, bool hints) {
     const char* keysOf[] = {" [Enter]", " [D]", " [R]"};
     for (int mode = 0; mode < 3; ++mode) {
         const std::string n = std::to_string(mode);
         ImGui::PushStyleColor(ImGuiCol_Button, mode == 0 ? ImVec4{0.2f, 0.5f, 0.3f, 1} : ImVec4{0.22f, 0.3f, 0.45f, 1});
         ui.button(ui.text("Control.LoadLevel." + n) + keysOf[mode] + "##mode" + n, "LoadLevel", mode, true,
-                  {width, 44});
+                  {width, height});
         ImGui::PopStyleColor();
-        ui.label(ui.text("menu.ModeHint." + n), kGrey);
-        ImGui::Spacing();
+        if (hints) {
+            ui.label(ui.text("menu.ModeHint." + n), kGrey);
+            ImGui::Spacing();
+        }
     }
 }
 
 void MenuView::drawStatistics(MenuScene& scene, Ui& ui) {
-    if (shown(scene, "HeyPanel")) {
+    if (ui.shown(scene, "HeyPanel")) {
+        auto tag = ui.of("HeyPanel");
         ui.label(ui.text("HeyPanel"), kCyan);
         ImGui::Spacing();
     }
     ui.section(ui.text("menu.Statistics"));
-    auto line = [&](const char* caption, const char* object) {
-        if (shown(scene, object)) ui.label(ui.text(caption) + ": " + textOf(scene, object), kWhite);
-    };
-    line("Day.Caption", "Day");
-    line("Saved.Caption", "Saved");
-    line("Killed.Caption", "Killed");
-    line("RandomSaved.Caption", "RandomSaved");
-    line("DeathKilled.Caption", "DeathKilled");
-    line("DeathRecord.Caption", "DeathRecord");
-    if (const SceneObject* p = scene.find("Progress"); p && p->activeSelf()) {
+    for (const char* object : {"Day", "Saved", "Killed", "RandomSaved", "DeathKilled", "DeathRecord"}) {
+        if (!ui.shown(scene, object)) continue;
+        auto tag = ui.of(object);
+        ui.label(ui.text(std::string(object) + ".Caption") + ": " + ui.textOf(scene, object), kWhite);
+    }
+    if (const SceneObject* p = ui.find(scene, "Progress"); p && p->activeSelf()) {
+        auto tag = ui.of("Progress");
         const int bought = static_cast<int>(p->sliderValue);
         ui.bar(ui.text("Progress.Caption") + ": " + std::to_string(bought) + " / 5", p->sliderValue / 5.0f,
                {0.3f, 0.6f, 0.95f, 1}, {-1, 0});
     }
 }
 
-void MenuView::drawCloud(MenuScene& scene, Ui& ui, GamesService* games) {
+void MenuView::drawCloud(MenuScene& scene, Ui& ui, GamesService* games, float width) {
     ui.section(ui.text("menu.Cloud"));
-    if (!games) {
-        ui.label(ui.text("menu.NoCloud"), kGrey);
-        return;
+    if (ui.shown(scene, "Wait_o")) {
+        auto tag = ui.of("Wait_o");
+        ui.label(ui.text("Wait_o"), kGrey);
     }
-    if (shown(scene, "Wait_o")) ui.label(ui.text("Wait_o"), kGrey);
-    if (shown(scene, "Content_o")) {
-        const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
-        ui.button(ui.text("menu.ShowSave"), "ShowSave", std::nullopt, true, {-1, 0});
-        ui.button(ui.text("menu.LoadSave"), "Load", std::nullopt, true, {half, 0});
-        ImGui::SameLine();
-        ui.button(ui.text("menu.SavedGames"), "showUI", std::nullopt, true, {half, 0});
+    if (!ui.shown(scene, "Content_o")) return;
+    if (!games) ui.label(ui.text("menu.NoCloud"), kGrey);
+    // The summary of what the cloud holds, as soon as it is known.
+    const struct {
+        const char* object;
+        bool own;  // its text is the label's own, not the content's
+        ImVec4 color;
+    } lines[] = {{"mySave", true, kGreen}, {"SaveDate", true, kGrey}, {"NoSave", false, kGrey}, {"ErrorLoad", false, kRed}};
+    for (const auto& l : lines) {
+        if (!ui.shown(scene, l.object)) continue;
+        auto tag = ui.of(l.object);
+        ui.label(l.own ? ui.textOf(scene, l.object) : ui.text(l.object), l.color);
     }
-    if (shown(scene, "mySave")) ui.label(textOf(scene, "mySave"), kGreen);
-    if (shown(scene, "NoSave")) ui.label(ui.text("NoSave"), kGrey);
-    if (shown(scene, "ErrorLoad")) ui.label(ui.text("ErrorLoad"), kRed);
+    auto tag = ui.of("Content_o");
+    const float h = (width - ImGui::GetStyle().ItemSpacing.x) / 2;
+    ui.button(ui.text("menu.ShowSave"), "ShowSave", std::nullopt, true, {h, 0});
+    ImGui::SameLine();
+    ui.button(ui.text("menu.LoadSave"), "Load", std::nullopt, true, {h, 0});
+    ui.button(ui.text("menu.SavedGames"), "showUI", std::nullopt, true, {width, 0});
     drawUnreadableCloud(scene, ui);
-    if (!cloudFolder.empty()) ui.label(filled(ui.text("menu.CloudFolder"), "{folder}", cloudFolder), kGrey);
 }
 
 // A saved game in the cloud that cannot be read: why, and its replacement on the player's yes only.
 void MenuView::drawUnreadableCloud(const MenuScene& scene, Ui& ui) {
-    if (shown(scene, "CloudUnreadable")) {
-        ui.label(filled(ui.text("menu.CloudUnreadable"), "{reason}", textOf(scene, "CloudUnreadable")), kRed);
-        if (shown(scene, "CloudReplaceAsk")) {
+    if (ui.shown(scene, "CloudUnreadable")) {
+        {
+            auto tag = ui.of("CloudUnreadable");
+            ui.label(filled(ui.text("menu.CloudUnreadable"), "{reason}", ui.textOf(scene, "CloudUnreadable")), kRed);
+        }
+        if (ui.shown(scene, "CloudReplaceAsk")) {
+            auto tag = ui.of("CloudReplaceAsk");
             ui.label(ui.text("menu.CloudReplaceAsk"), kYellow);
             const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
             ui.button(ui.text("menu.ReplaceCloudConfirm"), "ReplaceCloudConfirm", std::nullopt, true, {half, 0});
@@ -212,22 +272,24 @@ void MenuView::drawUnreadableCloud(const MenuScene& scene, Ui& ui) {
             ui.button(ui.text("menu.ReplaceCloud"), "ReplaceCloud", std::nullopt, true, {-1, 0});
         }
     }
-    if (shown(scene, "CloudBackup"))
-        ui.label(filled(ui.text("menu.CloudBackup"), "{file}", textOf(scene, "CloudBackup")), kGrey);
+    if (ui.shown(scene, "CloudBackup")) {
+        auto tag = ui.of("CloudBackup");
+        ui.label(filled(ui.text("menu.CloudBackup"), "{file}", ui.textOf(scene, "CloudBackup")), kGrey);
+    }
 }
 
 void MenuView::drawLinks(const MenuScene& scene, Ui& ui, float width) {
     // Only the links with an address; without any, no section either.
     std::vector<const char*> links;
-    for (const char* link : {"RateApp", "Facebook", "VK", "ContactMe", "MoreGame1", "MoreGame2", "MoreGame3"})
+    for (const char* link : kLinks)
         if (scene.links && scene.links->configured(link)) links.push_back(link);
     if (links.empty()) return;
     ui.section(ui.text("menu.Links"));
-    const float third = (width - 2 * ImGui::GetStyle().ItemSpacing.x) / 3;
+    const float h = (width - ImGui::GetStyle().ItemSpacing.x) / 2;
     int n = 0;
     for (const char* link : links) {
-        if (n++ % 3 != 0) ImGui::SameLine();
-        ui.button(ui.text(std::string("Control.") + link), link, std::nullopt, true, {third, 0});
+        if (n++ % 2 != 0) ImGui::SameLine();
+        ui.button(ui.text(std::string("Control.") + link), link, std::nullopt, true, {h, 0});
     }
 }
 
@@ -235,39 +297,43 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size, Game
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(size);
     ImGui::Begin("##title", nullptr, kFixedClear);
-    const float pad = ImGui::GetStyle().WindowPadding.x;
-    const float colW = (size.x - 2 * pad - 2 * 24) / 3;
+    area(ui, "StartPanel");
+    const float pad = ImGui::GetStyle().WindowPadding.x, gap = 24;
+    const float colW = std::floor((size.x - 2 * pad - 2 * gap) / 3);
     const float colH = size.y - 2 * pad - ImGui::GetTextLineHeightWithSpacing() - 8;
 
-    ImGui::BeginChild("##stats", {colW, colH});
+    ImGui::BeginChild("##stats", {colW, colH}, false, kNoScroll);
+    area(ui, "PanelOn1");
     drawStatistics(scene, ui);
     dimIfCovered(ui);
     ImGui::EndChild();
-    ImGui::SameLine(0, 24);
+    ImGui::SameLine(0, gap);
 
-    ImGui::BeginChild("##modes", {colW, colH});
+    ImGui::BeginChild("##modes", {colW, colH}, false, kNoScroll);
+    area(ui, "PanelOn2");
     ui.section(ui.text("menu.Modes"));
-    drawModes(ui, colW);
+    drawModes(ui, colW, 44, true);
     ImGui::Spacing();
     ui.button(ui.text("menu.ToHangar") + " [H]", "ShowHangar", std::nullopt, true, {colW, 40});
     dimIfCovered(ui);
     ImGui::EndChild();
-    ImGui::SameLine(0, 24);
+    ImGui::SameLine(0, gap);
 
-    ImGui::BeginChild("##side", {colW, colH});
-    drawCloud(scene, ui, games);
+    ImGui::BeginChild("##side", {colW, colH}, false, kNoScroll);
+    area(ui, "PanelOn2");
+    drawCloud(scene, ui, games, colW);
     drawLinks(scene, ui, colW);
     ImGui::Spacing();
     ImGui::Separator();
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.45f, 0.16f, 0.14f, 1});
-    if (ui.plainButton(ui.text("menu.Reset"), true, {colW, 0})) confirmReset_ = true;
+    ui.button(ui.text("menu.Reset"), "show ResetConfirm", std::nullopt, true, {colW, 0});
     ImGui::PopStyleColor();
     if (dev) {
         ui.section(ui.text("menu.Dev"));
-        const float half = (colW - ImGui::GetStyle().ItemSpacing.x) / 2;
-        ui.button(ui.text("Control.Money0"), "Money0", std::nullopt, true, {half, 0});
+        const float h = (colW - ImGui::GetStyle().ItemSpacing.x) / 2;
+        ui.button(ui.text("Control.Money0"), "Money0", std::nullopt, true, {h, 0});
         ImGui::SameLine();
-        ui.button(ui.text("Control.Money1500"), "Money1500", std::nullopt, true, {half, 0});
+        ui.button(ui.text("Control.Money1500"), "Money1500", std::nullopt, true, {h, 0});
     }
     dimIfCovered(ui);
     ImGui::EndChild();
@@ -287,20 +353,39 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size, Game
     ImGui::End();
 }
 
+int MenuView::zoom(const MenuScene& scene, Ui& ui) const {
+    const SceneObject* slider = ui.find(scene, "ScaleUI");
+    return slider ? std::clamp(roundHalfEven(slider->sliderValue * 100.0), 0, 100) : 0;
+}
+
 void MenuView::drawModels(MenuScene& scene, Ui& ui, ImVec2 o, ImVec2 size) {
+    // The wheel over the hangar zooms.
+    ImGui::InvisibleButton("##models", size);
+    if (ImGui::IsItemHovered() && !ui.covered && ImGui::GetIO().MouseWheel != 0)
+        ui.push("ScaleUI", std::clamp(zoom(scene, ui) + static_cast<int>(ImGui::GetIO().MouseWheel * 10), 0, 100));
+
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    // The hangar: a floor and a back wall with a door.
     dl->AddRectFilled(o, add(o, size), u32({0.16f, 0.18f, 0.21f, 1}), 8);
-    dl->AddRectFilled({o.x, o.y + size.y * 0.72f}, add(o, size), u32({0.24f, 0.25f, 0.27f, 1}), 8);
+    dl->PushClipRect(o, add(o, size), true);
+    const int firstVertex = dl->VtxBuffer.Size;
+
+    // The hangar: a floor and a back wall with a door.
+    dl->AddRectFilled({o.x, o.y + size.y * 0.72f}, add(o, size), u32({0.24f, 0.25f, 0.27f, 1}));
     dl->AddRect({o.x + size.x * 0.08f, o.y + 14}, {o.x + size.x * 0.62f, o.y + size.y * 0.72f},
                 u32({0.3f, 0.33f, 0.38f, 1}), 2, 0, 2);
     for (float y = o.y + 30; y < o.y + size.y * 0.72f; y += 16)
         dl->AddLine({o.x + size.x * 0.08f, y}, {o.x + size.x * 0.62f, y}, u32({0.22f, 0.24f, 0.28f, 1}));
 
+    // What is drawn of each model, before the camera moves it.
+    struct Model {
+        std::string object, level;  // the level's text shows when the pointer rests on it
+        ImVec2 min, max;
+    };
+    std::vector<Model> models;
     // The ambulance of the bought level.
     int car = 0;
     for (int i = 1; i <= 3; ++i)
-        if (shown(scene, "Car" + std::to_string(i))) car = i;
+        if (ui.shown(scene, "Car" + std::to_string(i))) car = i;
     if (car) {
         const float u = size.x / 16;
         const ImVec2 b{o.x + size.x * 0.05f, o.y + size.y * 0.72f};
@@ -324,14 +409,13 @@ void MenuView::drawModels(MenuScene& scene, Ui& ui, ImVec2 o, ImVec2 size) {
             dl->AddCircleFilled({wx, b.y - u * 0.5f}, u * 0.7f, u32({0.1f, 0.1f, 0.1f, 1}));
             dl->AddCircleFilled({wx, b.y - u * 0.5f}, u * 0.3f, u32({0.55f, 0.55f, 0.55f, 1}));
         }
-        const std::string caption = ui.text("Car.Level" + std::to_string(car));
-        dl->AddText({b.x, b.y + 8}, u32(kWhite), caption.c_str());
-        ui.record("panel", "Car" + std::to_string(car), {b.x, b.y - u * tall}, {b.x + u * len, b.y});
+        models.push_back({"Car" + std::to_string(car), "Car.Level" + std::to_string(car), {b.x, b.y - u * tall},
+                          {b.x + u * len, b.y}});
     }
     // The defibrillator on its shelf.
     int defib = 0;
     for (int i = 1; i <= 3; ++i)
-        if (shown(scene, "Defib" + std::to_string(i))) defib = i;
+        if (ui.shown(scene, "Defib" + std::to_string(i))) defib = i;
     if (defib) {
         const ImVec2 d{o.x + size.x * 0.7f, o.y + size.y * 0.3f};
         const float w = size.x * 0.24f, h = size.y * 0.26f;
@@ -348,50 +432,96 @@ void MenuView::drawModels(MenuScene& scene, Ui& ui, ImVec2 o, ImVec2 size) {
         dl->AddPolyline(beat, 6, u32({0.3f, 1, 0.4f, 1}), 0, 2);
         dl->AddCircleFilled({d.x + w * 0.8f, d.y + h * 0.3f}, h * 0.1f, u32(kRed));
         dl->AddCircleFilled({d.x + w * 0.8f, d.y + h * 0.6f}, h * 0.1f, u32(kYellow));
-        const std::string caption = ui.text("Defibrill.Level" + std::to_string(defib));
-        dl->AddText(nullptr, 0, {d.x - 6, d.y + h + 12}, u32(kWhite), caption.c_str(), nullptr, w + 40);
-        ui.record("panel", "Defib" + std::to_string(defib), d, {d.x + w, d.y + h});
+        models.push_back({"Defib" + std::to_string(defib), "Defibrill.Level" + std::to_string(defib), d,
+                          {d.x + w, d.y + h}});
     }
-    ImGui::Dummy(size);
+
+    // The camera rig: nearer makes the models larger, and they move against it.
+    const SceneObject* rig = ui.find(scene, "CameraMove");
+    const Vec3 at = rig ? rig->position() : kRigFar;
+    const float scale = (kRigFar.z - kModelsDepth) / std::max(at.z - kModelsDepth, 1.0f);
+    const float unit = size.x / kUnitsAcross * scale;
+    const ImVec2 c{o.x + size.x / 2, o.y + size.y / 2};
+    const ImVec2 shift{-(at.x - kRigFar.x) * unit, (at.y - kRigFar.y) * unit};
+    auto place = [&](ImVec2 p) { return ImVec2{c.x + (p.x - c.x) * scale + shift.x, c.y + (p.y - c.y) * scale + shift.y}; };
+    for (int i = firstVertex; i < dl->VtxBuffer.Size; ++i) dl->VtxBuffer[i].pos = place(dl->VtxBuffer[i].pos);
+    dl->PopClipRect();
+
+    // Each model as far as the view shows it.
+    for (const Model& m : models) {
+        const ImVec2 a = place(m.min), b = place(m.max);
+        const ImVec2 lo{std::clamp(a.x, o.x, o.x + size.x), std::clamp(a.y, o.y, o.y + size.y)};
+        const ImVec2 hi{std::clamp(b.x, o.x, o.x + size.x), std::clamp(b.y, o.y, o.y + size.y)};
+        auto tag = ui.of(m.object);
+        ui.record("image", ui.text(m.level), lo, hi);
+        if (ImGui::IsMouseHoveringRect(lo, hi) && !ui.covered) ImGui::SetTooltip("%s", ui.text(m.level).c_str());
+    }
+    auto tag = ui.of("CameraMove");
+    ui.record("image", "CameraMove", o, add(o, size));
+}
+
+void MenuView::drawZoom(MenuScene& scene, Ui& ui, float width) {
+    int percent = zoom(scene, ui);
+    const std::string text = filled(ui.text("menu.Zoom"), "{percent}", std::to_string(percent));
+    auto tag = ui.of("ScaleUI");
+    if (ui.covered) ImGui::BeginDisabled();
+    ImGui::SetNextItemWidth(width);
+    // The slider's own format: its text with every "%" doubled.
+    const bool moved = ImGui::SliderInt("##zoom", &percent, 0, 100, filled(text, "%", "%%").c_str());
+    if (ui.covered) ImGui::EndDisabled();
+    ui.record("slider", text, ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), !ui.covered, textWidth(text));
+    ui.widgets.back().control = "ScaleUI";
+    ui.widgets.back().value = percent;
+    if (moved && !ui.covered) ui.push("ScaleUI", percent);
 }
 
 void MenuView::drawHangar(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(size);
     ImGui::Begin("##hangar", nullptr, kFixedClear);
-    const float pad = ImGui::GetStyle().WindowPadding.x;
-    const float leftW = std::floor(size.x * 0.34f), rightW = size.x - 2 * pad - leftW - 20;
-    const float h = size.y - 2 * pad;
+    area(ui, "PanelOff1");
+    const ImGuiStyle& st = ImGui::GetStyle();
+    const float pad = st.WindowPadding.x, gap = 12;
+    const float leftW = std::floor(std::clamp(size.x * 0.3f, 300.0f, 420.0f));
+    const float rightW = size.x - 2 * pad - leftW - gap, h = size.y - 2 * pad;
 
-    ImGui::BeginChild("##hangarleft", {leftW, h});
+    ImGui::BeginChild("##hangarleft", {leftW, h}, false, kNoScroll);
     ui.section(ui.text("menu.Hangar"));
-    drawModels(scene, ui, ImGui::GetCursorScreenPos(), {leftW, std::min(250.0f, h * 0.4f)});
+    // Below the models: the zoom, the modes and the way back, each a frame high.
+    const float sectionH = ImGui::GetTextLineHeightWithSpacing() + 2 * st.ItemSpacing.y + 4;
+    const float below = 5 * ImGui::GetFrameHeightWithSpacing() + 3 * 8 + sectionH + st.ItemSpacing.y;
+    const float modelsH = std::clamp(h - ImGui::GetCursorPosY() - below, 120.0f, 320.0f);
+    drawModels(scene, ui, ImGui::GetCursorScreenPos(), {leftW, modelsH});
+    drawZoom(scene, ui, leftW);
     ui.section(ui.text("menu.Modes"));
-    drawModes(ui, leftW);
+    drawModes(ui, leftW, ImGui::GetFrameHeight() + 8, false);
     ui.button(ui.text("menu.ToTitle") + " [H]", "ShowTitle", std::nullopt, true, {leftW, 0});
     dimIfCovered(ui);
     ImGui::EndChild();
-    ImGui::SameLine(0, 20);
+    ImGui::SameLine(0, gap);
 
-    ImGui::BeginChild("##shops", {rightW, h});
-    const float third = (rightW - 2 * ImGui::GetStyle().ItemSpacing.x) / 3;
-    auto tabButton = [&](Tab t, const char* caption) {
-        const bool on = tab_ == t;
+    ImGui::BeginChild("##shops", {rightW, h}, false, kNoScroll);
+    const float third = (rightW - 2 * st.ItemSpacing.x) / 3;
+    const char* tabs[] = {"EquipmentShop", "DrugShop", "CourseShop"};
+    const char* captions[] = {"menu.Equipment", "menu.DrugShop", "menu.Courses"};
+    for (int t = 0; t < 3; ++t) {
+        if (t > 0) ImGui::SameLine();
+        const bool on = ui.shown(scene, tabs[t]);
         if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.25f, 0.45f, 0.75f, 1});
-        if (ui.plainButton(ui.text(caption) + "##tab", true, {third, 34})) tab_ = t;
+        ui.button(ui.text(captions[t]) + "##tab", "ShowShop", t, true, {third, 34});
         if (on) ImGui::PopStyleColor();
-    };
-    tabButton(Tab::Equipment, "menu.Equipment");
-    ImGui::SameLine();
-    tabButton(Tab::Drugs, "menu.DrugShop");
-    ImGui::SameLine();
-    tabButton(Tab::Courses, "menu.Courses");
+    }
     ImGui::Separator();
-    ImGui::BeginChild("##shop", {rightW, 0});
-    const float w = rightW - ImGui::GetStyle().ScrollbarSize;
-    if (tab_ == Tab::Equipment) drawEquipment(scene, ui, w);
-    if (tab_ == Tab::Drugs) drawDrugs(scene, ui, w);
-    if (tab_ == Tab::Courses) drawCourses(scene, ui, w);
+    ImGui::BeginChild("##shop", {rightW, 0}, false, kNoScroll);
+    const float w = ImGui::GetContentRegionAvail().x;
+    for (int t = 0; t < 3; ++t) {
+        if (!ui.shown(scene, tabs[t])) continue;
+        area(ui, tabs[t]);
+        if (t == 0) drawEquipment(scene, ui, w);
+        if (t == 1) drawDrugs(scene, ui, w);
+        if (t == 2) drawCourses(scene, ui, w);
+        break;
+    }
     dimIfCovered(ui);
     ImGui::EndChild();
     dimIfCovered(ui);
@@ -401,10 +531,12 @@ void MenuView::drawHangar(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
 }
 
 void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
+    const ImGuiStyle& st = ImGui::GetStyle();
     const int money = scene.services().store.getInt(keys::Money);
-    const float cardW = (width - ImGui::GetStyle().ItemSpacing.x) / 2;
+    const float cardW = std::floor((width - st.ItemSpacing.x) / 2);
     const float line = ImGui::GetTextLineHeightWithSpacing();
-    const float cardH = line * 4 + ImGui::GetFrameHeightWithSpacing() + 18;
+    // A card: its title, the level it stands at, what buying gives, the buttons.
+    const float cardH = 2 * st.WindowPadding.y + 3 * line + ImGui::GetFrameHeight() + 2;
     const int price2[] = {scene.ivl->Price2, scene.infusion->Price2, scene.bloodStop->Price2, scene.car->Price2,
                           scene.defibrill->Price2};
     const int price3[] = {scene.ivl->Price3, scene.infusion->Price3, scene.bloodStop->Price3, scene.car->Price3,
@@ -412,7 +544,7 @@ void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
     int n = 0;
     auto begin = [&](const std::string& name) {
         if (n++ % 2 == 1) ImGui::SameLine();
-        ImGui::BeginChild(("##card" + name).c_str(), {cardW, cardH}, true);
+        ImGui::BeginChild(("##card" + name).c_str(), {cardW, cardH}, true, kNoScroll);
         ui.label(ui.text(name + ".Title"), kCyan, false);
     };
     auto end = [&](const std::string& name) {
@@ -420,27 +552,63 @@ void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
         dimIfCovered(ui);
         ImGui::EndChild();
     };
+    auto row = [&](int r) { ImGui::SetCursorPosY(st.WindowPadding.y + static_cast<float>(r) * line); };
     for (std::size_t c = 0; c < 5; ++c) {
         const std::string name = kThreeLevel[c];
         const std::string p = name + ".";
         begin(name);
+        // The three levels as marks beside the title, grey once owned.
+        const float mark = ImGui::GetTextLineHeight();
         for (int level = 1; level <= 3; ++level) {
-            const std::string l = std::to_string(level);
-            const SceneObject* icon = scene.find(p + "Icon" + l);
-            const bool owned = icon && icon->color == kOwnedTint;
-            const bool current = shown(scene, p + "Level" + l);
-            ui.label((current ? "> " : "   ") + ui.text(p + "Level" + l) + (owned ? "  (" + ui.text("menu.Owned") + ")" : ""),
-                     current ? kGreen : owned ? kWhite : kGrey, false);
+            const std::string icon = p + "Icon" + std::to_string(level);
+            const SceneObject* o = ui.find(scene, icon);
+            if (!o || !o->activeSelf()) continue;
+            ImGui::SameLine(cardW - st.WindowPadding.x - static_cast<float>(4 - level) * (mark + 6) + 6);
+            ImGui::Dummy({mark, mark});
+            const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+            const bool owned = o->color == kOwnedTint;
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            if (owned) dl->AddRectFilled(a, b, u32({163 / 255.0f, 163 / 255.0f, 163 / 255.0f, 1}), 3);
+            dl->AddRect(a, b, u32(kGrey), 3);
+            const std::string digit = std::to_string(level);
+            dl->AddText({a.x + (mark - textWidth(digit)) / 2, a.y}, u32(owned ? ImVec4{0, 0, 0, 1} : kGrey),
+                        digit.c_str());
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ui.text(p + "Level" + digit).c_str());
+            auto tag = ui.of(icon);
+            ui.record("image", digit, a, b);
         }
-        const float half = (cardW - 2 * ImGui::GetStyle().WindowPadding.x - ImGui::GetStyle().ItemSpacing.x) / 2;
-        if (shown(scene, p + "Buy2")) ui.button(priced(ui, "menu.BuyLevel", 2, price2[c]) + "##" + name, p + "Buy2F",
-                                                std::nullopt, money >= price2[c], {half, 0});
-        if (shown(scene, p + "Kuplenno2")) ui.plainButton("2: " + ui.text("Kuplenno") + "##k2" + name, false, {half, 0});
+        int current = 0;
+        for (int level = 1; level <= 3; ++level)
+            if (ui.shown(scene, p + "Level" + std::to_string(level))) current = level;
+        row(1);
+        if (current) {
+            auto tag = ui.of(p + "Level" + std::to_string(current));
+            ui.label(ui.text(p + "Level" + std::to_string(current)), kGreen, false);
+        }
+        row(2);
+        if (current == 1 || current == 2) ui.label(ui.text(p + "Level" + std::to_string(current + 1)), kGrey, false);
+        if (current == 3) ui.label(ui.text("menu.AllLevels"), kGrey, false);
+        row(3);
+        // A level for sale, or its mark once bought.
+        auto offer = [&](int level, int price) {
+            const std::string l = std::to_string(level);
+            if (ui.shown(scene, p + "Buy" + l)) {
+                auto tag = ui.of(p + "Buy" + l);
+                ui.button(priced(ui, "menu.BuyNext", level, price) + "##b" + l + name, p + "Buy" + l + "F",
+                          std::nullopt, money >= price);
+            } else if (ui.shown(scene, p + "Kuplenno" + l)) {
+                auto tag = ui.of(p + "Kuplenno" + l);
+                ui.plainButton(l + ": " + ui.text("Kuplenno") + "##k" + l + name, false);
+            }
+        };
+        offer(2, price2[c]);
         ImGui::SameLine();
-        if (shown(scene, p + "Before3")) ui.plainButton(ui.text("Before3") + "##b3" + name, false, {half, 0});
-        if (shown(scene, p + "Buy3")) ui.button(priced(ui, "menu.BuyLevel", 3, price3[c]) + "##" + name, p + "Buy3F",
-                                                std::nullopt, money >= price3[c], {half, 0});
-        if (shown(scene, p + "Kuplenno3")) ui.plainButton("3: " + ui.text("Kuplenno") + "##k3" + name, false, {half, 0});
+        if (ui.shown(scene, p + "Before3")) {
+            auto tag = ui.of(p + "Before3");
+            ui.plainButton(ui.text("Before3") + "##f3" + name, false);
+        } else {
+            offer(3, price3[c]);
+        }
         end(name);
     }
     const int next2[] = {scene.timeS->Price2, scene.vinoslivost->Price2};
@@ -449,78 +617,130 @@ void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
         const std::string name = kNextLevel[c];
         const std::string p = name + ".";
         begin(name);
-        for (const char* o : {"PriceO2", "PriceO3"})
-            if (shown(scene, p + o)) ui.label(ui.text(p + o), kWhite);
-        for (const char* o : {"Vinosliv2", "Vinosliv3"})
-            if (shown(scene, p + o)) ui.label(ui.text(p + o), kGreen, false);
-        if (shown(scene, p + "Buy")) {
-            const int price = shown(scene, p + "PriceO3") ? next3[c] : next2[c];
-            ui.button(priced(ui, "menu.BuyNext", 0, price) + "##" + name, p + "Buy2F", std::nullopt, money >= price,
-                      {-1, 0});
+        row(1);
+        bool forSale = false;
+        for (const char* o : {"PriceO2", "PriceO3"}) {
+            if (!ui.shown(scene, p + o)) continue;
+            auto tag = ui.of(p + o);
+            ui.label(ui.text(p + o), kWhite, false);
+            forSale = true;
+        }
+        if (!forSale && ui.shown(scene, p + "Vinosliv3")) ui.label(ui.text("menu.AllLevels"), kGrey, false);
+        row(2);
+        bool first = true;
+        for (const char* o : {"Vinosliv2", "Vinosliv3"}) {
+            if (!ui.shown(scene, p + o)) continue;
+            if (!first) ImGui::SameLine(0, 16);
+            auto tag = ui.of(p + o);
+            ui.label(ui.text(p + o), kGreen, false);
+            first = false;
+        }
+        row(3);
+        if (ui.shown(scene, p + "Buy")) {
+            const int price = ui.shown(scene, p + "PriceO3") ? next3[c] : next2[c];
+            auto tag = ui.of(p + "Buy");
+            ui.button(priced(ui, "menu.BuyNext", 0, price) + "##" + name, p + "Buy2F", std::nullopt, money >= price);
         }
         end(name);
     }
 }
 
 void MenuView::drawDrugs(MenuScene& scene, Ui& ui, float width) {
+    const ImGuiStyle& st = ImGui::GetStyle();
     const int money = scene.services().store.getInt(keys::Money);
-    int later = 0;
-    const float buttonW = std::min(240.0f, width * 0.32f);
+    const float cellW = std::floor((width - st.ItemSpacing.x) / 2);
+    const float rowH = ImGui::GetFrameHeightWithSpacing() + ImGui::GetTextLineHeightWithSpacing() + 6;
+    const float top = ImGui::GetCursorPosY();
+    int later = 0, k = 0;
     for (std::size_t i = 0; i < DrugsUpdate::kCount; ++i) {
         const std::string drug = DrugsUpdate::kDrugs[i].key;
-        if (!shown(scene, "NotAvailable" + drug)) {
+        if (!ui.shown(scene, "NotAvailable" + drug)) {
             ++later;
             continue;
         }
-        const bool bought = shown(scene, "Kuplenno" + drug);
+        // Two columns: the drug's name and its button, what it is for below.
+        const float x = static_cast<float>(k % 2) * (cellW + st.ItemSpacing.x);
+        const float y = top + static_cast<float>(k / 2) * rowH;
+        ++k;
+        const bool bought = ui.shown(scene, "Kuplenno" + drug);
+        const int price = scene.drugsUpdate->Price[i];
+        const std::string label = bought ? ui.text("KuplennoDrug") + "##" + drug
+                                         : priced(ui, "menu.BuyNext", 0, price) + "##" + drug;
+        auto tag = ui.of("NotAvailable" + drug);
+        ImGui::SetCursorPos({x, y});
         ImGui::AlignTextToFramePadding();
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - buttonW - 16);
-        ui.label(ui.text("drug." + drug) + ": " + ui.text("NotAvailable" + drug), bought ? kGreen : kWhite);
-        ImGui::PopTextWrapPos();
-        ImGui::SameLine(width - buttonW);
-        if (bought)
-            ui.plainButton(ui.text("KuplennoDrug") + "##" + drug, false, {buttonW, 0});
-        else
-            ui.button(priced(ui, "menu.BuyPermit", 0, scene.drugsUpdate->Price[i]) + "##" + drug, "Buy" + drug,
-                      std::nullopt, money >= scene.drugsUpdate->Price[i], {buttonW, 0});
+        ui.label(ui.text("drug." + drug), bought ? kGreen : kWhite, false);
+        ImGui::SameLine(x + cellW - buttonWidth(shownText(label)));
+        if (bought) {
+            auto mark = ui.of("Kuplenno" + drug);
+            ui.plainButton(label, false);
+        } else {
+            ui.button(label, "Buy" + drug, std::nullopt, money >= price);
+        }
+        ImGui::SetCursorPos({x, y + ImGui::GetFrameHeightWithSpacing()});
+        ui.label(ui.text("NotAvailable" + drug), kGrey, false);
     }
-    if (later > 0) {
-        ImGui::Spacing();
-        ui.label(ui.text("menu.LaterDrugs"), kGrey);
-    }
+    ImGui::SetCursorPosY(top + static_cast<float>((k + 1) / 2) * rowH + st.ItemSpacing.y);
+    if (later > 0) ui.label(ui.text("menu.LaterDrugs"), kGrey);
 }
 
 void MenuView::drawCourses(MenuScene& scene, Ui& ui, float width) {
     const int money = scene.services().store.getInt(keys::Money);
-    for (int i = 1; i <= 5; ++i)
-        if (shown(scene, "Level" + std::to_string(i))) ui.label(ui.text("Level" + std::to_string(i)), kCyan, false);
-    if (shown(scene, "VseCpirce")) ui.label(ui.text("VseCpirce"), kGreen);
+    for (int i = 1; i <= 5; ++i) {
+        const std::string level = "Level" + std::to_string(i);
+        if (!ui.shown(scene, level)) continue;
+        auto tag = ui.of(level);
+        ui.label(ui.text(level), kCyan, false);
+    }
+    if (ui.shown(scene, "VseCpirce")) {
+        auto tag = ui.of("VseCpirce");
+        ui.label(ui.text("VseCpirce"), kGreen);
+    }
     // The courses bought so far, as marks along the way.
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float step = std::min(60.0f, width / 6);
     for (int i = 0; i < 6; ++i) {
-        const bool done = shown(scene, "courseA" + std::to_string(i));
+        const std::string mark = "courseA" + std::to_string(i);
+        const bool done = ui.shown(scene, mark);
         const ImVec2 c{at.x + 14 + static_cast<float>(i) * step, at.y + 14};
         if (i > 0) dl->AddLine({c.x - step + 10, c.y}, {c.x - 10, c.y}, u32(kGrey), 2);
         dl->AddCircleFilled(c, 10, u32(done ? kGreen : ImVec4{0.25f, 0.27f, 0.3f, 1}));
         const std::string label = std::to_string(i);
         dl->AddText({c.x - 4, c.y - 8}, u32({0, 0, 0, 1}), label.c_str());
+        if (!done) continue;
+        auto tag = ui.of(mark);
+        ui.record("image", label, {c.x - 10, c.y - 10}, {c.x + 10, c.y + 10});
     }
     ImGui::Dummy({width, 30});
-    for (int i = 0; i <= 5; ++i)
-        if (shown(scene, "course" + std::to_string(i))) ui.label(ui.text("course" + std::to_string(i)), kWhite);
+    for (int i = 0; i <= 5; ++i) {
+        const std::string card = "course" + std::to_string(i);
+        if (!ui.shown(scene, card)) continue;
+        auto tag = ui.of(card);
+        ui.label(ui.text(card), kWhite);
+    }
     ImGui::Spacing();
-    if (shown(scene, "Exam") && shown(scene, "exambutton")) {
-        for (int i = 0; i <= 5; ++i)
-            if (shown(scene, "exam" + std::to_string(i))) ui.label(ui.text("exam" + std::to_string(i)), kYellow, false);
+    if (ui.shown(scene, "Exam") && ui.shown(scene, "exambutton")) {
+        ImGui::BeginGroup();
+        for (int i = 0; i <= 5; ++i) {
+            const std::string exam = "exam" + std::to_string(i);
+            if (!ui.shown(scene, exam)) continue;
+            auto tag = ui.of(exam);
+            ui.label(ui.text(exam), kYellow, false);
+        }
         ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.55f, 0.4f, 0.1f, 1});
-        if (ui.plainButton(ui.text("exambutton"), true, {-1, 40})) examOpen_ = true;
+        {
+            auto tag = ui.of("exambutton");
+            ui.button(ui.text("exambutton"), "show ExamPanel", std::nullopt, true, {-1, 40});
+        }
         ImGui::PopStyleColor();
+        ImGui::EndGroup();
+        auto tag = ui.of("Exam");
+        ui.record("panel", "Exam", ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     }
     // The next course is for sale once the exam of the last one is passed.
     for (int level = 0; level <= 4; ++level) {
-        if (!shown(scene, "Level" + std::to_string(level + 1))) continue;
+        if (!ui.shown(scene, "Level" + std::to_string(level + 1))) continue;
         const int next = level + 1;
         const int price = scene.course->Price[static_cast<std::size_t>(level)];
         ui.button(priced(ui, "menu.BuyCourse", next, price), "Buy" + std::to_string(next) + "F", std::nullopt,
@@ -542,8 +762,12 @@ void MenuView::drawLoading(MenuScene& scene, Ui& ui, ImVec2 display) {
     if (ui.bigFont) ImGui::PushFont(ui.bigFont);
     ui.label(ui.text("Load"), kWhite);
     if (ui.bigFont) ImGui::PopFont();
-    for (int i = 1; i <= 13; ++i)
-        if (shown(scene, "Load" + std::to_string(i))) ui.label(ui.text("Load" + std::to_string(i)), kCyan);
+    for (int i = 1; i <= 13; ++i) {
+        const std::string tip = "Load" + std::to_string(i);
+        if (!ui.shown(scene, tip)) continue;
+        auto tag = ui.of(tip);
+        ui.label(ui.text(tip), kCyan);
+    }
     ImGui::Spacing();
     const float done = scene.menuStart ? static_cast<float>(scene.menuStart->Timer) / 3.0f : 0;
     ui.bar("", done, {0.3f, 0.6f, 0.95f, 1}, {w, 8});
@@ -553,91 +777,151 @@ void MenuView::drawLoading(MenuScene& scene, Ui& ui, ImVec2 display) {
     ImGui::PopStyleColor();
 }
 
+void MenuView::drawSavedGames(const SavedGamesScreen& s, Ui& ui, ImVec2 display) {
+    panel(ui, "##SavedGames", 640, display);
+    heading(ui, s.title, kWhite);
+    if (s.shown.empty()) ui.label(ui.text("menu.SavedGamesEmpty"), kGrey);
+    const float buttonsX = ImGui::GetContentRegionAvail().x - 250;
+    bool ours = false;
+    for (std::size_t i = 0; i < s.shown.size(); ++i) {
+        const SavedGameMetadata& g = s.shown[i];
+        ours = ours || g.name == GPG_CloudSaveSystem::m_saveName;
+        const std::string when = localDateText(g.lastModifiedMs);
+        const float y = ImGui::GetCursorPosY();
+        ImGui::AlignTextToFramePadding();
+        ImGui::PushTextWrapPos(buttonsX - 8);
+        ui.label(g.name + (when.empty() ? "" : "   " + when), kWhite);
+        ImGui::PopTextWrapPos();
+        const float below = ImGui::GetCursorPosY();
+        ImGui::SetCursorPos({buttonsX + ImGui::GetStyle().WindowPadding.x, y});
+        const int index = static_cast<int>(i);
+        ui.button(ui.text("menu.Select") + "##sel" + std::to_string(i), "SavedGamesSelect", index, true, {120, 0});
+        if (s.allowDelete) {
+            ImGui::SameLine();
+            ui.button(ui.text("menu.Delete") + "##del" + std::to_string(i), "SavedGamesDelete", index, true, {120, 0});
+        }
+        ImGui::SetCursorPosY(std::max(below, ImGui::GetCursorPosY()));
+    }
+    // The game keeps one saved game of its own; a new one is made only while there is none.
+    if (s.allowCreate) ui.button(ui.text("menu.NewSave"), "SavedGamesCreate", std::nullopt, !ours, {-1, 0});
+    if (!cloudFolder.empty()) ui.label(filled(ui.text("menu.CloudFolder"), "{folder}", cloudFolder), kGrey);
+    closeButton(ui, "SavedGamesClose");
+    ImGui::End();
+}
+
+void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
+    auto tag = ui.of("ExamPanel");
+    panel(ui, "##ExamPanel", 720, display);
+    std::string title = ui.text("Exam");
+    for (int i = 0; i <= 5; ++i)
+        if (ui.shown(scene, "exam" + std::to_string(i))) title = ui.text("exam" + std::to_string(i));
+    heading(ui, title, kYellow);
+    // A wrong answer is explained first; the exam then starts again below it.
+    const bool wrong = ui.shown(scene, "ExamWrong");
+    if (wrong) {
+        auto why = ui.of("ExamWrong");
+        ui.label(ui.text("ExamWrong"), kRed);
+        if (ui.shown(scene, "ExamWhy")) {
+            auto whyText = ui.of("ExamWhy");
+            ui.label(ui.textOf(scene, "ExamWhy"), kWhite);
+        }
+        ui.button(ui.text("view.Continue") + "##wrong", "close ExamWrong", std::nullopt, true, {-1, 0});
+        ImGui::Separator();
+    }
+    if (ui.shown(scene, "ExamStep")) {
+        auto step = ui.of("ExamStep");
+        ui.label(filled(ui.text("menu.Question"), "{step}", ui.textOf(scene, "ExamStep")), kGrey, false);
+    }
+    if (ui.shown(scene, "ExamQuestion")) {
+        auto question = ui.of("ExamQuestion");
+        ui.label(ui.textOf(scene, "ExamQuestion"), kWhite);
+    }
+    ImGui::Spacing();
+    const float textW = ImGui::GetContentRegionAvail().x - 2 * ImGui::GetStyle().FramePadding.x;
+    ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, {0, 0.5f});
+    for (int i = 1; i <= ExamPanel::kMaxAnswers; ++i) {
+        const std::string a = "ExamAnswer" + std::to_string(i);
+        if (!ui.shown(scene, a)) continue;
+        auto answer = ui.of(a);
+        ui.button(wrappedLines(std::to_string(i) + ". " + ui.textOf(scene, a), textW) + "##" + a, "AnswerExam", i,
+                  !wrong, {-1, 0});
+    }
+    ImGui::PopStyleVar();
+    closeButton(ui, "close ExamPanel");
+    ImGui::End();
+}
+
+void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
+    auto tag = ui.of("SettingsPanel");
+    panel(ui, "##SettingsPanel", 520, display);
+    heading(ui, ui.text("view.Settings"), kWhite);
+    const PreferenceStore& store = scene.services().store;
+    ui.label(ui.text("menu.Language"), kGrey, false);
+    const bool russian = store.getString(keys::Language) == "ru";
+    const float h = half();
+    for (int language = 0; language < 2; ++language) {
+        if (language > 0) ImGui::SameLine();
+        const bool chosen = (language == 1) == russian;
+        if (chosen) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.25f, 0.45f, 0.75f, 1});
+        ui.button(ui.text(language == 1 ? "menu.Language.ru" : "menu.Language.en"), "SetLanguage", language, true,
+                  {h, 0});
+        if (chosen) ImGui::PopStyleColor();
+    }
+    ImGui::Spacing();
+    // The player's switches; the calls read them from the store.
+    const struct {
+        const char* caption;
+        const char* key;
+        const char* control;
+    } switches[] = {{"view.Music", keys::Music, "SetMusic"},
+                    {"view.Sound", keys::Sound, "SetSound"},
+                    {"view.PulseSound", keys::Pulse, "SetPulse"},
+                    {"view.Shake", keys::Shake, "SetShake"}};
+    for (int i = 0; i < 4; ++i) {
+        if (i % 2 == 1) ImGui::SameLine();
+        const bool on = store.getInt(switches[i].key) != 0;
+        ui.button(ui.text(switches[i].caption) + ": " + ui.text(on ? "view.On" : "view.Off") + "##" +
+                      switches[i].control,
+                  switches[i].control, on ? 0 : 1, true, {h, 0});
+    }
+    closeButton(ui, "close SettingsPanel");
+    ImGui::End();
+}
+
 void MenuView::drawPanels(MenuScene& scene, Ui& ui, GamesService* games, ImVec2 display) {
-    if (shown(scene, "Load")) {
+    const char* top = topMenuPanel(scene);
+    if (top && std::strcmp(top, "Load") == 0) {
+        auto tag = ui.of("Load");
         drawLoading(scene, ui, display);
         return;
     }
     if (games && games->screen()) {
-        const SavedGamesScreen& s = *games->screen();
-        panel(ui, "##SavedGames", 620, display);
-        heading(ui, s.title, kWhite);
-        if (s.shown.empty()) ui.label(ui.text("menu.SavedGamesEmpty"), kGrey);
-        for (std::size_t i = 0; i < s.shown.size(); ++i) {
-            const SavedGameMetadata& g = s.shown[i];
-            std::string when;
-            if (g.lastModifiedMs > 0) {
-                const std::time_t t = static_cast<std::time_t>(g.lastModifiedMs / 1000);
-                std::tm tm{};
-                char buf[32];
-                if (localtime_r(&t, &tm) && std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm)) when = buf;
-            }
-            ImGui::AlignTextToFramePadding();
-            ui.label(g.name + (when.empty() ? "" : "   " + when), kWhite, false);
-            const int index = static_cast<int>(i);
-            ImGui::SameLine(340);
-            ui.button(ui.text("menu.Select") + "##sel" + std::to_string(i), "SavedGamesSelect", index, true, {120, 0});
-            if (s.allowDelete) {
-                ImGui::SameLine();
-                ui.button(ui.text("menu.Delete") + "##del" + std::to_string(i), "SavedGamesDelete", index, true,
-                          {110, 0});
-            }
-        }
-        ImGui::Separator();
-        ui.button(ui.text("Control.close") + " [Esc]", "SavedGamesClose", std::nullopt, true, {-1, 0});
-        ImGui::End();
+        drawSavedGames(*games->screen(), ui, display);
         return;
     }
-    if (confirmReset_) {
+    if (!top) return;
+    const std::string name = top;
+    if (name == "ExamPanel") return drawExam(scene, ui, display);
+    if (name == "SettingsPanel") return drawSettings(scene, ui, display);
+    auto tag = ui.of(name);
+    if (name == "ResetConfirm") {
         panel(ui, "##ResetConfirm", 560, display);
         heading(ui, ui.text("Control.Sbros"), kRed);
         ui.label(ui.text("menu.ResetConfirm"), kWhite);
-        const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
+        const float h = half();
         ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.6f, 0.15f, 0.12f, 1});
-        if (ui.button(ui.text("menu.ResetYes"), "Sbros", std::nullopt, true, {half, 0})) confirmReset_ = false;
+        ui.button(ui.text("menu.ResetYes"), "Sbros", std::nullopt, true, {h, 0});
         ImGui::PopStyleColor();
         ImGui::SameLine();
-        if (ui.plainButton(ui.text("menu.Cancel") + " [Esc]", true, {half, 0})) confirmReset_ = false;
-        ImGui::End();
-        return;
-    }
-    if (examOpen_ && shown(scene, "Exam")) {
-        panel(ui, "##Exam", 700, display);
-        std::string title = ui.text("Exam");
-        for (int i = 0; i <= 5; ++i)
-            if (shown(scene, "exam" + std::to_string(i))) title = ui.text("exam" + std::to_string(i));
-        heading(ui, title, kYellow);
-        if (shown(scene, "ExamWrong")) {
-            ui.label(ui.text("ExamWrong"), kRed);
-            if (shown(scene, "ExamWhy")) ui.label(textOf(scene, "ExamWhy"), kWhite);
-            ui.button(ui.text("view.Continue") + "##wrong", "close ExamWrong", std::nullopt, true, {-1, 0});
-        } else {
-            if (shown(scene, "ExamStep"))
-                ui.label(filled(ui.text("menu.Question"), "{step}", textOf(scene, "ExamStep")), kGrey, false);
-            if (shown(scene, "ExamQuestion")) ui.label(textOf(scene, "ExamQuestion"), kWhite);
-            ImGui::Spacing();
-            for (int i = 1; i <= ExamPanel::kMaxAnswers; ++i) {
-                const std::string a = "ExamAnswer" + std::to_string(i);
-                if (shown(scene, a))
-                    ui.button(std::to_string(i) + ". " + textOf(scene, a) + "##" + a, "AnswerExam", i, true, {-1, 0});
-            }
-        }
-        ImGui::Separator();
-        if (ui.plainButton(ui.text("Control.close") + " [Esc]##exam", true, {-1, 0})) examOpen_ = false;
-        ImGui::End();
-        return;
-    }
-    if (shown(scene, "LanguagePanel")) {
+        ui.button(ui.text("menu.Cancel") + " [Esc]", "close ResetConfirm", std::nullopt, true, {h, 0});
+    } else if (name == "LanguagePanel") {
         panel(ui, "##LanguagePanel", 440, display);
         heading(ui, ui.text("LanguagePanel"), kWhite);
-        const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
-        ui.button(ui.text("menu.Language.en"), "SetLanguage", 0, true, {half, 44});
+        const float h = half();
+        ui.button(ui.text("menu.Language.en"), "SetLanguage", 0, true, {h, 44});
         ImGui::SameLine();
-        ui.button(ui.text("menu.Language.ru"), "SetLanguage", 1, true, {half, 44});
-        ImGui::End();
-        return;
-    }
-    if (shown(scene, "TutorialPanel")) {
+        ui.button(ui.text("menu.Language.ru"), "SetLanguage", 1, true, {h, 44});
+    } else if (name == "TutorialPanel") {
         panel(ui, "##TutorialPanel", 680, display);
         const std::string text = ui.text("TutorialPanel");
         const std::size_t nl = text.find('\n');
@@ -645,65 +929,66 @@ void MenuView::drawPanels(MenuScene& scene, Ui& ui, GamesService* games, ImVec2 
         if (nl != std::string::npos) ui.label(text.substr(nl + 1), kWhite);
         if (ui.button(ui.text("Control.TutorialPanelF") + " [Esc]", "TutorialPanelF", std::nullopt, true, {-1, 0}))
             ui.push("close TutorialPanel");
-        ImGui::End();
-        return;
-    }
-    for (int b = 1; b <= 3; ++b) {
-        const std::string name = "Bonus" + std::to_string(b);
-        if (!shown(scene, name)) continue;
+    } else {  // a bonus
+        const int b = name.back() - '0';
         panel(ui, ("##" + name).c_str(), 480, display);
         heading(ui, ui.text(name), kYellow);
-        const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
-        if (ui.button(ui.text("Control.Bonus"), "Bonus", b, true, {half, 0})) ui.push("close " + name);
+        const float h = half();
+        if (ui.button(ui.text("Control.Bonus"), "Bonus", b, true, {h, 0})) ui.push("close " + name);
         ImGui::SameLine();
-        ui.button(ui.text("Control.close") + " [Esc]##" + name, "close " + name, std::nullopt, true, {half, 0});
-        ImGui::End();
-        return;
+        ui.button(ui.text("Control.close") + " [Esc]##" + name, "close " + name, std::nullopt, true, {h, 0});
     }
+    ImGui::End();
 }
 
 void MenuView::key(MenuScene& scene, Ui& ui, GamesService* games, int keycode) {
-    if (shown(scene, "Load")) return;
+    const char* panel = topMenuPanel(scene);
+    const std::string top = panel ? panel : "";
+    if (top == "Load") return;
     if (keycode == SDLK_ESCAPE) {
         if (games && games->screen()) {
             ui.push("SavedGamesClose");
-        } else if (confirmReset_) {
-            confirmReset_ = false;
-        } else if (examOpen_) {
-            examOpen_ = false;
-        } else if (shown(scene, "TutorialPanel") && !shown(scene, "LanguagePanel")) {
+        } else if (top == "TutorialPanel") {
             ui.push("TutorialPanelF");
             ui.push("close TutorialPanel");
-        } else {
-            for (const char* b : {"Bonus1", "Bonus2", "Bonus3"})
-                if (shown(scene, b)) {
-                    ui.push(std::string("close ") + b);
-                    break;
-                }
+        } else if (!top.empty() && top != "LanguagePanel") {
+            ui.push("close " + top);  // the language must be chosen
         }
         return;
     }
-    if (covering(scene, games)) return;
+    if (!top.empty() || (games && games->screen())) return;
+    const bool hangar = ui.shown(scene, "PanelOff1");
     switch (keycode) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER: ui.push("LoadLevel", 0); break;
         case SDLK_d: ui.push("LoadLevel", 1); break;
         case SDLK_r: ui.push("LoadLevel", 2); break;
-        case SDLK_h: ui.push(shown(scene, "PanelOff1") ? "ShowTitle" : "ShowHangar"); break;
+        case SDLK_h: ui.push(hangar ? "ShowTitle" : "ShowHangar"); break;
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS:
+            if (hangar) ui.push("ScaleUI", std::min(zoom(scene, ui) + 10, 100));
+            break;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            if (hangar) ui.push("ScaleUI", std::max(zoom(scene, ui) - 10, 0));
+            break;
         default: break;
     }
 }
 
-void MenuView::sounds(MenuScene& scene, Audio& audio) {
+void MenuView::sounds(MenuScene& scene, Ui& ui, Audio& audio) {
+    // The player's sound switch holds for the menu's sounds too.
+    const bool effects = ui.shown(scene, "Sound");
     // Back from a call: the hangar greets the crew once.
-    if (!arrived_ && shown(scene, "MusicStart")) audio.play(Audio::Cue::ChargeDone);
-    arrived_ = shown(scene, "MusicStart");
-    if (const SceneObject* buy = scene.find("BuySound")) {
-        if (buySeen_ && buy->rises() > buyRises_) audio.play(Audio::Cue::Buy);
+    if (!arrived_ && ui.shown(scene, "MusicStart") && effects) audio.play(Audio::Cue::ChargeDone);
+    arrived_ = ui.shown(scene, "MusicStart");
+    if (const SceneObject* buy = ui.find(scene, "BuySound")) {
+        if (buySeen_ && buy->rises() > buyRises_ && effects) audio.play(Audio::Cue::Buy);
         buyRises_ = buy->rises();
         buySeen_ = true;
     }
-    audio.setMusic(shown(scene, "Music") ? 1 : 0);
+    audio.setMusic(ui.shown(scene, "Music") ? 1 : 0);
 }
 
 }  // namespace ulvaro::app

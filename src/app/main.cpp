@@ -120,13 +120,15 @@ public:
         // DejaVu carries the Cyrillic of the Russian texts.
         const std::string regular = std::string(kFontDir) + "DejaVuSans.ttf";
         const std::string bold = std::string(kFontDir) + "DejaVuSans-Bold.ttf";
-        // Cyrillic, and the few signs the views draw: a tick for a named
-        // condition, a bullet for a list.
+        // Cyrillic, the dashes of its punctuation, and the few signs the views
+        // draw: a tick for a named condition, a bullet for a list.
         ImFontGlyphRangesBuilder glyphs;
         glyphs.AddRanges(io.Fonts->GetGlyphRangesCyrillic());
+        static const ImWchar punctuation[] = {0x2010, 0x205E, 0};
+        glyphs.AddRanges(punctuation);
         glyphs.AddText("✓•");
-        glyphs.BuildRanges(&ranges_);
-        const ImWchar* ranges = ranges_.Data;
+        glyphs.BuildRanges(&glyphRanges_);
+        const ImWchar* ranges = glyphRanges_.Data;
         if (std::filesystem::exists(regular) && std::filesystem::exists(bold)) {
             io.Fonts->AddFontFromFileTTF(regular.c_str(), 17.0f, nullptr, ranges);
             ui.bigFont = io.Fonts->AddFontFromFileTTF(bold.c_str(), 40.0f, nullptr, ranges);
@@ -152,7 +154,7 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
-    ImVector<ImWchar> ranges_;  // the fonts keep pointing at them
+    ImVector<ImWchar> glyphRanges_;  // the font atlas reads them until it is built
     bool imgui_ = false;
     bool vsync_ = false;
     int refresh_ = 60;
@@ -311,7 +313,7 @@ private:
             gameView_.sounds(*g, ui_, audio_);
         } else if (MenuScene* m = host_.menu()) {
             menuView_.draw(*m, ui_, host_.services().games);
-            menuView_.sounds(*m, audio_);
+            menuView_.sounds(*m, ui_, audio_);
         }
         ImGui::Render();
         int w = 0, h = 0;

@@ -37,6 +37,7 @@ void SceneHost::step() {
     if (!pending_ && scene) {
         services_.scheduler.advance(kStep);
         if (game_) game_->frame();
+        if (menu_) menu_->frame();
     }
     ++stepsInScene_;
     ++steps_;

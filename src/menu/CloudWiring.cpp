@@ -26,6 +26,7 @@ void wireCloud(MenuScene& scene) {
     save.CloudUnreadable = &scene.placed("CloudUnreadable", false);
     save.CloudReplaceAsk = &scene.placed("CloudReplaceAsk", false);
     save.CloudBackup = &scene.placed("CloudBackup", false);
+    save.SaveDate = &label(scene, "SaveDate", false);
 
     CloudDelay& delay = scene.add<CloudDelay>(services.scheduler);
     scene.cloudDelay = &delay;
@@ -53,6 +54,7 @@ void wireCloud(MenuScene& scene) {
             if (i && *i >= 0) games->screenDelete(static_cast<std::size_t>(*i));
         });
         c.add("SavedGamesClose", [games] { games->screenClose(); });
+        c.add("SavedGamesCreate", [&save] { save.NewSave(); });
     }
 }
 

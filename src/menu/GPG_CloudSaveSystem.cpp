@@ -2,6 +2,7 @@
 
 #include "persistence/SaveRecord.h"
 #include "persistence/StoreKeys.h"
+#include "platform/Helpers.h"
 
 namespace ulvaro {
 
@@ -83,21 +84,24 @@ void GPG_CloudSaveSystem::opened(bool saving, bool forCheck, const std::string& 
     }
     if (saving) {
         services_.games->commit(game, SavedGameUpdate{}, GamesService::Bytes(text.begin(), text.end()),
-                                guarded([this](SavedGameStatus done, const SavedGameMetadata& written) {
-                                    if (done == SavedGameStatus::Success)
-                                        services_.log.info("Game " + written.description + " written");
-                                    else
+                                guarded([this, text](SavedGameStatus done, const SavedGameMetadata& written) {
+                                    if (done != SavedGameStatus::Success) {
                                         services_.log.warning("Error saving game: " + std::string(statusName(done)));
+                                        return;
+                                    }
+                                    services_.log.info("Game " + written.description + " written");
+                                    if (text == saveString) savedAtMs_ = written.lastModifiedMs;
+                                    summaryDue();
                                 }));
     } else {
-        services_.games->read(game, guarded([this, forCheck](SavedGameStatus done,
-                                                            const std::optional<GamesService::Bytes>& data) {
-                                  readDone(forCheck, done, data);
+        services_.games->read(game, guarded([this, forCheck, savedAt = game.lastModifiedMs](
+                                                SavedGameStatus done, const std::optional<GamesService::Bytes>& data) {
+                                  readDone(forCheck, savedAt, done, data);
                               }));
     }
 }
 
-void GPG_CloudSaveSystem::readDone(bool forCheck, SavedGameStatus status,
+void GPG_CloudSaveSystem::readDone(bool forCheck, std::int64_t savedAt, SavedGameStatus status,
                                    const std::optional<GamesService::Bytes>& data) {
     Log& log = services_.log;
     if (status != SavedGameStatus::Success) {
@@ -108,6 +112,7 @@ void GPG_CloudSaveSystem::readDone(bool forCheck, SavedGameStatus status,
         return;
     }
     log.info("SaveGameLoaded, success=" + std::string(statusName(status)));
+    summaryDue();
     if (!data) {
         log.info("No data saved to the cloud yet...");
         setUnreadable(std::string());
@@ -135,6 +140,7 @@ void GPG_CloudSaveSystem::readDone(bool forCheck, SavedGameStatus status,
         return;
     }
     saveString = std::move(text);
+    savedAtMs_ = savedAt;
     setUnreadable(std::string());
     readFinished(forCheck, false);
 }
@@ -160,7 +166,12 @@ void GPG_CloudSaveSystem::Save() {
         const auto cloud = record::parse(saveString, why);
         if (cloud && store.getInt(keys::Day) < cloud->day) return;  // the cloud is a later day
     }
-    saveString = record::build(store);
+    saveLocal();
+}
+
+void GPG_CloudSaveSystem::saveLocal() {
+    saveString = record::build(services_.store);
+    savedAtMs_ = 0;  // known once the write is done
     services_.log.info(saveString);
     SaveToCloud();
 }
@@ -223,18 +234,34 @@ void GPG_CloudSaveSystem::backedUp(SavedGameStatus status, const std::string& ke
     }));
 }
 
+void GPG_CloudSaveSystem::summaryDue() {
+    services_.scheduler.after(0.0, guarded([this] { ShowSave(); }));
+}
+
 void GPG_CloudSaveSystem::ShowSave() {
     std::string why;
     const auto rec = saveString.empty() ? std::nullopt : record::parse(saveString, why);
+    // One answer at a time: a summary never stands beside "no cloud save".
+    auto show = [](SceneObject* o, bool on) {
+        if (o) o->SetActive(on);
+    };
     if (!rec) {
-        if (NoSave) NoSave->SetActive(true);
+        show(NoSave, true);
+        show(mySave, false);
+        show(SaveDate, false);
         return;
     }
-    if (!mySave) return;
-    mySave->SetActive(true);
-    const std::string format = services_.content ? services_.content->text("mySave") : std::string("mySave");
-    mySave->text = replaced(replaced(format, "{course}", std::to_string(rec->courseOpened)), "{day}",
-                            std::to_string(rec->day));
+    show(NoSave, false);
+    show(ErrorLoad, false);
+    auto text = [this](const char* key) { return services_.content ? services_.content->text(key) : std::string(key); };
+    if (mySave) {
+        mySave->SetActive(true);
+        mySave->text = replaced(replaced(text("mySave"), "{course}", std::to_string(rec->courseOpened)), "{day}",
+                                std::to_string(rec->day));
+    }
+    const std::string date = localDateText(savedAtMs_);
+    show(SaveDate, !date.empty());
+    if (SaveDate && !date.empty()) SaveDate->text = replaced(text("SaveDate"), "{date}", date);
 }
 
 void GPG_CloudSaveSystem::Load() {
@@ -252,19 +279,22 @@ void GPG_CloudSaveSystem::showUI() {
         return;
     }
     const std::string format = services_.content ? services_.content->text("SavesTitle") : std::string("SavesTitle");
-    showScreen(replaced(format, "{name}", games->localUserName()));
-}
-
-void GPG_CloudSaveSystem::showScreen(const std::string& title) {
-    services_.games->showSavedGamesScreen(
-        title, 3, true, true, guarded([this, title](SelectUIStatus status, const SavedGameMetadata&) {
-            if (status == SelectUIStatus::SavedGameSelected) return;
-            if (status == SelectUIStatus::UserClosedUI) {
-                showScreen(title);
-                return;
-            }
+    games->showSavedGamesScreen(
+        replaced(format, "{name}", games->localUserName()), 3, true, true,
+        guarded([this](SelectUIStatus status, const SavedGameMetadata&) {
+            // Closed or a saved game chosen, the screen is left: reopening it on
+            // a close would keep a player with no saved game there for good.
+            if (status == SelectUIStatus::SavedGameSelected || status == SelectUIStatus::UserClosedUI) return;
             services_.log.warning("Error showing saved games: " + std::string(statusName(status)));
         }));
+}
+
+void GPG_CloudSaveSystem::NewSave() {
+    GamesService* games = services_.games;
+    // The service refuses, and says why, when the game's saved game is there already.
+    if (!games || !games->screenCreate(m_saveName)) return;
+    // Made empty just now, it hides no later day: the local progress goes there.
+    saveLocal();
 }
 
 }  // namespace ulvaro

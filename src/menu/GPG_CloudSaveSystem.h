@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,8 @@ public:
     SceneObject* CloudUnreadable = nullptr;
     SceneObject* CloudReplaceAsk = nullptr;
     SceneObject* CloudBackup = nullptr;
+    // When the cloud's record was saved, shown with the summary.
+    SceneObject* SaveDate = nullptr;
 
     void SaveCheck();
     void Prepare() { LoadFromCloud(); }
@@ -37,6 +40,9 @@ public:
     void ShowSave();
     void Load();
     void showUI();
+    // "New saved game" on the saved-games screen: the game's saved game made
+    // anew there, holding the local progress.
+    void NewSave();
     void LoadFromCloud() { startRead(false); }
     void SaveToCloud();
     void Save();
@@ -50,6 +56,8 @@ public:
     const std::string& record() const { return saveString; }
     // Why the saved game in the cloud cannot be used; empty while it can.
     const std::string& unreadable() const { return unreadable_; }
+    // When that record was saved to the cloud (ms since the epoch; 0: unknown).
+    std::int64_t savedAt() const { return savedAtMs_; }
 
 private:
     // Where the save check's own read stands.
@@ -59,7 +67,8 @@ private:
     void startRead(bool forCheck);
     void opened(bool saving, bool forCheck, const std::string& text, SavedGameStatus status,
                 const SavedGameMetadata& game);
-    void readDone(bool forCheck, SavedGameStatus status, const std::optional<GamesService::Bytes>& data);
+    void readDone(bool forCheck, std::int64_t savedAt, SavedGameStatus status,
+                  const std::optional<GamesService::Bytes>& data);
     void readFinished(bool forCheck, bool failed);
     // The saved game read is unusable for `why` (empty: usable again); the
     // panel follows on the next tick, out of the service's answer.
@@ -68,7 +77,11 @@ private:
     void backedUp(SavedGameStatus status, const std::string& keptAs);
     // The save step of the save check, once its read has answered.
     void checkDue();
-    void showScreen(const std::string& title);
+    // The summary follows what became known of the cloud; an answer never
+    // touches the scene itself, so it runs on the next tick.
+    void summaryDue();
+    // The local progress as the in-memory record, written to the cloud.
+    void saveLocal();
 
     template <class F>
     auto guarded(F f) {
@@ -81,6 +94,7 @@ private:
     Services& services_;
     bool m_saving = false;
     std::string saveString;
+    std::int64_t savedAtMs_ = 0;
     CheckRead checkRead_ = CheckRead::None;
     std::string unreadable_;
     std::string keptAs_;  // where the replaced saved game was kept

@@ -1,7 +1,10 @@
 #include "menu/MenuScene.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
+#include "flow/SceneEffects.h"
 #include "menu/Course.h"
 #include "menu/DrugsUpdate.h"
 #include "menu/GPG_CloudSaveSystem.h"
@@ -64,11 +67,30 @@ void wireStart(MenuScene& scene) {
     k.add("Money0", [&m] { m.Money0(); });
     k.add("Money1500", [&m] { m.Money1500(); });
     k.add("Sbros", [&m] { m.Sbros(); });
+    // Panels the player opens: the settings and the reset's confirmation.
+    SceneObject* settings = obj(scene, "SettingsPanel", false);
+    SceneObject* resetConfirm = obj(scene, "ResetConfirm", false);
+    for (SceneObject* panel : {settings, resetConfirm})
+        k.add("show " + panel->name(), [panel] { panel->SetActive(true); });
     // The game never closes these panels itself; the player does.
-    for (SceneObject* panel : {m.LanguagePanel, m.TutorialPanel, m.Bonus1, m.Bonus2, m.Bonus3})
+    for (SceneObject* panel : {m.LanguagePanel, m.TutorialPanel, m.Bonus1, m.Bonus2, m.Bonus3, settings, resetConfirm})
         k.add("close " + panel->name(), [panel] { panel->SetActive(false); });
-    // The language panel: 0 English, 1 Russian. The choice is kept on this
-    // machine under its own key; the panel closes with it.
+    // The player's switches, kept for the calls; the menu's own music and
+    // sounds follow them at once.
+    SceneObject* sound = obj(scene, "Sound", true);
+    auto setting = [&k, &m](const char* control, const char* key, SceneObject* follows) {
+        k.add(control, [&m, key, follows](std::optional<int> on) {
+            if (on != 0 && on != 1) return;
+            m.services->store.setInt(key, *on);
+            if (follows) follows->SetActive(*on != 0);
+        });
+    };
+    setting("SetMusic", keys::Music, m.Music);
+    setting("SetSound", keys::Sound, sound);
+    setting("SetPulse", keys::Pulse, nullptr);
+    setting("SetShake", keys::Shake, nullptr);
+    // The language panel and the settings: 0 English, 1 Russian. The choice is
+    // kept on this machine under its own key; the language panel closes with it.
     k.add("SetLanguage", [&m](std::optional<int> language) {
         if (language != 0 && language != 1) return;
         m.services->store.setString(keys::Language, *language == 1 ? "ru" : "en");
@@ -175,13 +197,36 @@ void wireShops(MenuScene& scene) {
     e.Step = obj(scene, "ExamStep", true);
 
     Controls& k = scene.controls;
+    // The shop tabs of the hangar view, one shown at a time: 0 equipment, 1 drugs, 2 courses.
+    const std::array<SceneObject*, 3> tabs = {obj(scene, "EquipmentShop", true), obj(scene, "DrugShop", false),
+                                              obj(scene, "CourseShop", false)};
+    k.add("ShowShop", [tabs](std::optional<int> n) {
+        if (!n || *n < 0 || *n >= static_cast<int>(tabs.size())) return;
+        for (std::size_t i = 0; i < tabs.size(); ++i) tabs[i]->SetActive(static_cast<int>(i) == *n);
+    });
+    // The open exam: only while the course card offers one, and it closes
+    // once the exam is passed.
+    SceneObject* examOpen = obj(scene, "ExamPanel", false);
+    auto closeIfPassed = [&c, examOpen] {
+        if (!c.Exam->activeSelf()) examOpen->SetActive(false);
+    };
+    k.add("show ExamPanel", [&c, examOpen] {
+        if (c.Exam->activeSelf()) examOpen->SetActive(true);
+    });
+    k.add("close ExamPanel", [examOpen] { examOpen->SetActive(false); });
     k.add("Buy1F", [&c] { c.Buy1F(); });
     k.add("Buy2F", [&c] { c.Buy2F(); });
     k.add("Buy3F", [&c] { c.Buy3F(); });
     k.add("Buy4F", [&c] { c.Buy4F(); });
     k.add("Buy5F", [&c] { c.Buy5F(); });
-    k.add("PassExam", [&c] { c.PassExam(); });
-    k.add("AnswerExam", [&e](std::optional<int> n) { e.AnswerExam(n.value_or(0)); });
+    k.add("PassExam", [&c, closeIfPassed] {
+        c.PassExam();
+        closeIfPassed();
+    });
+    k.add("AnswerExam", [&e, closeIfPassed](std::optional<int> n) {
+        e.AnswerExam(n.value_or(0));
+        closeIfPassed();
+    });
     k.add("close ExamWrong", [&e] { e.Wrong->SetActive(false); });
 
     DrugsUpdate& d = scene.add<DrugsUpdate>();
@@ -211,6 +256,21 @@ void wireLinks(MenuScene& scene) {
     k.add("MoreGame3", [&l] { l.MoreGame3(); });
 }
 
+// The hangar view's camera rig follows its zoom slider every frame; a
+// script sets the slider in percent.
+void wireCamera(MenuScene& scene) {
+    CameraHandler& rig = scene.add<CameraHandler>();
+    scene.cameraHandler = &rig;
+    rig.ScaleUI = obj(scene, "ScaleUI", true);
+    rig.ScaleUI->sliderValue = 0;
+    rig.CameraMove = obj(scene, "CameraMove", true);
+    rig.Update();
+    scene.frameSteps.push_back([&rig] { rig.Update(); });
+    scene.controls.add("ScaleUI", [&rig](std::optional<int> percent) {
+        rig.ScaleUI->sliderValue = static_cast<float>(std::clamp(percent.value_or(0), 0, 100)) / 100.0f;
+    });
+}
+
 }  // namespace
 
 std::unique_ptr<MenuScene> buildMenuScene(Services services) {
@@ -218,6 +278,7 @@ std::unique_ptr<MenuScene> buildMenuScene(Services services) {
     wireStart(*scene);
     wireShops(*scene);
     wireLinks(*scene);
+    wireCamera(*scene);
     wireCloud(*scene);
     scene->menuStart->CloudSave = scene->cloudSave;
 
@@ -225,6 +286,8 @@ std::unique_ptr<MenuScene> buildMenuScene(Services services) {
     // after it, so that a first launch already shows the first-run levels.
     startCloud(*scene);
     scene->menuStart->Start();
+    // The menu's sounds follow the player's switch, as the call's do.
+    scene->object("Sound").SetActive(scene->services().store.getInt(keys::Sound) != 0);
     scene->mainUpgrade->Start();
     scene->ivl->Start();
     scene->infusion->Start();

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "menu/UpgradeCards.h"
 #include "platform/Scene.h"
@@ -16,6 +18,7 @@ class ExamPanel;
 class GPGSAuth;
 class GPG_CloudSaveSystem;
 class CloudDelay;
+class CameraHandler;
 
 // Scene 0: title screen, hangar view, shops, cloud panel and links.
 class MenuScene : public Scene {
@@ -40,6 +43,14 @@ public:
     GPGSAuth* auth = nullptr;
     GPG_CloudSaveSystem* cloudSave = nullptr;
     CloudDelay* cloudDelay = nullptr;
+    // The camera rig of the hangar view and its zoom slider.
+    CameraHandler* cameraHandler = nullptr;
+
+    // Steps that follow the frame rather than game time (the hangar zoom).
+    std::vector<std::function<void()>> frameSteps;
+    void frame() {
+        for (const auto& step : frameSteps) step();
+    }
 };
 
 // Builds the menu scene: its objects, components, controls; then starts them.

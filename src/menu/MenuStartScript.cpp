@@ -69,6 +69,9 @@ void MenuStartScript::Start() {
     if (DeathRecord) DeathRecord->text = store.getString(keys::DeathRecord);
     number(RandomSaved, store.getInt(keys::RandomSaved));
     if (fromGame && CloudSave) CloudSave->SaveCheck();
+    // On the title screen the cloud panel tells what the cloud holds: a read
+    // only, nothing is applied or written.
+    if (!fromGame && CloudSave && services->games) CloudSave->Prepare();
 }
 
 void MenuStartScript::TimerGo() {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 
 namespace ulvaro {
@@ -25,6 +26,15 @@ std::int32_t saturatingAdd(std::int32_t value, std::int64_t change) {
     // it there keeps the 64-bit sum itself from overflowing.
     const std::int64_t sum = value + std::clamp(change, lo - hi, hi - lo);
     return static_cast<std::int32_t>(std::clamp(sum, lo, hi));
+}
+
+std::string localDateText(std::int64_t msSinceEpoch) {
+    if (msSinceEpoch <= 0) return {};
+    const auto t = static_cast<std::time_t>(msSinceEpoch / 1000);
+    std::tm tm{};
+    char buf[32];
+    if (!localtime_r(&t, &tm) || std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm) == 0) return {};
+    return buf;
 }
 
 LabelText& LabelText::operator<<(int v) {

@@ -40,6 +40,10 @@ private:
 // gives no value. Never throws.
 std::optional<int> parseLabelInt(std::string_view text);
 
+// A moment given in milliseconds since the epoch as the player's local date
+// and time, "2026-12-23 14:05"; empty for 0 or before.
+std::string localDateText(std::int64_t msSinceEpoch);
+
 // Valid UTF-8 (no overlong forms, surrogates or code points past U+10FFFF)
 // without control characters other than tab: text a player's file may hold.
 bool validText(std::string_view s);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -89,57 +90,70 @@ Played play(const Play& p, const std::string& name) {
     fs::create_directories(p.data);
     const fs::path script = p.data / (name + ".script");
     const fs::path dump = p.data / (name + ".json");
-    const fs::path err = p.data / (name + ".err");
     std::ofstream(script) << p.script;
     fs::remove(dump);
 
-    std::vector<std::string> args = {ULVARO_PROGRAM,
-                                     "--data-dir", p.data.string(),
+    std::vector<std::string> args = {"--data-dir", p.data.string(),
                                      "--seed", std::to_string(p.seed),
-                                     "--lang", p.lang,
                                      "--size", std::to_string(p.width) + "x" + std::to_string(p.height),
                                      "--script", script.string(),
                                      "--dump-ui", dump.string()};
-    Played out;
+    if (!p.lang.empty()) args.insert(args.end(), {"--lang", p.lang});
+    fs::path png;
     if (p.screenshot) {
-        out.png = p.data / (name + ".png");
-        args.insert(args.end(), {"--screenshot", out.png.string()});
+        png = p.data / (name + ".png");
+        args.insert(args.end(), {"--screenshot", png.string()});
     }
     args.insert(args.end(), p.args.begin(), p.args.end());
+    Played out = launch(args, p.data / name, p.env);
+    out.png = png;
+    if (fs::exists(dump)) out.ui = Json::parse(readFile(dump));
+    return out;
+}
+
+Played launch(const std::vector<std::string>& arguments, const fs::path& files, const std::vector<std::string>& extra,
+              bool display) {
+    std::vector<std::string> args = {ULVARO_PROGRAM};
+    args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    // In a sanitizer build the window's system libraries (D-Bus, the GL driver
-    // SDL unloads at exit) leave allocations behind that no suppression can
-    // name: the program runs with every check but the leak check, which the
-    // unit tests keep for the game's own code. Other builds ignore the setting.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::vector<std::string> env = {"DISPLAY=" + Display::name(), "SDL_AUDIODRIVER=dummy",
-                                    std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0"};
+    // The tests' own display and no sound device, unless the test says otherwise.
+    std::vector<std::string> env = extra;
+    auto set = [&env](const std::string& name) {
+        return std::any_of(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
+    };
+#ifdef ULVARO_PROGRAM_ASAN_OPTIONS
+    if (!set("ASAN_OPTIONS")) env.push_back(std::string("ASAN_OPTIONS=") + ULVARO_PROGRAM_ASAN_OPTIONS);
+#endif
+    if (display) env.push_back("DISPLAY=" + Display::name());
+    if (!set("SDL_AUDIODRIVER")) env.push_back("SDL_AUDIODRIVER=dummy");
     for (char** e = environ; *e; ++e) {
-        const std::string var = *e;
-        if (var.rfind("DISPLAY=", 0) != 0 && var.rfind("SDL_AUDIODRIVER=", 0) != 0 && var.rfind("ASAN_OPTIONS=", 0) != 0)
-            env.push_back(var);
+        const std::string v(*e);
+        const std::string name = v.substr(0, v.find('='));
+        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && !set(name)) env.push_back(v);
     }
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const fs::path out = files.string() + ".out", err = files.string() + ".err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&files);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error(std::string("cannot start ") + argv[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    out.err = readFile(err);
-    if (fs::exists(dump)) out.ui = Json::parse(readFile(dump));
-    return out;
+    Played played;
+    played.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    played.output = readFile(out);
+    played.err = readFile(err);
+    return played;
 }
 
 std::vector<const Json*> Played::widgets(const std::string& kind, const std::string& text, const std::string& object,

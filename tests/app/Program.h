@@ -14,14 +14,16 @@ struct Play {
     std::filesystem::path data;  // the data folder (progress store, cloud folder)
     std::string script;          // its lines, as in a script file
     std::uint64_t seed = 1;
-    std::string lang = "en";
+    std::string lang = "en";  // empty: no --lang, the language the player chose
     int width = 1280, height = 720;
     std::vector<std::string> args;  // further options
     bool screenshot = false;        // also keep a PNG beside the dump
+    std::vector<std::string> env;   // further NAME=value
 };
 
 struct Played {
     int status = -1;
+    std::string output;  // what the program printed on stdout
     std::string err;  // what the program printed on stderr
     Json ui;          // the --dump-ui file; null when none was written
     std::filesystem::path png;
@@ -45,6 +47,11 @@ std::filesystem::path scratch(const std::string& name);
 
 // Runs the program; `name` names the run's files in its data folder.
 Played play(const Play& p, const std::string& name);
+// Runs the program with exactly these arguments, under the tests' display
+// unless `display` is false, with the environment's NAME=value `env` added;
+// `files` is where stdout and stderr are kept meanwhile.
+Played launch(const std::vector<std::string>& args, const std::filesystem::path& files,
+              const std::vector<std::string>& env = {}, bool display = true);
 
 // Everything the player can use must be on screen and readable: each widget
 // inside the window, not clipped by its window, its text no wider than it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "persistence/ProgressStore.h"
 #include "persistence/SaveRecord.h"
 #include "persistence/StoreKeys.h"
+#include "platform/Helpers.h"
 #include "platform/LocalGamesService.h"
 #include "platform/TestTempDir.h"
 
@@ -322,23 +324,32 @@ TEST_F(CloudSaveTest, AnswersAfterTheMenuIsGoneAreDropped) {
     EXPECT_FALSE(sink.contains("Game  written"));
 }
 
-TEST_F(CloudSaveTest, SavedGamesScreenComesBackWhenClosedWithoutAChoice) {
+// Closing the screen leaves it, whether or not it lists a saved game: a
+// screen that came back on every close kept a player with none there for good.
+TEST_F(CloudSaveTest, SavedGamesScreenIsLeftWhenClosed) {
+    for (const bool listed : {true, false}) {
+        SCOPED_TRACE(listed ? "a saved game listed" : "nothing listed");
+        fs::remove_all(file.parent_path());
+        if (listed) putCloud(cloudRecord({}));
+        start();
+        invoke("showUI");
+        run(0.05);
+        const SavedGamesScreen* screen = games.screen();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->title, "Vera's saves");
+        EXPECT_EQ(screen->maxDisplayed, 3);
+        EXPECT_TRUE(screen->allowCreate && screen->allowDelete);
+        EXPECT_EQ(screen->shown.size(), listed ? 1u : 0u);
+
+        invoke("SavedGamesClose");
+        run(0.1);
+        EXPECT_EQ(games.screen(), nullptr);
+    }
+    // A choice leaves it too, and nothing else happens.
     putCloud(cloudRecord({}));
     start();
     invoke("showUI");
     run(0.05);
-    const SavedGamesScreen* screen = games.screen();
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->title, "Vera's saves");
-    EXPECT_EQ(screen->maxDisplayed, 3);
-    EXPECT_TRUE(screen->allowCreate && screen->allowDelete);
-    ASSERT_EQ(screen->shown.size(), 1u);
-
-    invoke("SavedGamesClose");
-    run(0.05);
-    ASSERT_NE(games.screen(), nullptr);
-    EXPECT_EQ(games.screen()->title, "Vera's saves");
-
     ASSERT_TRUE(scene->controls.invoke("SavedGamesSelect", 0));
     run(0.1);
     EXPECT_EQ(games.screen(), nullptr);
@@ -346,6 +357,83 @@ TEST_F(CloudSaveTest, SavedGamesScreenComesBackWhenClosedWithoutAChoice) {
     build(store, nullptr);
     invoke("showUI");
     EXPECT_TRUE(logged(LogLevel::Error, "Save Game client is null..."));
+}
+
+// "New saved game" makes the game's saved game holding the local progress;
+// while it exists the service refuses another and nothing is written.
+TEST_F(CloudSaveTest, NewSavedGameHoldsTheLocalProgress) {
+    store.setInt(keys::Day, 12);
+    start();
+    invoke("showUI");
+    run(0.05);
+    invoke("SavedGamesCreate");
+    run(0.2);
+    EXPECT_EQ(games.screen(), nullptr);
+    EXPECT_EQ(fileText(file), record::build(store));
+    EXPECT_EQ(scene->cloudSave->record(), record::build(store));
+
+    const std::string before = fileText(file);
+    store.setInt(keys::Day, 13);
+    invoke("showUI");
+    run(0.05);
+    invoke("SavedGamesCreate");
+    run(0.2);
+    EXPECT_NE(games.screen(), nullptr);  // refused: the screen stays for another choice
+    EXPECT_EQ(fileText(file), before);
+}
+
+// What the cloud holds is summed up as soon as it is known, with the date it
+// was saved; a summary and "no cloud save" never stand together.
+TEST_F(CloudSaveTest, SummaryFollowsWhatBecomesKnown) {
+    start();
+    invoke("Prepare");
+    run(0.2);
+    EXPECT_TRUE(object("NoSave").activeSelf());
+    EXPECT_FALSE(object("mySave").activeSelf());
+    invoke("Load");
+    EXPECT_TRUE(object("ErrorLoad").activeSelf());
+
+    store.setInt(keys::Day, 8);
+    invoke("Test_Save");
+    run(0.2);
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_TRUE(object("mySave").activeSelf());
+    EXPECT_EQ(object("mySave").text, "Course Opened: 0  Day: 8");
+    EXPECT_FALSE(object("NoSave").activeSelf());
+    EXPECT_FALSE(object("ErrorLoad").activeSelf());
+    const auto saved = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::file_clock::to_sys(fs::last_write_time(file)).time_since_epoch())
+                           .count();
+    EXPECT_EQ(scene->cloudSave->savedAt(), saved);
+    EXPECT_TRUE(object("SaveDate").activeSelf());
+    EXPECT_EQ(object("SaveDate").text, "Saved " + localDateText(saved));
+}
+
+// On the title screen the menu reads what the cloud holds at start, and
+// applies and writes nothing; back from a call it runs the save check instead.
+TEST_F(CloudSaveTest, TitleScreenReadsTheCloudAtStartAndAppliesNothing) {
+    const std::string cloud = cloudRecord({{keys::Day, 40}, {keys::CourseOpened, 2}});
+    putCloud(cloud);
+    const auto before = store.all();
+    scene.reset();
+    scheduler.clear();
+    scene = buildMenuScene(Services{scheduler, random, log, store, &loader, &content, &games});
+    run(3.1);
+    EXPECT_EQ(scene->cloudSave->record(), cloud);
+    EXPECT_EQ(store.all(), before);
+    EXPECT_EQ(fileText(file), cloud);
+    EXPECT_TRUE(object("Content_o").activeSelf());
+    EXPECT_EQ(object("mySave").text, "Course Opened: 2  Day: 40");
+    EXPECT_TRUE(object("SaveDate").activeSelf());
+    EXPECT_FALSE(sink.contains("Saving progress to the cloud... filename: Ulvaro_save"));
+
+    store.setInt(keys::Angar, 1);
+    store.setInt(keys::Day, 41);
+    scene.reset();
+    scheduler.clear();
+    scene = buildMenuScene(Services{scheduler, random, log, store, &loader, &content, &games});
+    run(2.5);
+    EXPECT_EQ(fileText(file), record::build(store));
 }
 
 TEST_F(CloudSaveTest, CloudPanelShowsItsContentAfterThreeSeconds) {
