@@ -221,8 +221,17 @@ std::vector<Scenario> scenarios() {
              },
          .everySize = true},
         {.name = "every treatment",
-         .call = "3.5 unPause\n3.6 show VenoznDostup\n3.7 show StopBleeding\n3.8 StartInfuison\n"
-                 "3.9 show Adrenalin\n4.0 show Amiodaron\n4.1 show Cryo\n4.2 show Promivanie\n4.3 Pause\n",
+         // Venous access first, then every other drug and procedure once.
+         .call = [] {
+             std::string lines = "3.5 unPause\n3.6 show VenoznDostup\n3.7 StartInfuison\n";
+             for (const char* t : {"StopBleeding", "OchistkaDih", "Konikotomiya", "PunkziaPlevr", "PunkziyaPericarda",
+                                   "Cryo", "Promivanie", "Compression", "Adrenalin", "atropin", "Amiodaron",
+                                   "Ketorol", "Magnia", "Litich", "Insulin", "Morphine", "Eufilin", "Etanzilat",
+                                   "Nitro", "Glukoza", "Streptokinaza", "Geparin", "ActivUgol", "Emoxypin",
+                                   "Dopamin", "Acizol"})
+                 lines += std::string("3.8 show ") + t + "\n";
+             return lines + "4.0 Pause\n";
+         }(),
          .check =
              [](const Played& r) {
                  EXPECT_TRUE(find(r, "image", "AntiBleed"));
