@@ -3,10 +3,23 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/Helpers.h"
+
 namespace ulvaro::app {
 
-bool Ui::plainButton(const std::string& label, bool enabled, ImVec2 size) {
-    const bool on = enabled && !covered;
+const std::string& bounded(const std::string& text, std::string& cut) {
+    // Most labels are short: no copy for them, every frame.
+    if (text.size() <= kMaxLabelChars) return text;
+    const std::string_view kept = cutText(text, kMaxLabelChars);
+    if (kept.size() == text.size()) return text;
+    cut = std::string(kept) + "\u2026";
+    return cut;
+}
+
+bool Ui::plainButton(const std::string& text, bool enabled, ImVec2 size) {
+    std::string cut;
+    const std::string& label = bounded(text, cut);
+    const bool on = enabled && !covered && !blocked;
     if (!on) ImGui::BeginDisabled();
     const bool pressed = ImGui::Button(label.c_str(), size);
     if (!on) ImGui::EndDisabled();
@@ -28,7 +41,9 @@ void Ui::section(const std::string& s) {
     ImGui::Separator();
 }
 
-void Ui::label(const std::string& s, ImVec4 color, bool wrapped) {
+void Ui::label(const std::string& text, ImVec4 color, bool wrapped) {
+    std::string cut;
+    const std::string& s = bounded(text, cut);
     ImGui::PushStyleColor(ImGuiCol_Text, color);
     if (wrapped)
         ImGui::TextWrapped("%s", s.c_str());

@@ -23,6 +23,14 @@ struct Click {
     std::optional<int> arg;
 };
 
+// Stored or loaded text (a death-mode record, a player's name, a path) can be
+// of any length; a label or button shows at most this many characters of it,
+// so that no one label overruns what the renderer can draw.
+constexpr std::size_t kMaxLabelChars = 2000;
+// The text, or when it is longer than kMaxLabelChars characters its start
+// with "…" (kept in `cut`).
+const std::string& bounded(const std::string& text, std::string& cut);
+
 // The views' windows are laid out by the program: no title, no moving, no saved layout.
 constexpr ImGuiWindowFlags kFixed = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
@@ -57,6 +65,9 @@ public:
 
     // Disables everything drawn while a panel covers the scene.
     bool covered = false;
+    // Disables everything while the program's own panel (a failing progress
+    // file) is up over whichever scene is drawn.
+    bool blocked = false;
     ImFont* bigFont = nullptr;
 
     std::vector<Widget> widgets;

@@ -91,13 +91,11 @@ void Results::Diagnos() {
     DiagnosWrong = true;
 }
 
-void Results::Pay(int amount) {
-    PreferenceStore& store = MainCamera->store();
+void Results::Pay(PreferenceStore& store, int amount) {
     store.setInt(keys::Money, store.getInt(keys::Money) + amount);
 }
 
-void Results::CountSaved() {
-    PreferenceStore& store = MainCamera->store();
+void Results::CountSaved(PreferenceStore& store) {
     if (store.getInt(keys::Mode) == 2) store.setInt(keys::RandomSaved, store.getInt(keys::RandomSaved) + 1);
     store.setInt(keys::Saved, store.getInt(keys::Saved) + 1);
     if (store.getInt(keys::Last10) <= 9) store.setInt(keys::Last10, store.getInt(keys::Last10) + 1);
@@ -111,32 +109,43 @@ bool Results::HomeTreatmentGiven() const {
            (!s.FibrilationPredserdiyboolB || d.AmiodaraonB) && (!s.GiperGlickboolB || d.InsulinB);
 }
 
-void Results::PayCommonLines(int base, const LinePanels& lines) {
+void Results::PayCommonLines(PreferenceStore& store, int base, const LinePanels& lines) {
     if (lines.base) lines.base->text = payText(base);
-    Pay(base);
+    Pay(store, base);
     if (DiagnosWrong) {
         show(lines.diagnosisWrong);
     } else {
         show(lines.diagnosisRight);
-        Pay(20);
+        Pay(store, 20);
     }
     const float difficult = MainCamera->sostoyaniya->difficult;
     if (lines.difficulty) lines.difficulty->text = "+" + floatText(difficult) + "$";
-    Pay(roundHalfEven(static_cast<double>(difficult)));
+    Pay(store, roundHalfEven(static_cast<double>(difficult)));
 }
 
 void Results::FinalResult() {
     CentralObject& c = *MainCamera;
-    PreferenceStore& store = c.store();
     if (!Opened) return;
     if (c.brain->BrainDeath) {
         c.scheduler().setSpeed(1);
-        store.setInt(keys::Angar, 1);
+        c.store().setInt(keys::Angar, 1);
         if (c.services->loader) c.services->loader->LoadScene(0);
         return;
     }
     if (Paid) return;
     Paid = true;
+    // The pay and the counters of a call land together, and only into a
+    // store that can keep them: a call is never shown as paid when it was not.
+    StoreBatch changes(c.store());
+    Judge(changes);
+    if (!c.store().ok() || !changes.commit()) {
+        show(NotPaid);
+        c.log().warning("Call result not paid: the progress store cannot be written");
+    }
+}
+
+void Results::Judge(PreferenceStore& store) {
+    CentralObject& c = *MainCamera;
     const Sostoyaniya& s = *c.sostoyaniya;
     if (c.mainGame->home) {
         if (s.Critical) {
@@ -148,34 +157,34 @@ void Results::FinalResult() {
             store.setInt(keys::Money, money > 5 ? money - 5 : 0);
             return;
         }
-        CountSaved();
+        CountSaved(store);
         c.log().info("состояние не критическое");
         show(HomeGood);
-        PayCommonLines(5 * store.getInt(keys::Course) + 20, {Stavka, DiagnosNo, DiagnosYes, Difficult});
+        PayCommonLines(store, 5 * store.getInt(keys::Course) + 20, {Stavka, DiagnosNo, DiagnosYes, Difficult});
         if (HomeTreatmentGiven()) {
             show(HelpYes);
-            Pay(30);
+            Pay(store, 30);
         } else {
             show(HelpNo);
         }
         return;
     }
-    CountSaved();
+    CountSaved(store);
     show(Hospital);
-    PayCommonLines(5 * store.getInt(keys::Course) + 30, {StavkaH, DiagnosNoH, DiagnosYesH, DifficultH});
+    PayCommonLines(store, 5 * store.getInt(keys::Course) + 30, {StavkaH, DiagnosNoH, DiagnosYesH, DifficultH});
     if (c.heart->FebrillVentrical) {
         show(HeartNo);
-        Pay(-20);
+        Pay(store, -20);
     } else {
         show(HeartYes);
-        Pay(10);
+        Pay(store, 10);
     }
     if (c.brain->BrainResource > 20.0f || !(c.random().value() < 0.6f)) {
         show(BrainYes);
-        Pay(10);
+        Pay(store, 10);
     } else {
         show(BrainNo);
-        Pay(-20);
+        Pay(store, -20);
     }
 }
 

@@ -41,8 +41,13 @@ void MainGame::Start() {
     if (MusicVar == 2) show(MusicVar2, true);
     if (MusicVar == 3) show(MusicVar3, true);
 
-    store.setInt(keys::PlaingGame, store.getInt(keys::PlaingGame) + 1);
-    store.setInt(keys::Day, store.getInt(keys::Day) + 1);
+    {
+        // The calls begun and the day move together.
+        StoreBatch counted(store);
+        counted.setInt(keys::PlaingGame, counted.getInt(keys::PlaingGame) + 1);
+        counted.setInt(keys::Day, counted.getInt(keys::Day) + 1);
+        counted.commit();
+    }
     SetSettings();
 
     if (store.getInt(keys::Mode) == 0) {

@@ -23,6 +23,16 @@ std::optional<std::int32_t> decimal(std::string_view field) {
 
 }  // namespace
 
+bool isDeathRecord(std::string_view text) {
+    if (text.empty() || text == "-") return true;
+    if (text.front() == '-') text.remove_prefix(1);
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon < 1 || colon > 4 || text.size() != colon + 3) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (i != colon && (text[i] < '0' || text[i] > '9')) return false;
+    return true;
+}
+
 std::string build(const PreferenceStore& store) {
     std::string out;
     for (int pos = 0; pos < keys::kRecordFields; ++pos) {
@@ -33,10 +43,10 @@ std::string build(const PreferenceStore& store) {
         } else if (key->type == keys::Type::Integer) {
             out += std::to_string(store.getInt(key->name));
         } else {
-            // A text with a space would split into a record no loader accepts;
+            // Anything but a clock text would make a record no loader accepts;
             // "-" is the store's own "no record yet".
             const std::string text = store.getString(key->name);
-            out += text.find(' ') == std::string::npos ? text : std::string("-");
+            out += isDeathRecord(text) ? text : std::string("-");
         }
     }
     return out;
@@ -60,10 +70,11 @@ std::optional<Record> parse(std::string_view text, std::string& why) {
         const std::string_view field = fields[static_cast<std::size_t>(pos)];
         const keys::Definition* key = keys::atRecord(pos);
         if (key && key->type == keys::Type::Text) {
-            // The last field is free text; empty is an empty text. Bytes that are
-            // not UTF-8 text would reach the store and the labels as garbage.
-            if (!validText(field)) {
-                why = "field " + std::to_string(pos) + " is not UTF-8 text";
+            // The last field is the death-mode record, a few characters of a
+            // clock; anything else (a text of any length, bytes that are not
+            // text) would reach the store and the menu's label.
+            if (!isDeathRecord(field)) {
+                why = "field " + std::to_string(pos) + " \"" + printable(field) + "\" is not a clock text (mm:ss)";
                 return std::nullopt;
             }
             rec.writes.push_back({key->name, std::string(field)});
@@ -71,7 +82,7 @@ std::optional<Record> parse(std::string_view text, std::string& why) {
         }
         const auto value = decimal(field);
         if (!value) {
-            why = "field " + std::to_string(pos) + " \"" + std::string(field) + "\" is not a 32-bit decimal integer";
+            why = "field " + std::to_string(pos) + " \"" + printable(field) + "\" is not a 32-bit decimal integer";
             return std::nullopt;
         }
         if (!key) continue;  // reserved: checked, never applied

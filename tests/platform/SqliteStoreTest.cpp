@@ -138,8 +138,10 @@ TEST(SqliteStore, DeleteAllEmptiesTheFileForGood) {
     EXPECT_FALSE(s.hasKey("Money"));
 }
 
-// A trigger stands in for a disk that fails half way through a batch.
-TEST(SqliteStore, FailedWritesLandNothingAndAreReportedOnceWithoutThrowing) {
+// A trigger stands in for a disk that fails half way through a batch. The
+// store stops at the first failure: nothing it would write afterwards can
+// land, so no value made from a failed read ever does.
+TEST(SqliteStore, AFailedWriteLandsNothingIsReportedOnceAndStopsTheStore) {
     TempDir dir;
     const auto file = dir / "progress.db";
     { SqliteStore(file).setInt("Money", 5); }
@@ -157,21 +159,25 @@ TEST(SqliteStore, FailedWritesLandNothingAndAreReportedOnceWithoutThrowing) {
         EXPECT_NE(reported[0].find("disk is full"), std::string::npos) << reported[0];
         EXPECT_NE(reported[0].find(file.string()), std::string::npos) << reported[0];
         EXPECT_EQ(s.lastError(), reported[0]);
+        EXPECT_EQ(s.lastError(), "progress store " + file.string() + ": " + s.reason());
         EXPECT_EQ(s.getInt("Money"), 5);
         EXPECT_FALSE(s.hasKey("A"));
 
-        s.setInt("Poison", 2);
+        // Reads go on; writes are refused without another report.
+        EXPECT_FALSE(s.writeAll({{"C", 3}, {"D", 4}}));
+        s.setInt("E", 5);
+        s.setString("F", "f");
+        s.deleteAll();
         EXPECT_FALSE(s.ok());
-        EXPECT_EQ(reported.size(), 2u);
-        EXPECT_FALSE(s.hasKey("Poison"));
-
-        // The store goes on working after a failure.
-        EXPECT_TRUE(s.writeAll({{"C", 3}, {"D", 4}}));
-        EXPECT_TRUE(s.ok());
-        EXPECT_EQ(reported.size(), 2u);
+        EXPECT_EQ(reported.size(), 1u);
+        EXPECT_EQ(s.getInt("Money"), 5);
     }
+    // A new start works again.
     SqliteStore s(file);
-    EXPECT_EQ(s.all(), (std::map<std::string, PreferenceStore::Value>{{"C", 3}, {"D", 4}, {"Money", 5}}));
+    EXPECT_TRUE(s.ok());
+    EXPECT_EQ(s.all(), (std::map<std::string, PreferenceStore::Value>{{"Money", 5}}));
+    EXPECT_TRUE(s.writeAll({{"C", 3}, {"D", 4}}));
+    EXPECT_EQ(s.getInt("D"), 4);
 }
 
 TEST(SqliteStore, RefusesFilesThatAreNotAStoreAndLeavesThemAlone) {
@@ -211,17 +217,28 @@ TEST(SqliteStore, RefusesFilesThatAreNotAStoreAndLeavesThemAlone) {
     EXPECT_NE(storeErrorOf(folder).find(folder.string()), std::string::npos);
 }
 
-TEST(SqliteStore, SecondRunningCopyIsRefused) {
+// The lock is the database file's own, held from the opening on: there is no
+// sidecar lock file to delete and no shared-memory file beside it.
+TEST(SqliteStore, SecondRunningCopyIsRefusedByTheFileItself) {
     TempDir dir;
     const auto file = dir / "progress.db";
     {
         SqliteStore first(file);
         first.setInt("Money", 5);
+        for (const char* sidecar : {".lock", "-shm", "-journal"})
+            EXPECT_FALSE(std::filesystem::exists(file.string() + sidecar)) << sidecar;
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            const std::string m = storeErrorOf(file);
-            const bool right = m == file.string() + " is in use by another running copy of the game";
+            std::string m;
+            try {
+                SqliteStore second(file, std::chrono::milliseconds(50));
+            } catch (const StoreError& e) {
+                m = e.what();
+            }
+            const bool right = m == file.string() +
+                                        " is in use by another running copy of the game or another program "
+                                        "(still locked after 50 ms)";
             ::_exit(right ? 0 : 1);
         }
         int status = 0;

@@ -103,6 +103,8 @@ struct Line {
 TEST(CloudSurroundings, SavedGameThatCannotBeReadIsToldAndNothingIsApplied) {
     const std::string good = laterRecord();
     const std::string half = good.substr(0, good.size() / 2);
+    // The record with another last field, the death-mode record.
+    const std::string upToDeathRecord = good.substr(0, good.rfind(' ') + 1);
     const std::string refused = "Cloud save record refused, the one in memory kept: ";
     const Line openRefused{LogLevel::Warning, "Error opening game: BadInputError"};
     const Line linkOut{LogLevel::Warning, "its file is a link out of the cloud folder", true};
@@ -120,10 +122,16 @@ TEST(CloudSurroundings, SavedGameThatCannotBeReadIsToldAndNothingIsApplied) {
         {"truncated", [&](CloudWorld& w) { put(w.file, half); },
          {{LogLevel::Warning, refused + std::to_string(std::count(half.begin(), half.end(), ' ') + 1) +
                                   " fields instead of 52"}}},
-        {"death record not UTF-8", [](CloudWorld& w) { put(w.file, laterRecord("2:\xC0\xAF")); },
-         {{LogLevel::Warning, refused + "field 51 is not UTF-8 text"}}},
+        {"death record not UTF-8", [&](CloudWorld& w) { put(w.file, upToDeathRecord + "2:\xC0\xAF"); },
+         {{LogLevel::Warning, refused + "field 51 \"2:\\xC0\\xAF\" is not a clock text (mm:ss)"}}},
+        // A saved game of 17 KB, well within the limit, whose text no label could draw.
+        {"a death record of 17000 characters", [&](CloudWorld& w) { put(w.file, upToDeathRecord + std::string(17000, '9')); },
+         {{LogLevel::Warning, refused + "field 51 \"" + std::string(80, '9') + "...\" is not a clock text (mm:ss)"}}},
         {"a number not UTF-8", [&](CloudWorld& w) { put(w.file, "\xFE" + good.substr(1)); },
-         {{LogLevel::Warning, refused + "field 0 \"\xFE\" is not a 32-bit decimal integer"}}},
+         {{LogLevel::Warning, refused + "field 0 \"\\xFE\" is not a 32-bit decimal integer"}}},
+        // What a terminal would take for a command is shown as text.
+        {"a terminal escape in a number", [&](CloudWorld& w) { put(w.file, "\x1B]0;owned\x07" + good.substr(1)); },
+         {{LogLevel::Warning, refused + "field 0 \"\\x1B]0;owned\\x07\" is not a 32-bit decimal integer"}}},
         {"larger than 64 KiB",
          [&](CloudWorld& w) { put(w.file, good + std::string(LocalGamesService::kMaxBytes + 1 - good.size(), '0')); },
          {{LogLevel::Warning, "its file is larger than 64 KiB", true},

@@ -172,7 +172,8 @@ TEST(StoreCrash, KilledWriterKeepsEveryAcknowledgedWrite) {
 TEST(StoreCrash, KilledCloudLoadLandsWholeOrNotAtAll) {
     TempDir dir;
     const auto file = dir / "progress.db";
-    // Load g carries g in every field of the record (text fields "g<g>").
+    // Load g carries g in every field of the record (the death record as a
+    // clock text of g seconds).
     auto loadBatch = [](int generation) {
         std::vector<PreferenceStore::Write> batch;
         for (const keys::Definition& d : keys::table()) {
@@ -180,7 +181,9 @@ TEST(StoreCrash, KilledCloudLoadLandsWholeOrNotAtAll) {
             if (d.type == keys::Type::Integer) {
                 batch.push_back({d.name, generation});
             } else {
-                batch.push_back({d.name, "g" + std::to_string(generation)});
+                const int s = generation % 60;
+                batch.push_back({d.name, std::to_string(generation / 60 % 10000) + (s < 10 ? ":0" : ":") +
+                                             std::to_string(s)});
             }
         }
         return batch;

@@ -108,7 +108,7 @@ TEST(Surroundings, MissingOrMalformedContentNamesFileAndLineAndLeavesTheStore) {
     const Case cases[] = {
         {"missing data", "data.txt", "", "/data.txt: cannot be read"},
         {"missing texts", "en.txt", "", "/en.txt: cannot be read"},
-        {"a folder", "data.txt", "/", "/data.txt: cannot be read"},
+        {"a folder", "data.txt", "/", "/data.txt: is a folder, not a file"},
         {"no equals sign", "en.txt", "broken line\n", "/en.txt:" + std::to_string(next) + ": expected `key = value`"},
         {"not UTF-8", "en.txt", "Title = \xC0\xAF\n", "/en.txt:" + std::to_string(next) + ": not UTF-8 text"},
         {"key twice", "data.txt", "Twice = 1\nTwice = 2\n", ""},
@@ -157,7 +157,7 @@ TEST(Surroundings, MalformedScriptsAreRefusedBeforeTheStoreIsTouched) {
         EXPECT_TRUE(slurp(store) == bytes) << message << ": the store changed";
     }
     const std::pair<std::filesystem::path, std::string> unreadables[] = {
-        {dir / "absent.txt", ": cannot be read"}, {dir.path(), ": is a folder, not a script"}};
+        {dir / "absent.txt", ": cannot be read"}, {dir.path(), ": is a folder, not a file"}};
     for (const auto& [unreadable, message] : unreadables) {
         const auto r = runSim({"call", "--mode", "career", "--store", store.string(), "--script", unreadable.string()},
                               dir.path());
