@@ -161,7 +161,7 @@ void MenuView::drawStatistics(MenuScene& scene, Ui& ui) {
     }
     ui.section(ui.text("menu.Statistics"));
     auto line = [&](const char* caption, const char* object) {
-        if (shown(scene, object)) ui.label(ui.text(caption) + ": " + textOf(scene, object), kWhite);
+        if (shown(scene, object)) ui.label(ui.text(caption) + ": " + shortened(textOf(scene, object)), kWhite);
     };
     line("Day.Caption", "Day");
     line("Saved.Caption", "Saved");

@@ -75,10 +75,10 @@ bool StoreFailurePanel::draw(Ui& ui, const Scene* scene) {
         if (ui.bigFont) ImGui::PopFont();
         ImGui::Separator();
         ui.label(filled(ui.text("store.Reason"), "{reason}", reason), kWhite);
-        ui.label(filled(ui.text("store.File"), "{file}", file_), kWhite);
+        ui.label(filled(ui.text("store.File"), "{file}", shortened(file_, 200)), kWhite);
         if (unpaid) ui.label(ui.text("store.NotPaid"), kRed);
         ui.label(ui.text("store.FailedText"), kGrey);
-        ui.label(filled(ui.text("store.Details"), "{details}", details_), kGrey);
+        ui.label(filled(ui.text("store.Details"), "{details}", shortened(details_, 200)), kGrey);
         ImGui::Separator();
         const float half = (width - 2 * ImGui::GetStyle().WindowPadding.x - ImGui::GetStyle().ItemSpacing.x) / 2;
         if (ui.plainButton(ui.text("store.PlayOn"), true, {half, 0})) dismissed_ = true;

@@ -7,10 +7,10 @@
 
 namespace ulvaro::app {
 
-const std::string& bounded(const std::string& text, std::string& cut) {
+const std::string& bounded(const std::string& text, std::string& cut, std::size_t maxChars) {
     // Most labels are short: no copy for them, every frame.
-    if (text.size() <= kMaxLabelChars) return text;
-    const std::string_view kept = cutText(text, kMaxLabelChars);
+    if (text.size() <= maxChars) return text;
+    const std::string_view kept = cutText(text, maxChars);
     if (kept.size() == text.size()) return text;
     cut = std::string(kept) + "\u2026";
     return cut;

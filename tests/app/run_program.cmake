@@ -146,6 +146,79 @@ execute_process(COMMAND ${XVFB} ${ULVARO} --data-dir /proc/self/ulvaro
 expect("unwritable data folder" 1)
 expect_text("unwritable data folder" "${err}" "/proc/self/ulvaro/progress.db")
 
+# A disk that fails during play: the write of the call's pay is refused. The
+# player is told at once over the call, in their language, with the file and
+# the reason; the call is not paid, and the program ends with status 1.
+foreach(lang en ru)
+  file(REMOVE_RECURSE ${WORK}/failing-${lang})
+  play(${WORK}/failing-${lang} 3 ${SRC}/first_launch.txt failing-first-${lang} --lang ${lang})
+  execute_process(COMMAND ${PREPARE_STORE} ${WORK}/failing-${lang}/progress.db fail-writes-of Money
+                  RESULT_VARIABLE rc ERROR_VARIABLE err)
+  expect("spoiling the store" 0)
+  execute_process(COMMAND ${XVFB} ${ULVARO} --data-dir ${WORK}/failing-${lang} --seed 3 --lang ${lang}
+                          --script ${SRC}/call_to_result.txt --screenshot ${WORK}/failing-${lang}.png
+                          --dump-ui ${WORK}/failing-${lang}.json
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  expect("a write failing during play (${lang})" 1)
+  expect_text("a write failing during play (${lang})" "${err}"
+              "ulvaro: progress store ${WORK}/failing-${lang}/progress.db: writing \"Money\" failed: disk is full")
+  file(READ ${WORK}/failing-${lang}.json ui)
+  expect_widgets("a write failing during play (${lang})"
+      [["kind": "panel", "text": "StoreFailure"]]
+      "${WORK}/failing-${lang}/progress.db\""
+      [[: 5$"]])
+endforeach()
+file(READ ${WORK}/failing-en.json ui)
+expect_widgets("failing, English"
+    [["text": "Your progress is not being saved"]]
+    [["text": "This call was not paid: the progress file cannot keep it."]]
+    [["kind": "button", "text": "Play on without saving", ]])
+string(REGEX MATCH [["text": "Back to base"[^}]*"enabled": false]] covered "${ui}")
+if(NOT covered)
+  message(FATAL_ERROR "the result panel takes clicks under the store-failure panel:\n${ui}")
+endif()
+file(READ ${WORK}/failing-ru.json ui)
+expect_widgets("failing, Russian"
+    [["text": "Прогресс не сохраняется"]]
+    [["text": "Этот вызов не оплачен: файл прогресса не может его сохранить."]])
+
+# A death-mode record of 17000 characters: in the store (as an older cloud
+# load left it) the title screen draws it cut short; in a cloud saved game
+# (17 KB, under the limit) the record is refused whole and the game plays on.
+file(REMOVE_RECURSE ${WORK}/long)
+play(${WORK}/long 3 ${SRC}/first_launch.txt long-first --lang en)
+execute_process(COMMAND ${PREPARE_STORE} ${WORK}/long/progress.db long-text DeathRecord 17000
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+expect("a long death record" 0)
+play(${WORK}/long 3 ${SRC}/title.txt long-title --lang en)
+string(REGEX MATCH "Death-mode record: 9+…" cut "${ui}")
+string(LENGTH "${cut}" length)
+if(NOT cut OR length GREATER 100)
+  message(FATAL_ERROR "the long death record is not cut short (${length} characters):\n${ui}")
+endif()
+file(READ ${WORK}/data/cloud/Ulvaro_save.sav record)
+string(REGEX REPLACE " [^ ]*$" "" record "${record}")
+string(REPEAT "7" 17000 long)
+file(WRITE ${WORK}/long/cloud/Ulvaro_save.sav "${record} ${long}")
+file(WRITE ${WORK}/cloud_load.txt "0.3 Prepare\n1.0 Load\n")
+play(${WORK}/long 3 ${WORK}/cloud_load.txt long-load --lang en)
+expect_text("a long cloud record" "${err}" "Cloud save record refused, the one in memory kept: field 51")
+play(${WORK}/long 3 ${SRC}/title.txt long-again --lang en)
+expect_widgets("a long cloud record" [["text": "Day 1"]])
+
+# Only a regular file of a sane size is a script: no endless device, no pipe
+# that nobody writes, no folder.
+execute_process(COMMAND mkfifo ${WORK}/pipe.txt)
+foreach(case "/dev/zero|is not a regular file" "${WORK}/pipe.txt|is not a regular file" "${WORK}|is a folder, not a file")
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 script)
+  list(GET case 1 reason)
+  execute_process(COMMAND ${ULVARO} --data-dir ${WORK}/data --script ${script} TIMEOUT 20
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  expect("${script} as a script" 2)
+  expect_text("${script} as a script" "${err}" "${script}: ${reason}")
+endforeach()
+
 # Bad arguments and scripts: status 2 with the reason.
 execute_process(COMMAND ${ULVARO} --seed many RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 expect("bad seed" 2)
