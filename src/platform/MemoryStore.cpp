@@ -69,6 +69,7 @@ std::map<std::string, PreferenceStore::Value> StoreBatch::all() const {
 }
 
 bool StoreBatch::commit() {
+    if (pending_.empty()) return true;  // nothing to land
     std::vector<Write> batch;
     batch.reserve(pending_.size());
     for (auto& [key, value] : pending_) batch.push_back({key, value});

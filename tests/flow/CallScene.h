@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flow/GameScene.h"
+#include "support/FaultyStore.h"
 #include "persistence/ProgressStore.h"
 #include "persistence/StoreKeys.h"
 #include "platform/Content.h"
@@ -59,7 +60,7 @@ struct CallScene {
     CentralObject& c() { return scene->central; }
 
     Scheduler scheduler;
-    MemoryStore store;
+    FaultyStore store;  // a memory store unless a test makes it fail
     CapturingSink sink;
     Log log{sink};
     SeededRandom seeded;
