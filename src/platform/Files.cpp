@@ -11,6 +11,16 @@
 
 namespace ulvaro {
 
+namespace {
+
+std::string sizeText(std::size_t bytes) {
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MiB";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
 std::optional<std::string> readTextFile(const std::filesystem::path& file, std::string& out, std::size_t maxBytes) {
     const std::string name = file.string();
     // Non-blocking, so that opening a pipe nobody writes returns at once.
@@ -24,7 +34,7 @@ std::optional<std::string> readTextFile(const std::filesystem::path& file, std::
     if (::fstat(fd, &st) != 0) return name + ": cannot be read (" + std::strerror(errno) + ")";
     if (S_ISDIR(st.st_mode)) return name + ": is a folder, not a file";
     if (!S_ISREG(st.st_mode)) return name + ": is not a regular file (a device, pipe or socket)";
-    const auto tooLarge = [&] { return name + ": is larger than " + std::to_string(maxBytes / 1024) + " KiB"; };
+    const auto tooLarge = [&] { return name + ": is larger than " + sizeText(maxBytes); };
     if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge();
     std::string text;
     text.resize(static_cast<std::size_t>(st.st_size));

@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -90,6 +91,18 @@ std::string errnoWords(int err) {
     if (err == ENOSPC || err == EDQUOT) return "the disk is full";
     if (err == EROFS || err == EACCES || err == EPERM) return "the folder may only be read (" + std::string(std::strerror(err)) + ")";
     return std::strerror(err);
+}
+
+// Why a file cannot be opened, when its folder is the reason: a disk that is
+// full or may only be read is named as such rather than as a failing file.
+std::optional<std::string> folderTrouble(const fs::path& file) {
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (::access(folder.c_str(), W_OK) != 0 && (errno == EROFS || errno == EACCES || errno == EPERM))
+        return "its folder " + folder.string() + " may only be read (" + std::strerror(errno) + ")";
+    struct statvfs vfs {};
+    if (::statvfs(folder.c_str(), &vfs) == 0 && vfs.f_bavail == 0)
+        return "the disk of " + folder.string() + " is full";
+    return std::nullopt;
 }
 
 bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
@@ -229,7 +242,7 @@ SqliteStore::Found SqliteStore::recognise() const {
         sqlite3_busy_timeout(db, static_cast<int>(lockWait_.count()));
         rc = readIdentity(db, id);
     }
-    const std::string why = rc == SQLITE_OK ? std::string() : describe(db).second;
+    const std::string why = rc == SQLITE_OK ? std::string() : folderTrouble(file_).value_or(describe(db).second);
     sqlite3_close(db);
     sidecars.removeMade();
 
@@ -268,7 +281,7 @@ bool SqliteStore::create(bool replaceEmpty) const {
                               "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " + kSchema +
                               "; COMMIT; PRAGMA journal_mode = WAL";
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, build.c_str(), nullptr, nullptr, nullptr);
-    const std::string why = rc == SQLITE_OK ? std::string() : describe(db).second;
+    const std::string why = rc == SQLITE_OK ? std::string() : folderTrouble(file_).value_or(describe(db).second);
     // Closing folds the WAL into the file: it is whole before it gets its name.
     if (sqlite3_close(db) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_ERROR;
     if (rc != SQLITE_OK) {
@@ -304,7 +317,7 @@ void SqliteStore::openForWriting(Found found) {
     bool sound = false;
     try {
         if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr) != SQLITE_OK)
-            throw StoreError(file_.string() + " cannot be opened: " + describe(db_).second);
+            throw StoreError(file_.string() + " cannot be opened: " + folderTrouble(file_).value_or(describe(db_).second));
         // SQLite falls back to reading only a file it may not write; the game
         // would then play on and lose every purchase and saved patient.
         if (sqlite3_db_readonly(db_, "main") == 1)
@@ -328,7 +341,8 @@ void SqliteStore::openForWriting(Found found) {
             const int rc = rows(db_, "PRAGMA quick_check", verdict);
             if (isBusy(rc)) throw StoreError(inUse());
             if (rc != SQLITE_OK && !isDamaged(rc))
-                throw StoreError(file_.string() + " cannot be opened: " + describe(db_).second + "; it was left as it is");
+                throw StoreError(file_.string() + " cannot be opened: " +
+                                 folderTrouble(file_).value_or(describe(db_).second) + "; it was left as it is");
             std::string why = rc == SQLITE_OK ? (verdict.empty() ? "" : verdict[0][0]) : describe(db_).second;
             if (rc == SQLITE_OK && verdict.size() > 1) why += " ...";
             if (rc != SQLITE_OK || why != "ok")
