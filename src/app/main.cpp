@@ -413,8 +413,8 @@ int main(int argc, char** argv) {
     }
 
     // The game refuses to start rather than play a shift it cannot save.
-    std::unique_ptr<PreferenceStore> store;
     StoreFailurePanel storeFailure;
+    std::unique_ptr<PreferenceStore> store;
     try {
         if (o.benchFrames) {
             store = std::make_unique<MemoryStore>();

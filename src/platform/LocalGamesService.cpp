@@ -69,13 +69,13 @@ LocalGamesService::LocalGamesService(fs::path folder, Log* log)
 // A write stopped half way (the game killed, the power gone) leaves its
 // temporary file; nothing ever finishes it.
 void LocalGamesService::removeUnfinishedWrites() const {
+    const std::string marker = std::string(kExtension) + kTemporary;  // then the six characters of mkostemp
     std::error_code ec;
     int removed = 0;
     for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        const std::size_t tmp = name.rfind(std::string(kExtension) + kTemporary);
-        if (name.front() != '.' || tmp == std::string::npos ||
-            name.size() != tmp + std::string(kExtension).size() + std::string(kTemporary).size() + 6)
+        if (name.size() < 1 + marker.size() + 6 || name.front() != '.' ||
+            name.compare(name.size() - 6 - marker.size(), marker.size(), marker) != 0)
             continue;
         std::error_code gone;
         if (it->is_regular_file(gone) && fs::remove(it->path(), gone)) ++removed;

@@ -89,7 +89,8 @@ std::pair<StoreFault, std::string> describe(sqlite3* db) {
 
 std::string errnoWords(int err) {
     if (err == ENOSPC || err == EDQUOT) return "the disk is full";
-    if (err == EROFS || err == EACCES || err == EPERM) return "the folder may only be read (" + std::string(std::strerror(err)) + ")";
+    if (err == EROFS || err == EACCES || err == EPERM)
+        return "the folder may only be read (" + std::string(std::strerror(err)) + ")";
     return std::strerror(err);
 }
 
@@ -317,7 +318,8 @@ void SqliteStore::openForWriting(Found found) {
     bool sound = false;
     try {
         if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr) != SQLITE_OK)
-            throw StoreError(file_.string() + " cannot be opened: " + folderTrouble(file_).value_or(describe(db_).second));
+            throw StoreError(file_.string() + " cannot be opened: " +
+                             folderTrouble(file_).value_or(describe(db_).second));
         // SQLite falls back to reading only a file it may not write; the game
         // would then play on and lose every purchase and saved patient.
         if (sqlite3_db_readonly(db_, "main") == 1)
@@ -346,7 +348,8 @@ void SqliteStore::openForWriting(Found found) {
             std::string why = rc == SQLITE_OK ? (verdict.empty() ? "" : verdict[0][0]) : describe(db_).second;
             if (rc == SQLITE_OK && verdict.size() > 1) why += " ...";
             if (rc != SQLITE_OK || why != "ok")
-                throw StoreError(file_.string() + " is not a usable progress store (" + why + "); it was left as it is");
+                throw StoreError(file_.string() + " is not a usable progress store (" + why +
+                                 "); it was left as it is");
         }
         // The file is locked now; it must still be the one looked at.
         Identity id;

@@ -179,9 +179,8 @@ TEST_F(BrainTest, DeathModeKeepsTheShortestTime) {
         EXPECT_EQ(t.store.getInt(keys::Last10), 6);
         EXPECT_EQ(t.scheduler.speed(), 0.0f);
         // A new record lands with the count of its death.
-        const std::vector<std::string> together =
-            std::string(c.expectRecord) == "old" ? std::vector<std::string>{keys::DeathKilled}
-                                         : std::vector<std::string>{keys::DeathKilled, keys::DeathRecord, keys::DeathTime};
+        std::vector<std::string> together{keys::DeathKilled};
+        if (std::string(c.expectRecord) != "old") together = {keys::DeathKilled, keys::DeathRecord, keys::DeathTime};
         EXPECT_EQ(t.store.batches.back(), together);
     }
 }

@@ -125,7 +125,8 @@ TEST(CloudSurroundings, SavedGameThatCannotBeReadIsToldAndNothingIsApplied) {
         {"death record not UTF-8", [&](CloudWorld& w) { put(w.file, upToDeathRecord + "2:\xC0\xAF"); },
          {{LogLevel::Warning, refused + "field 51 \"2:\\xC0\\xAF\" is not a clock text (mm:ss)"}}},
         // A saved game of 17 KB, well within the limit, whose text no label could draw.
-        {"a death record of 17000 characters", [&](CloudWorld& w) { put(w.file, upToDeathRecord + std::string(17000, '9')); },
+        {"a death record of 17000 characters",
+         [&](CloudWorld& w) { put(w.file, upToDeathRecord + std::string(17000, '9')); },
          {{LogLevel::Warning, refused + "field 51 \"" + std::string(80, '9') + "...\" is not a clock text (mm:ss)"}}},
         {"a number not UTF-8", [&](CloudWorld& w) { put(w.file, "\xFE" + good.substr(1)); },
          {{LogLevel::Warning, refused + "field 0 \"\\xFE\" is not a 32-bit decimal integer"}}},

@@ -473,6 +473,8 @@ int runMenu(const Options& o) {
     host.endAtGame = true;
     host.setScript(script);
     host.loadNow(0);
+    // A store that fails as the menu first reads it is not played on, as one that cannot be opened.
+    if (storeFailed) return 1;
     // Long enough after the last line for a mode button's start timer to run out.
     const auto settle = static_cast<std::uint64_t>(std::ceil(4.0 / SceneHost::kStep));
     std::uint64_t after = 0;
