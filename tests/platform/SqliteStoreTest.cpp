@@ -345,6 +345,7 @@ TEST(SqliteStore, AnotherProgramsLockIsWaitedForABoundedTimeAndCannotCutIn) {
     EXPECT_TRUE(s->writeAll({{"IVL", 2}, {"Money", 99750}}));
     EXPECT_TRUE(s->ok());
     s.reset();
+    sqlite3_close(other);
     SqliteStore again(file);
     EXPECT_EQ(again.getInt("IVL"), 2);
     EXPECT_EQ(again.getInt("Money"), 99750);
