@@ -21,7 +21,9 @@ namespace {
 
 using test::TempDir;
 
-// The table of the game's progress file, as SQLite keeps its statement.
+// The table of the game's progress file as SQLite keeps its statement, written
+// out here on purpose: files made before the game marked them hold exactly
+// this, so the game's own copy may not change unnoticed.
 constexpr const char* kSchemaForTests =
     "CREATE TABLE preferences ("
     " key TEXT PRIMARY KEY NOT NULL,"
