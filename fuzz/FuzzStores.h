@@ -21,7 +21,7 @@ public:
     std::string getString(const std::string& key) const override { return inner_.getString(key); }
     void setInt(const std::string&, std::int32_t) override { FUZZ_CHECK(false && "a single write"); }
     void setString(const std::string&, const std::string&) override { FUZZ_CHECK(false && "a single write"); }
-    bool hasKey(const std::string& key) const override { return inner_.hasKey(key); }
+    Presence presence(const std::string& key) const override { return inner_.presence(key); }
     void deleteAll() override { FUZZ_CHECK(false && "the store wiped"); }
     void save() override {}
     bool writeAll(const std::vector<Write>& batch) override {
@@ -29,6 +29,7 @@ public:
         return inner_.writeAll(batch);
     }
     std::map<std::string, Value> all() const override { return inner_.all(); }
+    bool ok() const override { return true; }
 
     int batches() const { return batches_; }
 

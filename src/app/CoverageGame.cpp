@@ -171,6 +171,7 @@ const std::vector<Coverage>& gameCoverage() {
         draw("NeVseSostoytaniyaTExt", "its line that not every condition was named", "NeVseSostoytaniya");
         none("NeVseSostoytaniyaClose", "its way back to the diagnosis, which the rules hide whenever the notice shows");
         draw("FinalPanel", "the final result panel");
+        draw("NotPaid", "the line of the failure panel (or its strip) that the call was not paid");
         draw("HomeBad", "the heading of a patient who died at home", "FinalPanel");
         draw("HomeGood", "the heading of a patient well at home", "FinalPanel");
         draw("Hospital", "the heading of a patient delivered to hospital", "FinalPanel");

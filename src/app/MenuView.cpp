@@ -216,7 +216,7 @@ void MenuView::drawStatistics(MenuScene& scene, Ui& ui) {
     for (const char* object : {"Day", "Saved", "Killed", "RandomSaved", "DeathKilled", "DeathRecord"}) {
         if (!ui.shown(scene, object)) continue;
         auto tag = ui.of(object);
-        ui.label(ui.text(std::string(object) + ".Caption") + ": " + ui.textOf(scene, object), kWhite);
+        ui.label(ui.text(std::string(object) + ".Caption") + ": " + shortened(ui.textOf(scene, object)), kWhite);
     }
     if (const SceneObject* p = ui.find(scene, "Progress"); p && p->activeSelf()) {
         auto tag = ui.of("Progress");

@@ -6,9 +6,19 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/Helpers.h"
 #include "platform/Scene.h"
 
 namespace ulvaro::app {
+
+const std::string& bounded(const std::string& text, std::string& cut, std::size_t maxChars) {
+    // Most labels are short: no copy for them, every frame.
+    if (text.size() <= maxChars) return text;
+    const std::string_view kept = cutText(text, maxChars);
+    if (kept.size() == text.size()) return text;
+    cut = std::string(kept) + "\u2026";
+    return cut;
+}
 
 std::string shownText(const std::string& label) { return label.substr(0, label.find("##")); }
 
@@ -29,8 +39,10 @@ std::string Ui::textOf(const Scene& scene, std::string_view name) {
     return o ? o->text : std::string();
 }
 
-bool Ui::plainButton(const std::string& label, bool enabled, ImVec2 size, const std::string& control) {
-    const bool on = enabled && !covered;
+bool Ui::plainButton(const std::string& text, bool enabled, ImVec2 size, const std::string& control) {
+    std::string cut;
+    const std::string& label = bounded(text, cut);
+    const bool on = enabled && !covered && !blocked;
     const std::string shown = shownText(label);
     // A label a little too long for its button is drawn smaller rather than cut.
     const float pad = 2 * ImGui::GetStyle().FramePadding.x;
@@ -65,7 +77,9 @@ void Ui::section(const std::string& s) {
     ImGui::Separator();
 }
 
-void Ui::label(const std::string& s, ImVec4 color, bool wrapped) {
+void Ui::label(const std::string& text, ImVec4 color, bool wrapped) {
+    std::string cut;
+    const std::string& s = bounded(text, cut);
     ImGui::PushStyleColor(ImGuiCol_Text, color);
     if (wrapped)
         ImGui::TextWrapped("%s", s.c_str());

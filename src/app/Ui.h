@@ -35,6 +35,21 @@ struct Click {
     std::optional<int> arg;
 };
 
+// No label or button shows more than this many characters (content texts
+// are far shorter), so that no one label overruns what the renderer can draw.
+constexpr std::size_t kMaxLabelChars = 1000;
+// A label drawn from stored or loaded text (a death-mode record, a name, a
+// path) shows at most this many: a file can hold a text of any length.
+constexpr std::size_t kMaxStoredChars = 60;
+// The text, or when it is longer than `maxChars` characters its start with
+// "…" (kept in `cut`).
+const std::string& bounded(const std::string& text, std::string& cut, std::size_t maxChars = kMaxLabelChars);
+// The same, as a copy.
+inline std::string shortened(const std::string& text, std::size_t maxChars = kMaxStoredChars) {
+    std::string cut;
+    return bounded(text, cut, maxChars);
+}
+
 // The views' windows are laid out by the program: no title, no moving, no saved layout.
 constexpr ImGuiWindowFlags kFixed = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
@@ -97,6 +112,9 @@ public:
 
     // Disables everything drawn while a panel covers the scene.
     bool covered = false;
+    // Disables everything while the program's own panel (a failing progress
+    // file) is up over whichever scene is drawn.
+    bool blocked = false;
     ImFont* bigFont = nullptr;
 
     std::vector<Widget> widgets;

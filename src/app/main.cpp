@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "app/Audio.h"
@@ -23,12 +22,14 @@
 #include "app/MenuView.h"
 #include "app/Options.h"
 #include "app/Png.h"
+#include "app/StoreFailurePanel.h"
 #include "app/Ui.h"
 #include "flow/SceneHost.h"
 #include "persistence/ProgressStore.h"
 #include "persistence/StoreKeys.h"
 #include "platform/AddressOpener.h"
 #include "platform/Content.h"
+#include "platform/Files.h"
 #include "platform/LocalGamesService.h"
 #include "platform/Log.h"
 #include "platform/ProgramFiles.h"
@@ -179,10 +180,12 @@ std::vector<std::uint8_t> readPixels(int w, int h) {
 class Program {
 public:
     Program(const Options& o, std::filesystem::path contentDir, Content& content, std::string language,
-            PreferenceStore& store, GamesService* games, AddressOpener& opener, LogSink& sink, std::uint64_t seed)
+            PreferenceStore& store, GamesService* games, AddressOpener& opener, LogSink& sink, std::uint64_t seed,
+            StoreFailurePanel& storeFailure)
         : options_(o), random_(seed), log_(sink),
           host_(Services{scheduler_, random_, log_, store, nullptr, &content, games, &opener}),
-          contentDir_(std::move(contentDir)), content_(content), language_(std::move(language)) {
+          contentDir_(std::move(contentDir)), content_(content), language_(std::move(language)),
+          storeFailure_(storeFailure) {
         log_.info("random seed " + std::to_string(seed));
         menuView_.dev = o.dev;
         if (auto* local = dynamic_cast<LocalGamesService*>(games)) menuView_.cloudFolder = local->folder().string();
@@ -203,6 +206,9 @@ public:
         // A benchmark times a call in progress; a player starts in the menu.
         host_.loadNow(bench ? 1 : 0);
         if (bench) return benchmark(*options_.benchFrames);
+        // A store that fails as the menu first reads it is as unusable as one
+        // that cannot be opened: nothing is played over it.
+        if (storeFailure_.failed()) return fail("the game does not start on a progress store it cannot use", 1);
 
         const bool quitAfterScript = options_.screenshot || options_.dumpUi;
         auto last = std::chrono::steady_clock::now();
@@ -221,6 +227,7 @@ public:
                 if (auto status = step()) return *status;
             }
             draw();
+            if (quit_) return 1;
             ++frames;
             // One second after the script's last line the frame is kept and the program ends.
             if (quitAfterScript && host_.scriptDone()) {
@@ -283,6 +290,8 @@ private:
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                 if (e.key.keysym.sym == SDLK_F11) {
                     window_.toggleFullscreen();
+                } else if (storeFailure_.open()) {
+                    storeFailure_.key(e.key.keysym.sym);
                 } else if (ImGui::GetIO().WantTextInput) {
                 } else if (host_.game()) {
                     gameView_.key(*host_.game(), ui_, e.key.keysym.sym);
@@ -308,6 +317,7 @@ private:
         ImGui::NewFrame();
         ui_.beginFrame(&content_);
         noticeLoad();
+        ui_.blocked = storeFailure_.open();
         if (GameScene* g = host_.game()) {
             gameView_.draw(*g, ui_, programSeconds());
             gameView_.sounds(*g, ui_, audio_);
@@ -315,6 +325,8 @@ private:
             menuView_.draw(*m, ui_, host_.services().games);
             menuView_.sounds(*m, ui_, audio_);
         }
+        ui_.blocked = false;
+        if (storeFailure_.draw(ui_, host_.current())) quit_ = true;
         ImGui::Render();
         int w = 0, h = 0;
         window_.size(w, h);
@@ -392,6 +404,8 @@ private:
     GameView gameView_;
     MenuView menuView_;
     std::string language_;
+    StoreFailurePanel& storeFailure_;
+    bool quit_ = false;  // the player chose to quit on the store-failure panel
     std::optional<std::string> scriptError_;
     std::optional<std::uint64_t> scriptDoneAt_;
     std::uint64_t steps_ = 0;
@@ -417,14 +431,13 @@ int main(int argc, char** argv) {
     }
     std::vector<ScriptLine> script;
     if (o.script) {
-        std::ifstream in(*o.script, std::ios::binary);
-        std::ostringstream text;
-        if (in) text << in.rdbuf();
-        if (!in || in.bad()) return fail(*o.script + ": cannot be read", 2);
-        if (auto err = parseScript(text.str(), *o.script, script)) return fail(*err, 2);
+        std::string text;
+        if (auto err = readTextFile(*o.script, text)) return fail(*err, 2);
+        if (auto err = parseScript(text, *o.script, script)) return fail(*err, 2);
     }
 
     // The game refuses to start rather than play a shift it cannot save.
+    StoreFailurePanel storeFailure;
     std::unique_ptr<PreferenceStore> store;
     std::optional<std::filesystem::path> dataFolder;  // none for a benchmark's memory store
     try {
@@ -432,8 +445,12 @@ int main(int argc, char** argv) {
             store = std::make_unique<MemoryStore>();
         } else {
             auto sqlite = openProgressStore(o.dataDir);
-            // A write that fails mid-shift (disk full, folder gone) is told, never passed over.
-            sqlite->setErrorHandler([](const std::string& m) { std::fprintf(stderr, "ulvaro: %s\n", m.c_str()); });
+            // A read or write that fails mid-shift (disk full, folder gone) is
+            // told at once, on the screen too, never passed over.
+            sqlite->setErrorHandler([&storeFailure, s = sqlite.get()](const std::string& m) {
+                std::fprintf(stderr, "ulvaro: %s\n", m.c_str());
+                storeFailure.report(s->file().string(), s->reason(), s->fault());
+            });
             dataFolder = sqlite->file().parent_path();
             store = std::move(sqlite);
         }
@@ -491,6 +508,9 @@ int main(int argc, char** argv) {
     const std::uint64_t seed =
         o.seed ? *o.seed
                : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    Program program(o, contentDir, content, language, *store, games.get(), opener, sinks, seed);
-    return program.run(std::move(script), launched);
+    Program program(o, contentDir, content, language, *store, games.get(), opener, sinks, seed, storeFailure);
+    const int status = program.run(std::move(script), launched);
+    // A game that went on unsaved did not end well, however it ended.
+    if (status == 0 && !store->ok()) return fail("progress since the progress store failed was not saved", 1);
+    return status;
 }

@@ -92,18 +92,17 @@ void Results::Diagnos() {
     DiagnosWrong = true;
 }
 
-void Results::Pay(int amount) { addToStored(MainCamera->store(), keys::Money, amount); }
+void Results::Pay(PreferenceStore& store, int amount) { addToStored(store, keys::Money, amount); }
 
-void Results::CountSaved() {
-    PreferenceStore& store = MainCamera->store();
+void Results::CountSaved(PreferenceStore& store) {
     if (store.getInt(keys::Mode) == 2) addToStored(store, keys::RandomSaved, 1);
     addToStored(store, keys::Saved, 1);
     if (store.getInt(keys::Last10) <= 9) addToStored(store, keys::Last10, 1);
 }
 
-int Results::BasePay(int fixed) const {
+int Results::BasePay(const PreferenceStore& store, int fixed) const {
     // "Course" comes from the store unchecked; five times it may not fit an int.
-    return saturatingAdd(fixed, 5 * static_cast<std::int64_t>(MainCamera->store().getInt(keys::Course)));
+    return saturatingAdd(fixed, 5 * static_cast<std::int64_t>(store.getInt(keys::Course)));
 }
 
 bool Results::HomeTreatmentGiven() const {
@@ -114,32 +113,43 @@ bool Results::HomeTreatmentGiven() const {
            (!s.FibrilationPredserdiyboolB || d.AmiodaraonB) && (!s.GiperGlickboolB || d.InsulinB);
 }
 
-void Results::PayCommonLines(int base, const LinePanels& lines) {
+void Results::PayCommonLines(PreferenceStore& store, int base, const LinePanels& lines) {
     if (lines.base) lines.base->text = payText(base);
-    Pay(base);
+    Pay(store, base);
     if (DiagnosWrong) {
         show(lines.diagnosisWrong);
     } else {
         show(lines.diagnosisRight);
-        Pay(20);
+        Pay(store, 20);
     }
     const float difficult = MainCamera->sostoyaniya->difficult;
     if (lines.difficulty) lines.difficulty->text = "+" + floatText(difficult) + "$";
-    Pay(roundHalfEven(static_cast<double>(difficult)));
+    Pay(store, roundHalfEven(static_cast<double>(difficult)));
 }
 
 void Results::FinalResult() {
     CentralObject& c = *MainCamera;
-    PreferenceStore& store = c.store();
     if (!Opened) return;
     if (c.brain->BrainDeath) {
         c.scheduler().setSpeed(1);
-        store.setInt(keys::Angar, 1);
+        c.store().setInt(keys::Angar, 1);
         if (c.services->loader) c.services->loader->LoadScene(0);
         return;
     }
     if (Paid) return;
     Paid = true;
+    // The pay and the counters of a call land together, and only into a
+    // store that can keep them: a call is never shown as paid when it was not.
+    StoreBatch changes(c.store());
+    Judge(changes);
+    if (!c.store().ok() || !changes.commit()) {
+        show(NotPaid);
+        c.log().warning("Call result not paid: the progress store cannot be written");
+    }
+}
+
+void Results::Judge(PreferenceStore& store) {
+    CentralObject& c = *MainCamera;
     const Sostoyaniya& s = *c.sostoyaniya;
     if (c.mainGame->home) {
         if (s.Critical) {
@@ -151,34 +161,34 @@ void Results::FinalResult() {
             store.setInt(keys::Money, money > 5 ? money - 5 : 0);
             return;
         }
-        CountSaved();
+        CountSaved(store);
         c.log().info("состояние не критическое");
         show(HomeGood);
-        PayCommonLines(BasePay(20), {Stavka, DiagnosNo, DiagnosYes, Difficult});
+        PayCommonLines(store, BasePay(store, 20), {Stavka, DiagnosNo, DiagnosYes, Difficult});
         if (HomeTreatmentGiven()) {
             show(HelpYes);
-            Pay(30);
+            Pay(store, 30);
         } else {
             show(HelpNo);
         }
         return;
     }
-    CountSaved();
+    CountSaved(store);
     show(Hospital);
-    PayCommonLines(BasePay(30), {StavkaH, DiagnosNoH, DiagnosYesH, DifficultH});
+    PayCommonLines(store, BasePay(store, 30), {StavkaH, DiagnosNoH, DiagnosYesH, DifficultH});
     if (c.heart->FebrillVentrical) {
         show(HeartNo);
-        Pay(-20);
+        Pay(store, -20);
     } else {
         show(HeartYes);
-        Pay(10);
+        Pay(store, 10);
     }
     if (c.brain->BrainResource > 20.0f || !(c.random().value() < 0.6f)) {
         show(BrainYes);
-        Pay(10);
+        Pay(store, 10);
     } else {
         show(BrainNo);
-        Pay(-20);
+        Pay(store, -20);
     }
 }
 

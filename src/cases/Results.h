@@ -34,6 +34,8 @@ public:
     SceneObject* FinalPanel = nullptr;
     SceneObject* NeVseSostoytaniya = nullptr;
     SceneObject* NeVseSostoytaniyaClose = nullptr;
+    // Shown with the final result when its pay and counters could not be kept.
+    SceneObject* NotPaid = nullptr;
 
     void Start() {}
     // Stops game time and opens the first result panel.
@@ -52,11 +54,13 @@ public:
     bool paid() const { return Paid; }
 
 private:
-    void CountSaved();
+    // Judges the outcome: shows its panels and makes its changes to `store`.
+    void Judge(PreferenceStore& store);
+    void CountSaved(PreferenceStore& store);
     bool HomeTreatmentGiven() const;
-    void Pay(int amount);
+    void Pay(PreferenceStore& store, int amount);
     // 5 x "Course" + `fixed`: the call's base pay.
-    int BasePay(int fixed) const;
+    int BasePay(const PreferenceStore& store, int fixed) const;
     // The pay lines a home and a hospital result share, each with its own panels:
     // the base pay, the diagnosis and the difficulty.
     struct LinePanels {
@@ -65,7 +69,7 @@ private:
         SceneObject* diagnosisRight;
         SceneObject* difficulty;
     };
-    void PayCommonLines(int base, const LinePanels& lines);
+    void PayCommonLines(PreferenceStore& store, int base, const LinePanels& lines);
 
     // The diagnosis and result controls belong to panels that exist only once
     // the result is open, and a call is paid once.

@@ -161,6 +161,7 @@ void wireFlow(GameScene& scene) {
     r.FinalPanel = obj("FinalPanel", false);
     r.NeVseSostoytaniya = obj("NeVseSostoytaniya", false);
     r.NeVseSostoytaniyaClose = obj("NeVseSostoytaniyaClose", true);
+    r.NotPaid = obj("NotPaid", false);
     k.add("ChooseState", [&r](std::optional<int> n) { r.ChooseState(n.value_or(0)); });
     k.add("Diagnos", [&r] { r.Diagnos(); });
     k.add("FinalResult", [&r] { r.FinalResult(); });

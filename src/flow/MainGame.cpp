@@ -42,8 +42,13 @@ void MainGame::Start() {
     if (MusicVar == 2) show(MusicVar2, true);
     if (MusicVar == 3) show(MusicVar3, true);
 
-    addToStored(store, keys::PlaingGame, 1);
-    addToStored(store, keys::Day, 1);
+    {
+        // The calls begun and the day move together.
+        StoreBatch counted(store);
+        addToStored(counted, keys::PlaingGame, 1);
+        addToStored(counted, keys::Day, 1);
+        counted.commit();
+    }
     SetSettings();
 
     if (store.getInt(keys::Mode) == 0) {

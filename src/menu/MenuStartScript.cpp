@@ -45,7 +45,9 @@ void MenuStartScript::Start() {
         show(PanelOn1, true);
         show(PanelOn2, true);
         show(PanelOff1, false);
-        if (!store.hasKey(keys::GameEverPlayed)) {
+        // Only a store known to be new gets the first-run values; one that
+        // could not be read keeps the player's progress it may still hold.
+        if (store.presence(keys::GameEverPlayed) == PreferenceStore::Presence::Absent) {
             show(LanguagePanel, true);
             firstRunInitialisation(store);
             // The label was written from the empty store: a new player is on day 1, not 0.
@@ -111,7 +113,8 @@ void MenuStartScript::Rhytm005() {
 }
 
 void MenuStartScript::Bonus(int num) {
-    PreferenceStore& store = services->store;
+    // The money and the mark that it was taken land together.
+    StoreBatch store(services->store);
     if (num == 1) {
         addMoney(store, 250);
         store.setInt(keys::Bonus1, 1);
@@ -122,6 +125,7 @@ void MenuStartScript::Bonus(int num) {
         addMoney(store, 300);
         store.setInt(keys::Bonus3, 1);
     }
+    store.commit();
 }
 
 void MenuStartScript::TutorialPanelF() { services->store.setInt(keys::TutorialPanel, 1); }

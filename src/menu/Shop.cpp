@@ -12,13 +12,16 @@ void addMoney(PreferenceStore& store, std::int64_t delta) { addToStored(store, k
 
 bool purchase(PreferenceStore& store, SceneObject* buySound, const char* key, int value, int price) {
     if (store.getInt(keys::Money) < price) return false;
+    // The goods and the price land together or not at all.
+    StoreBatch batch(store);
+    batch.setInt(key, value);
+    addMoney(batch, -static_cast<std::int64_t>(price));
+    if (!batch.commit()) return false;
+    store.save();
     if (buySound) {
         buySound->SetActive(false);
         buySound->SetActive(true);
     }
-    store.setInt(key, value);
-    store.save();
-    addMoney(store, -static_cast<std::int64_t>(price));
     return true;
 }
 

@@ -13,9 +13,10 @@ class Content;
 void addMoney(PreferenceStore& store, std::int64_t delta);
 
 // The purchase step every shop shares. With "Money" below the price nothing
-// happens. Otherwise the purchase sound restarts, the bought value is written
-// and the store saved before the price is taken, so a crash in between never
-// loses the money without the goods. True when bought.
+// happens. Otherwise the bought value and the money left are written in one
+// batch, so that neither a crash nor a failing disk ever takes the money
+// without giving the goods; the store is saved and the purchase sound
+// restarts once they landed. True when bought.
 bool purchase(PreferenceStore& store, SceneObject* buySound, const char* key, int value, int price);
 
 // A price from the shop's content; a missing or broken price is never for sale.

@@ -21,7 +21,8 @@ std::vector<PreferenceStore::Write> firstRunValues() {
 void firstRunInitialisation(PreferenceStore& store) { store.writeAll(firstRunValues()); }
 
 void olderStoreStep(PreferenceStore& store) {
-    if (store.hasKey(keys::Saved)) return;
+    // A store that could not be read is not an older one.
+    if (store.presence(keys::Saved) != PreferenceStore::Presence::Absent) return;
     std::vector<PreferenceStore::Write> batch;
     for (const char* name : {keys::Saved, keys::Killed, keys::Last10}) batch.push_back(firstRunWrite(*keys::find(name)));
     store.writeAll(batch);

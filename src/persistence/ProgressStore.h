@@ -15,7 +15,8 @@ std::vector<PreferenceStore::Write> firstRunValues();
 void firstRunInitialisation(PreferenceStore& store);
 
 // Completes a store kept from before the saved/killed counters existed:
-// without "Saved" it writes "Saved", "Killed" and "Last10"; else nothing.
+// without "Saved" it writes "Saved", "Killed" and "Last10"; else (also when
+// "Saved" could not be read) nothing.
 void olderStoreStep(PreferenceStore& store);
 
 // Adds `change` to a stored integer without wrapping (saturatingAdd).

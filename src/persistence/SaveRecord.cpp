@@ -13,24 +13,8 @@ namespace {
 const int kDayField = keys::find(keys::Day)->record;
 const int kCourseOpenedField = keys::find(keys::CourseOpened)->record;
 
-// A field as a reason quotes it: short, and with every byte that is not
-// printable ASCII written as \xNN, so that the reason itself is plain text.
-std::string quoted(std::string_view field) {
-    constexpr std::size_t kShown = 24;
-    std::string out = "\"";
-    for (std::size_t i = 0; i < field.size() && i < kShown; ++i) {
-        const auto b = static_cast<unsigned char>(field[i]);
-        if (b >= 0x20 && b < 0x7F) {
-            out += static_cast<char>(b);
-        } else {
-            static constexpr char kHex[] = "0123456789ABCDEF";
-            out += "\\x";
-            out += kHex[b >> 4];
-            out += kHex[b & 0xF];
-        }
-    }
-    return out + (field.size() > kShown ? "...\"" : "\"");
-}
+// A field as a reason quotes it: short, and plain text.
+std::string quoted(std::string_view field) { return "\"" + printable(field, 24) + "\""; }
 
 // Why a text field is refused: a control character, else bytes that are not UTF-8.
 std::string textProblem(std::string_view field) {
@@ -50,6 +34,16 @@ std::optional<std::int32_t> decimal(std::string_view field) {
 
 }  // namespace
 
+bool isDeathRecord(std::string_view text) {
+    if (text.empty() || text == "-") return true;
+    if (text.front() == '-') text.remove_prefix(1);
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon < 1 || colon > 4 || text.size() != colon + 3) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (i != colon && (text[i] < '0' || text[i] > '9')) return false;
+    return true;
+}
+
 std::string build(const PreferenceStore& store) {
     std::string out;
     for (int pos = 0; pos < keys::kRecordFields; ++pos) {
@@ -60,10 +54,10 @@ std::string build(const PreferenceStore& store) {
         } else if (key->type == keys::Type::Integer) {
             out += std::to_string(store.getInt(key->name));
         } else {
-            // A text with a space would split into a record no loader accepts;
+            // Anything but a clock text would make a record no loader accepts;
             // "-" is the store's own "no record yet".
             const std::string text = store.getString(key->name);
-            out += text.find(' ') == std::string::npos ? text : std::string("-");
+            out += isDeathRecord(text) ? text : std::string("-");
         }
     }
     return out;
@@ -89,10 +83,15 @@ std::optional<Record> parse(std::string_view text, std::string& why) {
         const std::string_view field = fields[static_cast<std::size_t>(pos)];
         const keys::Definition* key = keys::atRecord(pos);
         if (key && key->type == keys::Type::Text) {
-            // The last field is free text; empty is an empty text. Bytes that are
-            // not UTF-8 text would reach the store and the labels as garbage.
+            // The last field is the death-mode record, a few characters of a
+            // clock; anything else (a text of any length, bytes that are not
+            // text) would reach the store and the menu's label.
             if (!validText(field)) {
                 why = "field " + std::to_string(pos) + " " + textProblem(field);
+                return std::nullopt;
+            }
+            if (!isDeathRecord(field)) {
+                why = "field " + std::to_string(pos) + " " + quoted(field) + " is not a clock text (mm:ss)";
                 return std::nullopt;
             }
             rec.writes.push_back({key->name, std::string(field)});

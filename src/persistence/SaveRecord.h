@@ -21,13 +21,19 @@ struct Record {
     std::int32_t courseOpened = 0;  // "CourseOpened"
 };
 
-// The record of the store's current values; reserved fields are 1.
+// A death-mode record the record may carry: the call clock's text ("mm:ss",
+// minutes up to four digits, a minus sign at the very start of a call), "-"
+// for no record yet, or empty for a store that never had the key.
+bool isDeathRecord(std::string_view text);
+
+// The record of the store's current values; reserved fields are 1. A death
+// record that is not one is written as "-".
 std::string build(const PreferenceStore& store);
 
 // Checks a whole record: exactly 52 fields, every field but the last a decimal
-// 32-bit integer, the last UTF-8 text without control characters; line ends
-// after the last field are not part of it. None, with the reason in `why`
-// (plain text, short), for anything else.
+// 32-bit integer, the last a death record; line ends after the last field are
+// not part of it. None, with the reason in `why` (plain text, short), for
+// anything else.
 std::optional<Record> parse(std::string_view text, std::string& why);
 
 // Applies a record to the store in one transaction, reserved fields left

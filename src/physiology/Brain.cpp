@@ -59,7 +59,8 @@ void Brain::Rhytm05() {
 
 void Brain::Die() {
     BrainDeath = true;
-    PreferenceStore& store = MainCamera->store();
+    // The counters and the record of one death land together.
+    StoreBatch store(MainCamera->store());
     if (store.getInt(keys::Mode) != 1) {
         addToStored(store, keys::Killed, 1);
         if (store.getInt(keys::Last10) >= 2) addToStored(store, keys::Last10, -1);
@@ -71,6 +72,7 @@ void Brain::Die() {
             store.setString(keys::DeathRecord, game.Timeer2->text);
         }
     }
+    store.commit();
     MainCamera->results->StartResults();
 }
 

@@ -1,8 +1,6 @@
 #include "platform/Content.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/Files.h"
 #include "platform/Helpers.h"
 
 namespace ulvaro {
@@ -64,14 +62,9 @@ std::optional<std::string> Content::parse(std::string_view text, const std::stri
 }
 
 std::optional<std::string> Content::loadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    // A folder opens like a file and reads as nothing: no content is not an empty file.
-    std::error_code ec;
-    if (!in || std::filesystem::is_directory(file, ec)) return file.string() + ": cannot be read";
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return file.string() + ": cannot be read";
-    return parse(ss.str(), file.string());
+    std::string text;
+    if (auto err = readTextFile(file, text)) return err;
+    return parse(text, file.string());
 }
 
 bool Content::has(std::string_view key) const { return values_.find(key) != values_.end(); }

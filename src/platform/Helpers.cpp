@@ -68,40 +68,78 @@ std::optional<int> parseLabelInt(std::string_view text) {
     return value;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at s[i] (no overlong forms, surrogates or
+// code points past U+10FFFF); 0 when the bytes there are not one.
+std::size_t sequenceAt(std::string_view s, std::size_t i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) return 1;
+    std::size_t extra;
+    char32_t cp;
+    if (b >= 0xC2 && b <= 0xDF) {
+        extra = 1;
+        cp = b & 0x1Fu;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        extra = 2;
+        cp = b & 0x0Fu;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        extra = 3;
+        cp = b & 0x07u;
+    } else {
+        return 0;
+    }
+    if (i + extra >= s.size()) return 0;  // cut short
+    for (std::size_t k = 1; k <= extra; ++k) {
+        const auto c = static_cast<unsigned char>(s[i + k]);
+        if ((c >> 6) != 0x2) return 0;
+        cp = (cp << 6) | (c & 0x3Fu);
+    }
+    const char32_t least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return extra + 1;
+}
+
+bool control(unsigned char b) { return (b < 0x20 && b != '\t') || b == 0x7F; }
+
+}  // namespace
+
 bool validText(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            if (b < 0x20 && b != '\t') return false;
-            ++i;
-            continue;
-        }
-        std::size_t extra;
-        char32_t cp;
-        if (b >= 0xC2 && b <= 0xDF) {
-            extra = 1;
-            cp = b & 0x1Fu;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            extra = 2;
-            cp = b & 0x0Fu;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            extra = 3;
-            cp = b & 0x07u;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size()) return false;  // cut short
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto c = static_cast<unsigned char>(s[i + k]);
-            if ((c >> 6) != 0x2) return false;
-            cp = (cp << 6) | (c & 0x3Fu);
-        }
-        const char32_t least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
-        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += extra + 1;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = sequenceAt(s, i);
+        if (n == 0 || control(static_cast<unsigned char>(s[i]))) return false;
+        i += n;
     }
     return true;
+}
+
+std::string printable(std::string_view s, std::size_t maxBytes) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < s.size() && i < maxBytes) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const std::size_t n = sequenceAt(s, i);
+        if (n == 0 || control(b) || b == '\t' || b == '\\') {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            out += hex;
+            ++i;
+        } else {
+            out.append(s.substr(i, n));
+            i += n;
+        }
+    }
+    if (i < s.size()) out += "...";
+    return out;
+}
+
+std::string_view cutText(std::string_view s, std::size_t maxChars) {
+    std::size_t i = 0;
+    for (std::size_t chars = 0; i < s.size() && chars < maxChars; ++chars) {
+        const std::size_t n = sequenceAt(s, i);
+        i += n == 0 ? 1 : n;
+    }
+    return s.substr(0, i);
 }
 
 }  // namespace ulvaro

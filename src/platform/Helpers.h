@@ -48,4 +48,14 @@ std::string localDateText(std::int64_t msSinceEpoch);
 // without control characters other than tab: text a player's file may hold.
 bool validText(std::string_view s);
 
+// Outside text made safe to echo in a log line: control characters, bytes
+// that are not UTF-8 and backslashes as \xNN, and no more than the first
+// `maxBytes` bytes ("..." after them), so no terminal escape sequence or
+// flood of text from a file reaches a terminal.
+std::string printable(std::string_view s, std::size_t maxBytes = 80);
+
+// The first `maxChars` characters (code points) of UTF-8 text, never cut
+// inside a character.
+std::string_view cutText(std::string_view s, std::size_t maxChars);
+
 }  // namespace ulvaro

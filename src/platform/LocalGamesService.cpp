@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Helpers.h"
 #include "platform/SqliteStore.h"
 
 namespace ulvaro {
@@ -20,6 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kExtension = ".sav";
+// A write goes to ".<name>.sav.tmp-XXXXXX" first.
+constexpr const char* kTemporary = ".tmp-";
 
 std::string systemError(int err) { return std::strerror(err); }
 
@@ -60,13 +63,34 @@ std::string defaultPlayerName() {
 }  // namespace
 
 LocalGamesService::LocalGamesService(fs::path folder, Log* log)
-    : folder_(std::move(folder)), log_(log), playerName_(defaultPlayerName()) {}
+    : folder_(std::move(folder)), log_(log), playerName_(defaultPlayerName()) {
+    removeUnfinishedWrites();
+}
+
+// A write stopped half way (the game killed, the power gone) leaves its
+// temporary file; nothing ever finishes it.
+void LocalGamesService::removeUnfinishedWrites() const {
+    const std::string marker = std::string(kExtension) + kTemporary;  // then the six characters of mkostemp
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() < 1 + marker.size() + 6 || name.front() != '.' ||
+            name.compare(name.size() - 6 - marker.size(), marker.size(), marker) != 0)
+            continue;
+        std::error_code gone;
+        if (it->is_regular_file(gone) && fs::remove(it->path(), gone)) ++removed;
+    }
+    if (removed > 0 && log_)
+        log_->info("Removed " + std::to_string(removed) + " unfinished saved-game write(s) from " + folder_.string());
+}
 
 fs::path LocalGamesService::defaultFolder() { return SqliteStore::defaultDataDir() / "cloud"; }
 
 void LocalGamesService::refuse(const std::string& name, const std::string& why) const {
     failure_ = why;
-    if (log_) log_->warning("Saved game \"" + name + "\" in " + folder_.string() + ": " + why);
+    // The name may come from a file in the folder: echoed printable.
+    if (log_) log_->warning("Saved game \"" + printable(name) + "\" in " + folder_.string() + ": " + why);
 }
 
 std::optional<fs::path> LocalGamesService::savedGameFile(const std::string& name, std::string& why) const {
@@ -139,7 +163,7 @@ bool LocalGamesService::writeFile(const fs::path& file, const Bytes& data, std::
         why = "cannot create the cloud folder: " + ec.message();
         return false;
     }
-    std::string temp = (dir / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
+    std::string temp = (dir / ("." + file.filename().string() + kTemporary + "XXXXXX")).string();
     int fd = fault_ == WriteFault::Create ? (errno = EACCES, -1) : ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         why = "cannot create a temporary file: " + systemError(errno);

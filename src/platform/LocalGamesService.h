@@ -22,8 +22,9 @@ public:
     // player may not write, PartialWrite as on a full disk.
     enum class WriteFault { None, Create, PartialWrite, Sync, Rename };
 
-    // The folder is created when the first saved game is written. `log` gets
-    // the reason of every refusal and failure (nullptr: none).
+    // The folder is created when the first saved game is written; the
+    // temporary files of writes that never finished are removed from it now.
+    // `log` gets the reason of every refusal and failure (nullptr: none).
     explicit LocalGamesService(std::filesystem::path folder, Log* log = nullptr);
 
     // $XDG_DATA_HOME/ulvaro/cloud (or ~/.local/share/ulvaro/cloud). Throws
@@ -72,6 +73,7 @@ public:
     std::optional<std::filesystem::path> savedGameFile(const std::string& name, std::string& why) const;
 
 private:
+    void removeUnfinishedWrites() const;
     void later(std::function<void()> task) { queue_.push_back(std::move(task)); }
     void refuse(const std::string& name, const std::string& why) const;
     // The newest saved games of the folder, newest first.

@@ -32,7 +32,7 @@ std::optional<double> parseSeconds(std::string_view w) {
     return v;
 }
 
-bool printable(std::string_view s) {
+bool withoutControls(std::string_view s) {
     for (char ch : s)
         if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t') return false;
     return true;
@@ -56,7 +56,7 @@ std::optional<std::string> parseScript(std::string_view text, const std::string&
         };
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.size() > kMaxLine) return fail("line longer than 1000 characters");
-        if (!printable(line)) return fail("control characters in the line");
+        if (!withoutControls(line)) return fail("control characters in the line");
         if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
         const auto w = words(line);
         if (w.empty()) continue;

@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -13,14 +13,18 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace ulvaro {
 
+namespace fs = std::filesystem;
+
 namespace {
 
+// The table as SQLite keeps its statement: what a file of the game must hold.
 constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS preferences ("
+    "CREATE TABLE preferences ("
     " key TEXT PRIMARY KEY NOT NULL,"
     " type TEXT NOT NULL CHECK (type IN ('integer', 'text')),"
     " value ANY NOT NULL,"
@@ -38,6 +42,9 @@ constexpr const char* kAll = "SELECT key, type, value FROM preferences ORDER BY 
 constexpr std::array<char, 16> kMagic = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                          'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 
+// A file made by the game is first built under this name beside it.
+constexpr const char* kCreating = ".new-";
+
 // Resets a statement when leaving scope, so no read stays open and holds back the WAL.
 struct Resetting {
     sqlite3_stmt* s;
@@ -51,18 +58,103 @@ void bindText(sqlite3_stmt* s, int index, const std::string& text) {
     sqlite3_bind_text64(s, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
-// Reads a file's first bytes without opening it for writing. Throws when the
-// file exists and cannot be a database, so nothing ever touches it.
-void checkHeader(const std::filesystem::path& file) {
+std::string side(const fs::path& file, const char* suffix) { return file.string() + suffix; }
+
+bool exists(const std::string& path) {
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) {
-        if (errno == ENOENT) return;
-        throw StoreError(file.string() + " cannot be read: " + std::strerror(errno));
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// What went wrong, in words a player can act on: a full disk, a file or folder
+// that may only be read and a lock held elsewhere are named as such.
+std::pair<StoreFault, std::string> describe(sqlite3* db) {
+    if (!db) return {StoreFault::Other, "out of memory"};
+    const int primary = sqlite3_extended_errcode(db) & 0xff;
+    const std::string message = sqlite3_errmsg(db);
+    // The system's error only belongs to failures of the file itself.
+    const bool io = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL ||
+                    primary == SQLITE_READONLY;
+    const int err = io ? sqlite3_system_errno(db) : 0;
+    if (primary == SQLITE_FULL || err == ENOSPC || err == EDQUOT)
+        return {StoreFault::Full, "the disk is full (" + message + ")"};
+    if (primary == SQLITE_READONLY || err == EROFS || err == EACCES || err == EPERM)
+        return {StoreFault::ReadOnly, "the file or its folder may only be read (" + message + ")"};
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return {StoreFault::Locked, "another program holds a lock on the file (" + message + ")"};
+    if (io)
+        return {StoreFault::Disk, "the disk could not read or write it (" + message +
+                                      (err ? std::string(": ") + std::strerror(err) : std::string()) + ")"};
+    return {StoreFault::Other, message};
+}
+
+std::string errnoWords(int err) {
+    if (err == ENOSPC || err == EDQUOT) return "the disk is full";
+    if (err == EROFS || err == EACCES || err == EPERM)
+        return "the folder may only be read (" + std::string(std::strerror(err)) + ")";
+    return std::strerror(err);
+}
+
+// Why a file cannot be opened, when its folder is the reason: a disk that is
+// full or may only be read is named as such rather than as a failing file.
+std::optional<std::string> folderTrouble(const fs::path& file) {
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (::access(folder.c_str(), W_OK) != 0 && (errno == EROFS || errno == EACCES || errno == EPERM))
+        return "its folder " + folder.string() + " may only be read (" + std::strerror(errno) + ")";
+    struct statvfs vfs {};
+    if (::statvfs(folder.c_str(), &vfs) == 0 && vfs.f_bavail == 0)
+        return "the disk of " + folder.string() + " is full";
+    return std::nullopt;
+}
+
+bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+bool isDamaged(int rc) { return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT; }
+
+// The rows of a query of text columns; the result code of its last step.
+int rows(sqlite3* db, const char* sql, std::vector<std::vector<std::string>>& out) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        std::vector<std::string>& row = out.emplace_back();
+        for (int i = 0; i < sqlite3_column_count(s); ++i) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+            row.emplace_back(t ? t : "");
+        }
+        rc = SQLITE_OK;
     }
-    if (!S_ISREG(st.st_mode)) throw StoreError(file.string() + " is not a file");
-    if (st.st_size == 0) return;  // a new database
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw StoreError(file.string() + " cannot be read: " + std::strerror(errno));
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// What a file says it is: the header's application id and version, and its tables.
+struct Identity {
+    std::int32_t applicationId = 0;
+    std::int32_t version = 0;
+    std::vector<std::vector<std::string>> tables;  // name and statement, by name
+};
+
+// Reads only.
+int readIdentity(sqlite3* db, Identity& id) {
+    std::vector<std::vector<std::string>> app, version;
+    int rc = rows(db, "PRAGMA application_id", app);
+    if (rc == SQLITE_OK) rc = rows(db, "PRAGMA user_version", version);
+    if (rc == SQLITE_OK)
+        rc = rows(db, "SELECT name, sql FROM sqlite_schema WHERE type = 'table' ORDER BY name", id.tables);
+    if (rc != SQLITE_OK) return rc;
+    id.applicationId = app.empty() ? 0 : static_cast<std::int32_t>(std::strtol(app[0][0].c_str(), nullptr, 10));
+    id.version = version.empty() ? 0 : static_cast<std::int32_t>(std::strtol(version[0][0].c_str(), nullptr, 10));
+    return SQLITE_OK;
+}
+
+// The tables of the current version.
+bool hasOurTables(const Identity& id) {
+    return id.tables == std::vector<std::vector<std::string>>{{"preferences", kSchema}};
+}
+
+// Reads a file's first bytes without opening it for writing. Throws when the
+// file cannot be an SQLite database, so nothing ever touches it.
+void checkHeader(const fs::path& file, const struct stat& st) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw StoreError(file.string() + " cannot be read: " + errnoWords(errno));
     std::array<char, kMagic.size()> head{};
     std::size_t got = 0;
     while (got < head.size()) {
@@ -76,87 +168,212 @@ void checkHeader(const std::filesystem::path& file) {
         throw StoreError(file.string() + " is not a progress store (not an SQLite database); it was left as it is");
 }
 
+// Sidecar files that a connection may make beside a file; those it made are
+// removed again when the file is refused or only looked at.
+struct Sidecars {
+    explicit Sidecars(const fs::path& file) : wal(side(file, "-wal")), shm(side(file, "-shm")) {
+        madeWal = !exists(wal);
+        madeShm = !exists(shm);
+    }
+    void removeMade() const {
+        struct stat st {};
+        // A WAL that holds writes is never thrown away.
+        if (madeWal && ::lstat(wal.c_str(), &st) == 0 && st.st_size == 0) ::unlink(wal.c_str());
+        if (madeShm) ::unlink(shm.c_str());
+    }
+    std::string wal, shm;
+    bool madeWal = false, madeShm = false;
+};
+
+void syncFolder(const fs::path& folder) {
+    const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return;
+    ::fsync(dfd);
+    ::close(dfd);
+}
+
 }  // namespace
 
-SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
-    // Sidecar files SQLite makes on opening; removed again if the file is refused.
-    std::vector<std::filesystem::path> madeHere;
+SqliteStore::SqliteStore(const fs::path& file, std::chrono::milliseconds lockWait) : file_(file), lockWait_(lockWait) {
+    const fs::path folder = file_.parent_path();
+    if (!folder.empty()) {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (ec)
+            throw StoreError("cannot create the folder " + folder.string() + " for " + file_.string() + ": " +
+                             errnoWords(ec.value()));
+    }
+    Found found = recognise();
+    if (found == Found::New || found == Found::Empty) {
+        // Another copy starting at the same moment may have made it first.
+        if (!create(found == Found::Empty)) {
+            found = recognise();
+            if (found == Found::New || found == Found::Empty) throw StoreError("cannot create " + file_.string());
+        } else {
+            found = Found::Ours;
+        }
+    }
+    openForWriting(found);
+    removeUnfinishedCreations();
+}
+
+std::string SqliteStore::inUse() const {
+    return file_.string() + " is in use by another running copy of the game or another program (still locked after " +
+           std::to_string(lockWait_.count()) + " ms)";
+}
+
+// Looks at an existing file through a connection that may only read: nothing
+// of a file that is not the game's, or of a later version's, is changed.
+SqliteStore::Found SqliteStore::recognise() const {
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) != 0) {
+        if (errno == ENOENT) return Found::New;
+        throw StoreError(file_.string() + " cannot be read: " + errnoWords(errno));
+    }
+    if (!S_ISREG(st.st_mode)) throw StoreError(file_.string() + " is not a file");
+    struct stat wal {};
+    if (st.st_size == 0 && (::stat(side(file_, "-wal").c_str(), &wal) != 0 || wal.st_size == 0)) return Found::Empty;
+    checkHeader(file_, st);
+
+    const Sidecars sidecars(file_);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_EXRESCODE, nullptr);
+    Identity id;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, static_cast<int>(lockWait_.count()));
+        rc = readIdentity(db, id);
+    }
+    const std::string why = rc == SQLITE_OK ? std::string() : folderTrouble(file_).value_or(describe(db).second);
+    sqlite3_close(db);
+    sidecars.removeMade();
+
+    const std::string kept = "; it was left as it is";
+    if (isBusy(rc)) throw StoreError(inUse());
+    if (isDamaged(rc)) throw StoreError(file_.string() + " is not a usable progress store (" + why + ")" + kept);
+    if (rc != SQLITE_OK) throw StoreError(file_.string() + " cannot be opened: " + why + kept);
+    if (id.applicationId == kApplicationId) {
+        if (id.version > kSchemaVersion)
+            throw StoreError(file_.string() + " was made by a later version of the game (progress file version " +
+                             std::to_string(id.version) + ")" + kept);
+        if (id.version != kSchemaVersion || !hasOurTables(id))
+            throw StoreError(file_.string() + " is not a usable progress store (its tables are not the game's)" + kept);
+        return Found::Ours;
+    }
+    // Files of the game from before it marked them: exactly its table, no mark.
+    if (id.applicationId == 0 && id.version == 0 && hasOurTables(id)) return Found::Legacy;
+    throw StoreError(file_.string() + " is not a progress store (another program's database)" + kept);
+}
+
+// Builds a new file under a temporary name and puts it in place whole, so a
+// progress file is never seen half made. False when another copy put one
+// there first.
+bool SqliteStore::create(bool replaceEmpty) const {
+    std::string temp = file_.string() + kCreating + "XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) throw StoreError("cannot create " + file_.string() + ": " + errnoWords(errno));
+    ::close(fd);
+    auto removeTemp = [&temp] {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((temp + suffix).c_str());
+    };
+
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
+    const std::string build = "BEGIN; PRAGMA application_id = " + std::to_string(kApplicationId) +
+                              "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " + kSchema +
+                              "; COMMIT; PRAGMA journal_mode = WAL";
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, build.c_str(), nullptr, nullptr, nullptr);
+    const std::string why = rc == SQLITE_OK ? std::string() : folderTrouble(file_).value_or(describe(db).second);
+    // Closing folds the WAL into the file: it is whole before it gets its name.
+    if (sqlite3_close(db) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_ERROR;
+    if (rc != SQLITE_OK) {
+        removeTemp();
+        throw StoreError("cannot create " + file_.string() + ": " + (why.empty() ? "it could not be closed" : why));
+    }
+    const int tfd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    const int synced = tfd >= 0 && ::fsync(tfd) == 0 ? 0 : errno;
+    if (tfd >= 0) ::close(tfd);
+    if (synced != 0) {
+        removeTemp();
+        throw StoreError("cannot create " + file_.string() + ": " + errnoWords(synced));
+    }
+
+    int placed = 0;
+    if (replaceEmpty) {
+        placed = ::rename(temp.c_str(), file_.c_str()) == 0 ? 0 : errno;
+    } else {
+        placed = ::link(temp.c_str(), file_.c_str()) == 0 ? 0 : errno;
+        // Folders without hard links (some shared or removable disks) take a rename.
+        if (placed != 0 && placed != EEXIST && !exists(file_.string()))
+            placed = ::rename(temp.c_str(), file_.c_str()) == 0 ? 0 : errno;
+    }
+    removeTemp();
+    if (placed == EEXIST) return false;
+    if (placed != 0) throw StoreError("cannot create " + file_.string() + ": " + errnoWords(placed));
+    syncFolder(file_.parent_path());
+    return true;
+}
+
+void SqliteStore::openForWriting(Found found) {
+    const Sidecars sidecars(file_);
     bool sound = false;
     try {
-        const std::filesystem::path folder = file_.parent_path();
-        if (!folder.empty()) {
-            std::error_code ec;
-            std::filesystem::create_directories(folder, ec);
-            if (ec) throw StoreError("cannot create the folder " + folder.string() + " for " + file_.string() + ": " +
-                                     ec.message());
-        }
-
-        // A sidecar lock: SQLite's own locks come and go with each transaction,
-        // this one lasts as long as the running game.
-        const std::string lockPath = file_.string() + ".lock";
-        lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (lockFd_ < 0)
-            throw StoreError("cannot lock " + file_.string() + " (" + lockPath + "): " + std::strerror(errno));
-        while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EINTR) continue;
-            if (errno == EWOULDBLOCK) throw StoreError(file_.string() + " is in use by another running copy of the game");
-            throw StoreError("cannot lock " + file_.string() + ": " + std::strerror(errno));
-        }
-
-        // A hot rollback journal means the game died while creating the file;
-        // SQLite undoes that itself, so the half-written header is no reason to refuse.
-        if (!std::filesystem::exists(file_.string() + "-journal")) checkHeader(file_);
-
-        for (const char* suffix : {"-wal", "-shm"}) {
-            std::filesystem::path side = file_.string() + suffix;
-            if (!std::filesystem::exists(side)) madeHere.push_back(std::move(side));
-        }
-        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
-        if (sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr) != SQLITE_OK)
             throw StoreError(file_.string() + " cannot be opened: " +
-                             (db_ ? sqlite3_errmsg(db_) : std::string("out of memory")));
+                             folderTrouble(file_).value_or(describe(db_).second));
         // SQLite falls back to reading only a file it may not write; the game
         // would then play on and lose every purchase and saved patient.
         if (sqlite3_db_readonly(db_, "main") == 1)
             throw StoreError(file_.string() + " cannot be written (read-only); it was left as it is");
         // Until the file has proved sound, closing must not fold a WAL back into it.
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        sqlite3_busy_timeout(db_, 2000);
+        sqlite3_busy_timeout(db_, static_cast<int>(lockWait_.count()));
+        // The first read takes the file's lock and keeps it: no other program
+        // can write in between, no sidecar lock can be lost, and the WAL index
+        // lives in memory instead of a shared-memory file.
+        char* msg = nullptr;
+        if (sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, &msg) != SQLITE_OK) {
+            const std::string why = msg ? msg : sqlite3_errmsg(db_);
+            sqlite3_free(msg);
+            throw StoreError(file_.string() + " cannot be opened: " + why);
+        }
 
         // Reads only: a damaged file fails here before anything writes to it.
         {
-            sqlite3_stmt* check = nullptr;
-            int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
-            std::string verdict;
-            if (rc == SQLITE_OK) {
-                rc = sqlite3_step(check);
-                if (rc == SQLITE_ROW) {
-                    const auto* t = sqlite3_column_text(check, 0);
-                    verdict = t ? reinterpret_cast<const char*>(t) : "";
-                    rc = sqlite3_step(check);
-                    if (rc == SQLITE_ROW) verdict += " ...";
-                }
-            }
-            const std::string why = rc == SQLITE_DONE ? verdict : sqlite3_errmsg(db_);
-            sqlite3_finalize(check);
-            if (rc != SQLITE_DONE || verdict != "ok")
-                throw StoreError(file_.string() + " is not a usable progress store (" + why + "); it was left as it is");
+            std::vector<std::vector<std::string>> verdict;
+            const int rc = rows(db_, "PRAGMA quick_check", verdict);
+            if (isBusy(rc)) throw StoreError(inUse());
+            if (rc != SQLITE_OK && !isDamaged(rc))
+                throw StoreError(file_.string() + " cannot be opened: " +
+                                 folderTrouble(file_).value_or(describe(db_).second) + "; it was left as it is");
+            std::string why = rc == SQLITE_OK ? (verdict.empty() ? "" : verdict[0][0]) : describe(db_).second;
+            if (rc == SQLITE_OK && verdict.size() > 1) why += " ...";
+            if (rc != SQLITE_OK || why != "ok")
+                throw StoreError(file_.string() + " is not a usable progress store (" + why +
+                                 "); it was left as it is");
         }
+        // The file is locked now; it must still be the one looked at.
+        Identity id;
+        if (readIdentity(db_, id) != SQLITE_OK || !hasOurTables(id) ||
+            (found == Found::Ours ? id.applicationId != kApplicationId || id.version != kSchemaVersion
+                                  : id.applicationId != 0 || id.version != 0))
+            throw StoreError(file_.string() + " changed while it was opened; it was left as it is");
         sound = true;
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
-        auto run = [&](const char* sql) {
-            char* msg = nullptr;
-            if (sqlite3_exec(db_, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-                const std::string why = msg ? msg : sqlite3_errmsg(db_);
-                sqlite3_free(msg);
+        auto run = [&](const std::string& sql) {
+            char* m = nullptr;
+            if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &m) != SQLITE_OK) {
+                const std::string why = m ? m : describe(db_).second;
+                sqlite3_free(m);
                 throw StoreError(file_.string() + " cannot be prepared: " + why);
             }
         };
+        if (found == Found::Legacy)
+            run("BEGIN IMMEDIATE; PRAGMA application_id = " + std::to_string(kApplicationId) +
+                "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT");
         run("PRAGMA journal_mode = WAL");
         // Every acknowledged write is on the disk.
         run("PRAGMA synchronous = FULL");
-        run(kSchema);
         for (auto [sql, stmt] : {std::pair{kSelect, &select_}, std::pair{kUpsert, &upsert_},
                                  std::pair{kDeleteAll, &deleteAll_}, std::pair{kAll, &all_}}) {
             if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK)
@@ -164,10 +381,25 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
         }
     } catch (...) {
         close();
-        std::error_code ec;
-        if (!sound)
-            for (const auto& side : madeHere) std::filesystem::remove(side, ec);
+        if (!sound) sidecars.removeMade();
         throw;
+    }
+}
+
+// Files left by a copy of the game that was stopped while it made a new file.
+void SqliteStore::removeUnfinishedCreations() const {
+    const std::string prefix = file_.filename().string() + kCreating;
+    std::error_code ec;
+    const fs::path folder = file_.parent_path().empty() ? fs::path(".") : file_.parent_path();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        if (rest.size() < 6 || (rest.size() > 6 && rest.substr(6) != "-journal" && rest.substr(6) != "-wal" &&
+                                rest.substr(6) != "-shm"))
+            continue;
+        std::error_code ignored;
+        fs::remove(it->path(), ignored);
     }
 }
 
@@ -179,12 +411,8 @@ void SqliteStore::close() noexcept {
         *s = nullptr;
     }
     if (db_) {
-        sqlite3_close(db_);
+        sqlite3_close(db_);  // releases the lock
         db_ = nullptr;
-    }
-    if (lockFd_ >= 0) {
-        ::close(lockFd_);  // releases the lock
-        lockFd_ = -1;
     }
 }
 
@@ -212,8 +440,11 @@ std::unique_ptr<SqliteStore> openProgressStore(const std::optional<std::filesyst
 }
 
 void SqliteStore::fail(const std::string& what) const {
-    ok_ = false;
-    lastError_ = "progress store " + file_.string() + ": " + what + ": " + sqlite3_errmsg(db_);
+    if (!ok()) return;  // the first failure is the one that stopped the store
+    auto [fault, why] = describe(db_);
+    fault_ = fault;
+    reason_ = what + ": " + why;
+    lastError_ = "progress store " + file_.string() + ": " + reason_;
     if (onError_) onError_(lastError_);
 }
 
@@ -248,9 +479,14 @@ std::string SqliteStore::getString(const std::string& key) const {
     return t ? std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(row, 1))) : std::string();
 }
 
-bool SqliteStore::hasKey(const std::string& key) const {
+PreferenceStore::Presence SqliteStore::presence(const std::string& key) const {
     Resetting r{select_};
-    return select(key) != nullptr;
+    bindText(select_, 1, key);
+    const int rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW) return Presence::Present;
+    if (rc == SQLITE_DONE) return Presence::Absent;
+    fail("reading \"" + key + "\" failed");
+    return Presence::Unreadable;
 }
 
 bool SqliteStore::upsert(const std::string& key, const Value& value) const {
@@ -268,26 +504,27 @@ bool SqliteStore::upsert(const std::string& key, const Value& value) const {
     return false;
 }
 
+// A stopped store writes nothing more: what the game would write now may
+// come from a read that failed.
 void SqliteStore::setInt(const std::string& key, std::int32_t v) {
-    if (upsert(key, v)) succeeded();
+    if (ok()) upsert(key, v);
 }
 
 void SqliteStore::setString(const std::string& key, const std::string& v) {
-    if (upsert(key, v)) succeeded();
+    if (ok()) upsert(key, v);
 }
 
 void SqliteStore::deleteAll() {
+    if (!ok()) return;
     Resetting r{deleteAll_};
-    if (sqlite3_step(deleteAll_) == SQLITE_DONE)
-        succeeded();
-    else
-        fail("deleting every key failed");
+    if (sqlite3_step(deleteAll_) != SQLITE_DONE) fail("deleting every key failed");
 }
 
 // Each write is already synced when it returns; nothing is left to flush.
 void SqliteStore::save() {}
 
 bool SqliteStore::writeAll(const std::vector<Write>& batch) {
+    if (!ok()) return false;
     if (batch.empty()) return true;
     if (!exec("BEGIN IMMEDIATE")) return false;
     bool landed = true;
@@ -303,7 +540,6 @@ bool SqliteStore::writeAll(const std::vector<Write>& batch) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
-    succeeded();
     return true;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,18 +21,34 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What kind of trouble stopped the store, for telling the player in their language.
+enum class StoreFault { None, Full, ReadOnly, Locked, Disk, Other };
+
 // The real progress store: one SQLite file, WAL journal, every write
-// committed and synced at once, a batch in one transaction. The file is locked
-// for the life of the store so that a second running copy of the game is
-// refused. A write that fails later (disk full, file made read-only) never
-// throws into the game: the store keeps the failure (`ok()`, `lastError()`)
-// and hands each one to the error handler once.
+// committed and synced at once, a batch in one transaction.
+//
+// A file is recognised before anything writes to it: the game's own files
+// carry its application id and schema version, and anything else is refused
+// and left byte for byte as it was. The store holds the database file's own
+// lock for its whole life (no sidecar lock file and no shared-memory file), so
+// that neither a second running copy of the game nor another program can
+// write between the game's writes. A read or write that fails never throws
+// into the game: the store keeps the failure (`ok()`, `lastError()`), hands
+// it to the error handler once, and from then on writes nothing more.
 class SqliteStore final : public PreferenceStore {
 public:
+    // The game's own mark in the file's header ("Ulva"), and the version of
+    // its tables. A later version that adds a table bumps the version and
+    // brings older files up to it when it opens them.
+    static constexpr std::int32_t kApplicationId = 0x556C7661;
+    static constexpr std::int32_t kSchemaVersion = 1;
+    // How long opening waits for a lock another program holds on the file.
+    static constexpr std::chrono::milliseconds kLockWait{2000};
+
     // Opens or creates the file (and its folder). Throws StoreError when the
-    // file cannot be created or written, is not a database or is in use by
-    // another copy of the game.
-    explicit SqliteStore(const std::filesystem::path& file);
+    // file cannot be created or written, is not a progress store of the game
+    // or is in use by another program or running copy of the game.
+    explicit SqliteStore(const std::filesystem::path& file, std::chrono::milliseconds lockWait = kLockWait);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -43,27 +61,36 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
 
-    // False after an operation failed, until a later write succeeds.
-    bool ok() const { return ok_; }
-    // The message of the last failure (kept after recovery), empty if none.
+    bool ok() const override { return fault_ == StoreFault::None; }
+    // The whole message of the failure that stopped the store, naming the
+    // file; empty while it works.
     const std::string& lastError() const { return lastError_; }
-    // Called once for each failed operation with its message.
+    // The same without the file: what failed and why.
+    const std::string& reason() const { return reason_; }
+    StoreFault fault() const { return fault_; }
+    // Called once, with lastError(), when the store stops.
     void setErrorHandler(std::function<void(const std::string&)> handler) { onError_ = std::move(handler); }
 
     std::int32_t getInt(const std::string& key) const override;
     std::string getString(const std::string& key) const override;
     void setInt(const std::string& key, std::int32_t v) override;
     void setString(const std::string& key, const std::string& v) override;
-    bool hasKey(const std::string& key) const override;
+    Presence presence(const std::string& key) const override;
     void deleteAll() override;
     void save() override;
     bool writeAll(const std::vector<Write>& batch) override;
     std::map<std::string, Value> all() const override;
 
 private:
+    enum class Found { New, Empty, Ours, Legacy };
+    Found recognise() const;
+    bool create(bool replaceEmpty) const;
+    void openForWriting(Found found);
+    void removeUnfinishedCreations() const;
+    std::string inUse() const;
+
     void close() noexcept;
     void fail(const std::string& what) const;
-    void succeeded() const { ok_ = true; }
     bool exec(const char* sql) const;
     // Runs one upsert; false (with the failure recorded) when it did not land.
     bool upsert(const std::string& key, const Value& value) const;
@@ -71,14 +98,15 @@ private:
     sqlite3_stmt* select(const std::string& key) const;
 
     std::filesystem::path file_;
+    std::chrono::milliseconds lockWait_;
     sqlite3* db_ = nullptr;
-    int lockFd_ = -1;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
     sqlite3_stmt* all_ = nullptr;
-    mutable bool ok_ = true;
+    mutable StoreFault fault_ = StoreFault::None;
     mutable std::string lastError_;
+    mutable std::string reason_;
     std::function<void(const std::string&)> onError_;
 };
 

@@ -30,6 +30,7 @@ TEST(CallStart, CareerCountsTheCallDrawsACaseAndWaitsPaused) {
     }, 5);
     EXPECT_EQ(t.key(keys::PlaingGame), 8);
     EXPECT_EQ(t.key(keys::Day), 31);
+    EXPECT_EQ(t.store.batches.back(), (std::vector<std::string>{keys::Day, keys::PlaingGame}));
     EXPECT_TRUE(t.sink.contains("CareerMode"));
     EXPECT_FALSE(t.applied.empty());
     EXPECT_NE(t.c().generateProblem->shownReason(), "none");

@@ -8,6 +8,7 @@
 
 #include "cases/Sostoyaniya.h"
 #include "flow/GameScene.h"
+#include "support/FaultyStore.h"
 #include "persistence/ProgressStore.h"
 #include "persistence/StoreKeys.h"
 #include "platform/Content.h"
@@ -62,7 +63,7 @@ struct CallScene {
     CentralObject& c() { return scene->central; }
 
     Scheduler scheduler;
-    MemoryStore store;
+    FaultyStore store;  // a memory store unless a test makes it fail
     CapturingSink sink;
     Log log{sink};
     SeededRandom seeded;

@@ -86,7 +86,11 @@ TEST(Results, PayOfTheExamples) {
         t->press("Diagnos");
         if (t->c().results->DiagnosWrong) t->press("FinalResult");  // the notice's way on
         EXPECT_TRUE(t->c().results->paid());
+        EXPECT_FALSE(t->shown("NotPaid"));
         EXPECT_EQ(t->key(keys::Money), k.patient.money + k.pay);
+        // The pay and the counters landed together.
+        EXPECT_EQ(t->store.batches.back(),
+                  (std::vector<std::string>{keys::Last10, keys::Money, keys::Saved}));
         EXPECT_EQ(t->scripted.draws(), k.draws.size());
         for (const char* panel : k.panels) EXPECT_TRUE(t->shown(panel)) << panel;
         const char* base = k.hospital ? "StavkaH" : "Stavka";
@@ -97,6 +101,36 @@ TEST(Results, PayOfTheExamples) {
         EXPECT_EQ(t->key(keys::Last10), 7);
         EXPECT_EQ(t->key(keys::RandomSaved), 0);
         EXPECT_EQ(t->key(keys::Killed), 0);
+    }
+}
+
+// A disk that fails as the call is paid lands nothing of the result, and a
+// store that failed earlier in the call is not paid into at all: either way
+// the result says that the call was not paid.
+TEST(Results, ACallIsNotPaidIntoAStoreThatCannotKeepIt) {
+    for (const bool failedEarlier : {false, true}) {
+        SCOPED_TRACE(failedEarlier ? "failed earlier" : "fails now");
+        auto t = atResult({2, 2, 100, {"Stenocardiya"}, {"show Nitro"}}, false);
+        const auto before = t->store.all();
+        const std::size_t batches = t->store.batches.size();
+        if (failedEarlier) {
+            t->store.readsFail = true;
+            t->store.getInt(keys::Day);
+            t->store.readsFail = false;
+        } else {
+            t->store.failWrite = t->store.writes + 1;
+        }
+        t->press("ChooseState", 7);
+        t->press("Diagnos");
+        EXPECT_TRUE(t->c().results->paid());
+        EXPECT_TRUE(t->shown("HomeGood"));
+        EXPECT_TRUE(t->shown("NotPaid"));
+        EXPECT_EQ(t->obj("Stavka").text, "+30$");
+        EXPECT_EQ(t->store.all(), before);
+        EXPECT_EQ(t->store.batches.size(), batches);
+        EXPECT_TRUE(t->sink.contains("Call result not paid: the progress store cannot be written"));
+        t->press("FinalResult");  // a second press does not pay either
+        EXPECT_EQ(t->store.all(), before);
     }
 }
 

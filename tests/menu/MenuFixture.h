@@ -8,6 +8,7 @@
 #include "menu/MenuScene.h"
 #include "persistence/ProgressStore.h"
 #include "persistence/StoreKeys.h"
+#include "support/FaultyStore.h"
 #include "platform/AddressOpener.h"
 #include "platform/Content.h"
 #include "platform/Log.h"
@@ -31,25 +32,7 @@ struct RecordingLoader final : SceneLoader {
     std::vector<Load> loads;
 };
 
-// A memory store that notes "Money" at every save, to show the order of a purchase.
-class SavingStore final : public PreferenceStore {
-public:
-    std::int32_t getInt(const std::string& k) const override { return m.getInt(k); }
-    std::string getString(const std::string& k) const override { return m.getString(k); }
-    void setInt(const std::string& k, std::int32_t v) override { m.setInt(k, v); }
-    void setString(const std::string& k, const std::string& v) override { m.setString(k, v); }
-    bool hasKey(const std::string& k) const override { return m.hasKey(k); }
-    void deleteAll() override { m.deleteAll(); }
-    void save() override { moneyAtSave.push_back(m.getInt(keys::Money)); }
-    bool writeAll(const std::vector<Write>& batch) override { return m.writeAll(batch); }
-    std::map<std::string, Value> all() const override { return m.all(); }
-    std::vector<std::int32_t> moneyAtSave;
-
-private:
-    MemoryStore m;
-};
-
-// The menu scene over a memory store with a scripted random source, a
+// The menu scene over a memory store (which a test may make fail) with a scripted random source, a
 // capturing log, the English content, a recording loader and opener.
 struct MenuFixture : ::testing::Test {
     MenuFixture() {
@@ -82,7 +65,7 @@ struct MenuFixture : ::testing::Test {
     void returningPlayer() { firstRunInitialisation(store); }
 
     Scheduler scheduler;
-    SavingStore store;
+    FaultyStore store;
     CapturingSink sink;
     Log log{sink};
     ScriptedRandom random;

@@ -46,6 +46,25 @@ TEST_F(Fixture, AStoreWithOlderProgressIsOnlyCompletedAndNeverReinitialised) {
     EXPECT_EQ(at("Day").text, "40");
 }
 
+// A store that cannot be read at the menu start holds a player's progress
+// for all the menu knows: it is never given the first-run values, nothing is
+// written to it, and it tells that it failed (the program then stops).
+TEST_F(Fixture, AStoreThatCannotBeReadIsNeverTakenForANewOne) {
+    // An older store, without "Saved": the older-store step must not write either.
+    store.setInt(keys::Day, 50);
+    store.setInt(keys::Money, 999);
+    store.setInt(keys::Defib, 3);
+    store.setInt(keys::GameEverPlayed, 1);
+    const auto before = store.all();
+    const int writes = store.writes;
+    store.readsFail = true;
+    build();
+    EXPECT_FALSE(store.ok());
+    EXPECT_EQ(store.all(), before);
+    EXPECT_EQ(store.writes, writes) << "the menu start tried to write";
+    EXPECT_FALSE(shown("LanguagePanel"));
+}
+
 TEST_F(Fixture, ReturningFromACallOpensTheHangarViewAndFadesInAfterItsDelay) {
     returningPlayer();
     store.setInt(keys::Angar, 1);
@@ -155,6 +174,20 @@ TEST_F(Fixture, BonusesMoneyButtonsAndTheirLimits) {
     press("TutorialPanelF");
     EXPECT_EQ(store.getInt(keys::TutorialPanel), 1);
     EXPECT_TRUE(shown("TutorialPanel"));  // the game does not close it
+}
+
+// The money of a bonus lands with the mark that it was taken, or neither does.
+TEST_F(Fixture, ABonusLandsWithItsMarkOrNotAtAll) {
+    returningPlayer();
+    build();
+    store.setInt(keys::Money, 10);
+    press("Bonus", 2);
+    EXPECT_EQ(store.batches.back(), (std::vector<std::string>{keys::Bonus2, keys::Money}));
+    const auto before = store.all();
+    store.failWrite = store.writes + 1;
+    press("Bonus", 3);
+    EXPECT_EQ(store.all(), before);
+    EXPECT_EQ(store.getInt(keys::Bonus3), 0);
 }
 
 TEST_F(Fixture, AModeButtonLoadsTheGameSceneOnTheThirdTickAfterIt) {

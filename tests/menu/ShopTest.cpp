@@ -1,4 +1,6 @@
 // The equipment cards, the hangar models, the course card with its exam and the drug shop.
+#include <algorithm>
+
 #include "MenuFixture.h"
 #include "menu/Course.h"
 #include "menu/DrugsUpdate.h"
@@ -18,12 +20,11 @@ const CardOf kCards[] = {{"IVL", keys::IVL, true},          {"Infusion", keys::I
                          {"Defibrill", keys::Defib, true},  {"TimeS", keys::Time, false},
                          {"Vinoslivost", keys::Vinoslivost, false}};
 
-TEST_F(Shop, APurchaseNeedsThePriceAndSavesTheLevelBeforeTakingTheMoney) {
+TEST_F(Shop, APurchaseNeedsThePriceAndLandsTheLevelAndTheMoneyInOneBatch) {
     for (const CardOf& card : kCards) {
         for (int level : {2, 3}) {
             SCOPED_TRACE(std::string(card.name) + " level " + std::to_string(level));
             store.deleteAll();
-            store.moneyAtSave.clear();
             returningPlayer();
             store.setInt(card.key, level - 1);
             build();
@@ -32,18 +33,25 @@ TEST_F(Shop, APurchaseNeedsThePriceAndSavesTheLevelBeforeTakingTheMoney) {
             const std::string button = p + (card.threeLevel && level == 3 ? "Buy3F" : "Buy2F");
             const auto sound = at("BuySound").rises();
 
+            const std::size_t batches = store.batches.size();
+            const int saves = store.saves;
+
             store.setInt(keys::Money, price - 1);
             press(button);
             EXPECT_EQ(store.getInt(card.key), level - 1);
             EXPECT_EQ(store.getInt(keys::Money), price - 1);
-            EXPECT_TRUE(store.moneyAtSave.empty());
+            EXPECT_EQ(store.batches.size(), batches);
             EXPECT_EQ(at("BuySound").rises(), sound);
 
             store.setInt(keys::Money, price);
             press(button);
             EXPECT_EQ(store.getInt(card.key), level);
             EXPECT_EQ(store.getInt(keys::Money), 0);
-            EXPECT_EQ(store.moneyAtSave, std::vector<std::int32_t>{price});
+            ASSERT_EQ(store.batches.size(), batches + 1);
+            std::vector<std::string> both{card.key, keys::Money};
+            std::sort(both.begin(), both.end());
+            EXPECT_EQ(store.batches.back(), both);
+            EXPECT_EQ(store.saves, saves + 1);
             EXPECT_EQ(at("BuySound").rises(), sound + 1);
         }
     }
@@ -196,7 +204,7 @@ TEST_F(Shop, BuyingACourseOpensItsExam) {
     press("Buy1F");
     EXPECT_EQ(store.getInt(keys::CourseOpened), 1);
     EXPECT_EQ(store.getInt(keys::Money), 0);
-    EXPECT_EQ(store.moneyAtSave, std::vector<std::int32_t>{price});
+    EXPECT_EQ(store.batches.back(), (std::vector<std::string>{keys::CourseOpened, keys::Money}));
     EXPECT_TRUE(shown("exambutton"));
     EXPECT_TRUE(shown("exam1"));
     EXPECT_EQ(scene->examPanel->level(), 1);
@@ -296,7 +304,40 @@ TEST_F(Shop, ABoughtPermitIsMarkedAndCostsItsPrice) {
         EXPECT_EQ(store.getInt(keys::Money), 0);
         EXPECT_TRUE(shown(std::string("Kuplenno") + d.key));
     }
-    EXPECT_EQ(store.moneyAtSave.size(), DrugsUpdate::kCount);
+    EXPECT_EQ(store.saves, static_cast<int>(DrugsUpdate::kCount));
+}
+
+// A disk that fails at the purchase: the money stays, the goods are not
+// given, no purchase sound plays, and the store tells that it stopped (the
+// program shows it at once). Every later purchase takes nothing either.
+TEST_F(Shop, APurchaseThatDoesNotLandTakesNoMoneyAndGivesNothing) {
+    const struct {
+        const char* button;
+        const char* mark;  // shown once bought
+    } buys[] = {
+        {"IVL.Buy2F", "IVL.Kuplenno2"},
+        {"Vinoslivost.Buy2F", "Vinoslivost.Vinosliv2"},
+        {"Buy1F", "courseA1"},
+        {"BuyMagnia", "KuplennoMagnia"},
+    };
+    for (const auto& b : buys) {
+        SCOPED_TRACE(b.button);
+        store = FaultyStore{};
+        returningPlayer();
+        store.setInt(keys::Money, 100000);
+        build();
+        const auto before = store.all();
+        const auto sound = at("BuySound").rises();
+        store.failWrite = store.writes + 1;
+        press(b.button);
+        EXPECT_EQ(store.all(), before);
+        EXPECT_FALSE(store.ok());
+        EXPECT_EQ(at("BuySound").rises(), sound);
+        EXPECT_FALSE(shown(b.mark));
+        press(b.button);
+        EXPECT_EQ(store.all(), before);
+        EXPECT_EQ(at("BuySound").rises(), sound);
+    }
 }
 
 }  // namespace

@@ -106,6 +106,17 @@ TEST(SaveRecord, DeathRecordThatCannotBeSplitBackIsWrittenAsNoRecord) {
     EXPECT_EQ(fields[51], "-");
 }
 
+// The death-mode record is the call clock's text, a few characters; a record
+// is never built with anything else there.
+TEST(SaveRecord, TheDeathRecordIsAClockText) {
+    for (const char* ok : {"", "-", "02:05", "2:41", "-01:60", "1439:59"}) EXPECT_TRUE(record::isDeathRecord(ok)) << ok;
+    for (const char* bad : {"--", "02:5", "02:055", ":05", "12345:00", "0a:00", "02-05", "02:05 ", "1 05", "old"})
+        EXPECT_FALSE(record::isDeathRecord(bad)) << bad;
+    MemoryStore store;
+    store.setString(keys::DeathRecord, std::string(17000, '9'));
+    EXPECT_EQ(fieldsOf(record::build(store))[51], "-");
+}
+
 TEST(SaveRecord, MalformedRecordIsRefusedWholeAndTheStoreUntouched) {
     MemoryStore first;
     firstRunInitialisation(first);
@@ -140,6 +151,8 @@ TEST(SaveRecord, MalformedRecordIsRefusedWholeAndTheStoreUntouched) {
         {"a tab in a number", with(30, "1\t")},
         {"a line end after a number", with(41, "40\n")},
         {"a death record that is not UTF-8", with(51, "2:\xC0\xAF")},
+        {"a death record of 17000 characters", with(51, std::string(17000, '9'))},
+        {"a death record that is not a clock", with(51, "soon")},
         {"a death record cut inside a character", with(51, "2:4\xD0")},
         {"a line end inside the death record", with(51, "2:41\n0")},
         {"a space after the line end", joined(good) + "\n "},

@@ -178,6 +178,10 @@ TEST_F(BrainTest, DeathModeKeepsTheShortestTime) {
         EXPECT_EQ(t.store.getInt(keys::Killed), 5);
         EXPECT_EQ(t.store.getInt(keys::Last10), 6);
         EXPECT_EQ(t.scheduler.speed(), 0.0f);
+        // A new record lands with the count of its death.
+        std::vector<std::string> together{keys::DeathKilled};
+        if (std::string(c.expectRecord) != "old") together = {keys::DeathKilled, keys::DeathRecord, keys::DeathTime};
+        EXPECT_EQ(t.store.batches.back(), together);
     }
 }
 

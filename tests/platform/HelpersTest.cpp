@@ -77,5 +77,29 @@ TEST(Helpers, ParseLabelIntNeverThrows) {
     for (auto [in, want] : cases) EXPECT_EQ(parseLabelInt(in), want) << '"' << in << '"';
 }
 
+// Text from a file echoed in a log line cannot drive the terminal or flood it.
+TEST(Helpers, PrintableEscapesWhatATerminalWouldObeyAndCutsLongText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"2:41", "2:41"},
+        {"\xD0\x94\xD0\xB5\xD0\xBD\xD1\x8C", "\xD0\x94\xD0\xB5\xD0\xBD\xD1\x8C"},  // Cyrillic stays
+        {"\x1B[2J\x1B]0;title\x07", "\\x1B[2J\\x1B]0;title\\x07"},
+        {"a\tb\nc\rd\x7F", "a\\x09b\\x0Ac\\x0Dd\\x7F"},
+        {"\xFE\xC0\xAF", "\\xFE\\xC0\\xAF"},  // not UTF-8
+        {"back\\slash", "back\\x5Cslash"},            // an escape cannot be faked
+        {std::string("nul\0x", 5), "nul\\x00x"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(printable(in), out) << in;
+    EXPECT_EQ(printable(std::string(500, 'x'), 10), std::string(10, 'x') + "...");
+}
+
+TEST(Helpers, CutTextNeverSplitsACharacter) {
+    const std::string cyrillic = "\xD0\x94\xD0\xB5\xD0\xBD\xD1\x8C";  // four characters, eight bytes
+    EXPECT_EQ(cutText(cyrillic, 2), "\xD0\x94\xD0\xB5");
+    EXPECT_EQ(cutText(cyrillic, 4), cyrillic);
+    EXPECT_EQ(cutText(cyrillic, 40), cyrillic);
+    EXPECT_EQ(cutText("abc", 0), "");
+    EXPECT_EQ(cutText("\xFE\xFEx", 2), "\xFE\xFE");  // a stray byte counts as one
+}
+
 }  // namespace
 }  // namespace ulvaro

@@ -139,6 +139,20 @@ TEST_F(LocalGamesServiceTest, FailedWriteLeavesTheOldSavedGameAndNoPartialFile) 
     EXPECT_EQ(fileText(folder / "Ulvaro_save.sav"), "new");
 }
 
+// A kill in the middle of a write leaves its temporary file; the next start
+// of the service clears such leftovers away, and nothing else.
+TEST_F(LocalGamesServiceTest, LeftoversOfUnfinishedWritesAreRemovedAtStart) {
+    signIn();
+    ASSERT_EQ(commit("Ulvaro_save", bytes("record")), SavedGameStatus::Success);
+    for (const char* name : {".Ulvaro_save.sav.tmp-Ab12Cd", ".Other.sav.tmp-000000", ".Ulvaro_save.sav.tmp-short",
+                             "notes.txt", ".hidden"})
+        std::ofstream(folder / name) << "x";
+    LocalGamesService again{folder, &log};
+    EXPECT_EQ(folderNames(folder),
+              (std::vector<std::string>{".Ulvaro_save.sav.tmp-short", ".hidden", "Ulvaro_save.sav", "notes.txt"}));
+    EXPECT_TRUE(sink.contains("Removed 2 unfinished saved-game write(s) from " + folder.string()));
+}
+
 TEST_F(LocalGamesServiceTest, RefusesNamesThatLeaveTheFolderAndOversizedData) {
     signIn();
     const std::string names[] = {"", "..", ".", "../escape", "a/b", "/abs", "a\\b", ".hidden",

@@ -21,6 +21,17 @@ namespace {
 
 using test::TempDir;
 
+// The table of the game's progress file as SQLite keeps its statement, written
+// out here on purpose: files made before the game marked them hold exactly
+// this, so the game's own copy may not change unnoticed.
+constexpr const char* kSchemaForTests =
+    "CREATE TABLE preferences ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type TEXT NOT NULL CHECK (type IN ('integer', 'text')),"
+    " value ANY NOT NULL,"
+    " CHECK (typeof(value) = type)"
+    ") STRICT, WITHOUT ROWID";
+
 std::string readBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -138,8 +149,10 @@ TEST(SqliteStore, DeleteAllEmptiesTheFileForGood) {
     EXPECT_FALSE(s.hasKey("Money"));
 }
 
-// A trigger stands in for a disk that fails half way through a batch.
-TEST(SqliteStore, FailedWritesLandNothingAndAreReportedOnceWithoutThrowing) {
+// A trigger stands in for a disk that fails half way through a batch. The
+// store stops at the first failure: nothing it would write afterwards can
+// land, so no value made from a failed read ever does.
+TEST(SqliteStore, AFailedWriteLandsNothingIsReportedOnceAndStopsTheStore) {
     TempDir dir;
     const auto file = dir / "progress.db";
     { SqliteStore(file).setInt("Money", 5); }
@@ -157,21 +170,25 @@ TEST(SqliteStore, FailedWritesLandNothingAndAreReportedOnceWithoutThrowing) {
         EXPECT_NE(reported[0].find("disk is full"), std::string::npos) << reported[0];
         EXPECT_NE(reported[0].find(file.string()), std::string::npos) << reported[0];
         EXPECT_EQ(s.lastError(), reported[0]);
+        EXPECT_EQ(s.lastError(), "progress store " + file.string() + ": " + s.reason());
         EXPECT_EQ(s.getInt("Money"), 5);
         EXPECT_FALSE(s.hasKey("A"));
 
-        s.setInt("Poison", 2);
+        // Reads go on; writes are refused without another report.
+        EXPECT_FALSE(s.writeAll({{"C", 3}, {"D", 4}}));
+        s.setInt("E", 5);
+        s.setString("F", "f");
+        s.deleteAll();
         EXPECT_FALSE(s.ok());
-        EXPECT_EQ(reported.size(), 2u);
-        EXPECT_FALSE(s.hasKey("Poison"));
-
-        // The store goes on working after a failure.
-        EXPECT_TRUE(s.writeAll({{"C", 3}, {"D", 4}}));
-        EXPECT_TRUE(s.ok());
-        EXPECT_EQ(reported.size(), 2u);
+        EXPECT_EQ(reported.size(), 1u);
+        EXPECT_EQ(s.getInt("Money"), 5);
     }
+    // A new start works again.
     SqliteStore s(file);
-    EXPECT_EQ(s.all(), (std::map<std::string, PreferenceStore::Value>{{"C", 3}, {"D", 4}, {"Money", 5}}));
+    EXPECT_TRUE(s.ok());
+    EXPECT_EQ(s.all(), (std::map<std::string, PreferenceStore::Value>{{"Money", 5}}));
+    EXPECT_TRUE(s.writeAll({{"C", 3}, {"D", 4}}));
+    EXPECT_EQ(s.getInt("D"), 4);
 }
 
 TEST(SqliteStore, RefusesFilesThatAreNotAStoreAndLeavesThemAlone) {
@@ -211,17 +228,153 @@ TEST(SqliteStore, RefusesFilesThatAreNotAStoreAndLeavesThemAlone) {
     EXPECT_NE(storeErrorOf(folder).find(folder.string()), std::string::npos);
 }
 
-TEST(SqliteStore, SecondRunningCopyIsRefused) {
+// SQLite files the game did not make, or that a later version made, are
+// recognised before anything writes to them: refused naming the file, byte
+// for byte as they were, with nothing left beside them.
+TEST(SqliteStore, RecognisesItsOwnFilesAndLeavesEveryOtherOneAsItWas) {
+    TempDir dir;
+    const std::string ours = std::string(kSchemaForTests);
+    const std::string mark = std::to_string(SqliteStore::kApplicationId);
+    const struct {
+        const char* name;
+        std::string sql;
+        const char* message;
+    } cases[] = {
+        {"notes.db", "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT); INSERT INTO notes (text) VALUES ('hi')",
+         "is not a progress store (another program's database)"},
+        {"notes-wal.db",
+         "PRAGMA journal_mode = WAL; CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('hi')",
+         "is not a progress store (another program's database)"},
+        {"same-table-other-mark.db", "PRAGMA application_id = 7; " + ours,
+         "is not a progress store (another program's database)"},
+        {"unmarked-other-shape.db", "CREATE TABLE preferences (key TEXT PRIMARY KEY, value)",
+         "is not a progress store (another program's database)"},
+        {"later-version.db",
+         "PRAGMA application_id = " + mark + "; PRAGMA user_version = 2; " + ours + "; CREATE TABLE calls (id)",
+         "was made by a later version of the game (progress file version 2)"},
+        {"our-mark-other-tables.db", "PRAGMA application_id = " + mark + "; PRAGMA user_version = 1; " + ours +
+                                         "; CREATE TABLE extra (id)",
+         "is not a usable progress store (its tables are not the game's)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = dir / c.name;
+        rawSql(file, c.sql);
+        const std::string bytes = readBytes(file);
+        const std::string message = storeErrorOf(file);
+        EXPECT_EQ(message, file.string() + " " + c.message + "; it was left as it is");
+        EXPECT_TRUE(readBytes(file) == bytes) << "the file changed";
+        for (const char* sidecar : {"-wal", "-shm", "-journal", ".lock"})
+            EXPECT_FALSE(std::filesystem::exists(file.string() + sidecar)) << sidecar;
+    }
+}
+
+// A file the game makes carries its mark and version from the start; one it
+// made before it marked its files (exactly its table) is kept and marked.
+TEST(SqliteStore, MarksItsNewFilesAndTakesOnItsUnmarkedOnes) {
+    TempDir dir;
+    const auto made = dir / "made.db";
+    { SqliteStore(made).setInt("Money", 5); }
+    EXPECT_EQ(rawSql(made, "PRAGMA application_id"), std::to_string(SqliteStore::kApplicationId));
+    EXPECT_EQ(rawSql(made, "PRAGMA user_version"), "1");
+    EXPECT_EQ(rawSql(made, "PRAGMA journal_mode"), "wal");
+
+    const auto older = dir / "older.db";
+    rawSql(older, "PRAGMA journal_mode = WAL; " + std::string(kSchemaForTests) +
+                      "; INSERT INTO preferences VALUES ('Money', 'integer', 777)");
+    {
+        SqliteStore s(older);
+        EXPECT_EQ(s.getInt("Money"), 777);
+        s.setInt("Day", 3);
+    }
+    EXPECT_EQ(rawSql(older, "PRAGMA application_id"), std::to_string(SqliteStore::kApplicationId));
+    EXPECT_EQ(rawSql(older, "PRAGMA user_version"), "1");
+    EXPECT_EQ(rawSql(older, "SELECT value FROM preferences WHERE key = 'Day'"), "3");
+
+    // An empty file is a new one; what a copy stopped while making a file left is cleared away.
+    const auto empty = dir / "empty.db";
+    writeBytes(empty, "");
+    const std::string unfinished = empty.string() + ".new-a1b2c3";
+    for (const char* suffix : {"", "-journal"}) writeBytes(unfinished + suffix, "half made");
+    writeBytes(empty.string() + ".newer", "someone else's");
+    { SqliteStore(empty).setInt("Money", 1); }
+    EXPECT_EQ(rawSql(empty, "PRAGMA application_id"), std::to_string(SqliteStore::kApplicationId));
+    for (const char* suffix : {"", "-journal"}) EXPECT_FALSE(std::filesystem::exists(unfinished + suffix)) << suffix;
+    EXPECT_TRUE(std::filesystem::exists(empty.string() + ".newer"));
+}
+
+// Another program holding the file's write lock: opening waits a bounded
+// time, then refuses with a clear message and leaves the file as it was. Once
+// the game has the file, nobody else can write (or read) it in between, so no
+// purchase or result can be half written by a lock that times out.
+TEST(SqliteStore, AnotherProgramsLockIsWaitedForABoundedTimeAndCannotCutIn) {
+    TempDir dir;
+    const auto file = dir / "progress.db";
+    { SqliteStore(file).writeAll({{"Money", 100000}, {"IVL", 1}}); }
+    const std::string bytes = readBytes(file);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto start = std::chrono::steady_clock::now();
+    std::string refused;
+    try {
+        SqliteStore s(file, std::chrono::milliseconds(200));
+    } catch (const StoreError& e) {
+        refused = e.what();
+    }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(refused, file.string() +
+                           " is in use by another running copy of the game or another program (still locked after "
+                           "200 ms)");
+    EXPECT_GE(waited, std::chrono::milliseconds(150));
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_TRUE(readBytes(file) == bytes);
+
+    // A program that lets go of the file within the wait is simply waited for.
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    });
+    std::optional<SqliteStore> s;
+    EXPECT_NO_THROW(s.emplace(file));
+    release.join();
+    ASSERT_TRUE(s);
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    EXPECT_NE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_NE(sqlite3_exec(other, "SELECT count(*) FROM preferences", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_TRUE(s->writeAll({{"IVL", 2}, {"Money", 99750}}));
+    EXPECT_TRUE(s->ok());
+    s.reset();
+    sqlite3_close(other);
+    SqliteStore again(file);
+    EXPECT_EQ(again.getInt("IVL"), 2);
+    EXPECT_EQ(again.getInt("Money"), 99750);
+}
+
+// The lock is the database file's own, held from the opening on: there is no
+// sidecar lock file to delete and no shared-memory file beside it.
+TEST(SqliteStore, SecondRunningCopyIsRefusedByTheFileItself) {
     TempDir dir;
     const auto file = dir / "progress.db";
     {
         SqliteStore first(file);
         first.setInt("Money", 5);
+        for (const char* sidecar : {".lock", "-shm", "-journal"})
+            EXPECT_FALSE(std::filesystem::exists(file.string() + sidecar)) << sidecar;
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            const std::string m = storeErrorOf(file);
-            const bool right = m == file.string() + " is in use by another running copy of the game";
+            std::string m;
+            try {
+                SqliteStore second(file, std::chrono::milliseconds(50));
+            } catch (const StoreError& e) {
+                m = e.what();
+            }
+            const bool right = m == file.string() +
+                                        " is in use by another running copy of the game or another program "
+                                        "(still locked after 50 ms)";
             ::_exit(right ? 0 : 1);
         }
         int status = 0;

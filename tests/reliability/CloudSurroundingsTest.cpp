@@ -40,12 +40,12 @@ void put(const fs::path& p, const std::string& text) {
 }
 
 // A record another device wrote: a later day, more money.
-std::string laterRecord(const std::string& deathRecord = "2:41") {
+std::string laterRecord() {
     MemoryStore other;
     firstRunInitialisation(other);
     other.setInt(keys::Day, 99);
     other.setInt(keys::Money, 123456);
-    other.setString(keys::DeathRecord, deathRecord);
+    other.setString(keys::DeathRecord, "2:41");
     return record::build(other);
 }
 
@@ -125,6 +125,8 @@ struct Line {
 TEST(CloudSurroundings, SavedGameThatCannotBeReadIsToldAndNothingIsApplied) {
     const std::string good = laterRecord();
     const std::string half = good.substr(0, good.size() / 2);
+    // The record with another last field, the death-mode record.
+    const std::string upToDeathRecord = good.substr(0, good.rfind(' ') + 1);
     const std::string refused = "Cloud save record refused, the one in memory kept: ";
     const Line openRefused{LogLevel::Warning, "Error opening game: BadInputError"};
     const Line linkOut{LogLevel::Warning, "its file is a link out of the cloud folder", true};
@@ -146,7 +148,7 @@ TEST(CloudSurroundings, SavedGameThatCannotBeReadIsToldAndNothingIsApplied) {
          {{LogLevel::Warning, refused + std::to_string(std::count(half.begin(), half.end(), ' ') + 1) +
                                   " fields instead of 52"}},
          std::to_string(std::count(half.begin(), half.end(), ' ') + 1) + " fields instead of 52"},
-        {"death record not UTF-8", [](CloudWorld& w) { put(w.file, laterRecord("2:\xC0\xAF")); },
+        {"death record not UTF-8", [&](CloudWorld& w) { put(w.file, upToDeathRecord + "2:\xC0\xAF"); },
          {{LogLevel::Warning, refused + "field 51 is not UTF-8 text"}}, "field 51 is not UTF-8 text"},
         {"a line end inside the death record", [&](CloudWorld& w) { put(w.file, good + "\r\n0"); },
          {{LogLevel::Warning, refused + "field 51 holds a control character (\"\\x0D\")"}},
@@ -154,6 +156,15 @@ TEST(CloudSurroundings, SavedGameThatCannotBeReadIsToldAndNothingIsApplied) {
         {"a number not UTF-8", [&](CloudWorld& w) { put(w.file, "\xFE" + good.substr(1)); },
          {{LogLevel::Warning, refused + "field 0 \"\\xFE\" is not a 32-bit decimal integer"}},
          "field 0 \"\\xFE\" is not a 32-bit decimal integer"},
+        // A saved game of 17 KB, well within the limit, whose text no label could draw.
+        {"a death record of 17000 characters",
+         [&](CloudWorld& w) { put(w.file, upToDeathRecord + std::string(17000, '9')); },
+         {{LogLevel::Warning, refused + "field 51 \"" + std::string(24, '9') + "...\" is not a clock text (mm:ss)"}},
+         "field 51 \"" + std::string(24, '9') + "...\" is not a clock text (mm:ss)"},
+        // What a terminal would take for a command is shown as text.
+        {"a terminal escape in a number", [&](CloudWorld& w) { put(w.file, "\x1B]0;owned\x07" + good.substr(1)); },
+         {{LogLevel::Warning, refused + "field 0 \"\\x1B]0;owned\\x07\" is not a 32-bit decimal integer"}},
+         "field 0 \"\\x1B]0;owned\\x07\" is not a 32-bit decimal integer"},
         {"larger than 64 KiB",
          [&](CloudWorld& w) { put(w.file, good + std::string(LocalGamesService::kMaxBytes + 1 - good.size(), '0')); },
          {{LogLevel::Warning, "its file is larger than 64 KiB", true},

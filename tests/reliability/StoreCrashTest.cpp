@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "menu/Shop.h"
 #include "persistence/SaveRecord.h"
 #include "persistence/StoreKeys.h"
 #include "platform/Log.h"
@@ -58,11 +59,12 @@ std::string integrityCheck(const std::filesystem::path& file) {
     return out;
 }
 
-// Forks a writer that runs `work(store, ack)` until killed; `ack(n)` reports an
+using Ack = std::function<void(int)>;
+
+// Forks a writer that runs `work(ack)` until killed; `ack(n)` reports an
 // acknowledged write through a pipe. Kills it after `delay` and returns what it
 // acknowledged. The child leaves through _exit only: no test state unwinds there.
-std::vector<int> runAndKill(const std::filesystem::path& file, std::chrono::microseconds delay,
-                            const std::function<void(SqliteStore&, const std::function<void(int)>&)>& work) {
+std::vector<int> runAndKill(std::chrono::microseconds delay, const std::function<void(const Ack&)>& work) {
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
     const pid_t child = ::fork();
@@ -70,9 +72,7 @@ std::vector<int> runAndKill(const std::filesystem::path& file, std::chrono::micr
     if (child == 0) {
         ::close(fds[0]);
         try {
-            SqliteStore store(file);
-            work(store, [&](int n) {
-                if (!store.ok()) ::_exit(3);
+            work([&](int n) {
                 if (::write(fds[1], &n, sizeof n) != sizeof n) ::_exit(4);
             });
         } catch (...) {
@@ -121,7 +121,8 @@ TEST(StoreCrash, KilledWriterKeepsEveryAcknowledgedWrite) {
             acknowledged.clear();
         }
         const int first = next;
-        const auto acked = runAndKill(file, killDelay(gen), [first](SqliteStore& s, const auto& ack) {
+        const auto acked = runAndKill(killDelay(gen), [first, &file](const Ack& ack) {
+            SqliteStore s(file);
             for (int i = first;; ++i) {
                 const std::string key = "k" + std::to_string(i);
                 switch (i % 3) {
@@ -136,6 +137,7 @@ TEST(StoreCrash, KilledWriterKeepsEveryAcknowledgedWrite) {
                     default:
                         s.writeAll({{key, i}, {keys::Money, i}, {keys::DeathRecord, "t" + std::to_string(i)}});
                 }
+                if (!s.ok()) ::_exit(3);
                 ack(i);
             }
         });
@@ -172,7 +174,8 @@ TEST(StoreCrash, KilledWriterKeepsEveryAcknowledgedWrite) {
 TEST(StoreCrash, KilledCloudLoadLandsWholeOrNotAtAll) {
     TempDir dir;
     const auto file = dir / "progress.db";
-    // Load g carries g in every field of the record (text fields "g<g>").
+    // Load g carries g in every field of the record (the death record as a
+    // clock text of g seconds).
     auto loadBatch = [](int generation) {
         std::vector<PreferenceStore::Write> batch;
         for (const keys::Definition& d : keys::table()) {
@@ -180,7 +183,9 @@ TEST(StoreCrash, KilledCloudLoadLandsWholeOrNotAtAll) {
             if (d.type == keys::Type::Integer) {
                 batch.push_back({d.name, generation});
             } else {
-                batch.push_back({d.name, "g" + std::to_string(generation)});
+                const int s = generation % 60;
+                batch.push_back({d.name, std::to_string(generation / 60 % 10000) + (s < 10 ? ":0" : ":") +
+                                             std::to_string(s)});
             }
         }
         return batch;
@@ -194,14 +199,16 @@ TEST(StoreCrash, KilledCloudLoadLandsWholeOrNotAtAll) {
     std::size_t acknowledgedTotal = 0;
     for (int round = 0; round < rounds(); ++round) {
         const int first = generation + 1;
-        const auto acked = runAndKill(file, killDelay(gen), [&loadBatch, first](SqliteStore& s, const auto& ack) {
+        const auto acked = runAndKill(killDelay(gen), [&loadBatch, first, &file](const Ack& ack) {
+            SqliteStore s(file);
             NullSink sink;
             Log log(sink);
             for (int g = first;; ++g) {
                 MemoryStore values;
                 values.writeAll(loadBatch(g));
                 // The record as the cloud holds it, applied as a cloud load applies it.
-                if (record::apply(record::build(values), s, log)) ack(g);
+                if (!record::apply(record::build(values), s, log)) ::_exit(3);
+                ack(g);
             }
         });
         ++kills;
@@ -227,6 +234,88 @@ TEST(StoreCrash, KilledCloudLoadLandsWholeOrNotAtAll) {
         generation = found;
     }
     printFigures("cloud load crash test", kills, acknowledgedTotal, lost + torn);
+    EXPECT_GT(acknowledgedTotal, 0u);
+}
+
+// Another program that takes the file's write lock on and off, for a
+// millisecond or two at a time, until it is killed.
+pid_t startRival(const std::filesystem::path& file, unsigned seed) {
+    const pid_t rival = ::fork();
+    if (rival != 0) return rival;
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<int> micros(0, 2000);
+    for (;;) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            std::this_thread::sleep_for(std::chrono::microseconds(micros(gen)));
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(db);
+        std::this_thread::sleep_for(std::chrono::microseconds(micros(gen)));
+    }
+}
+
+// Purchases while another program fights for the file's lock, the game killed
+// at random moments: the bought level and the money land together or not at
+// all, and no purchase the game was told had landed is lost. The game opens
+// the file anew for every few purchases, as a player starts it again; when the
+// rival holds the file, the opening gives up after its wait and is tried again.
+TEST(StoreCrash, PurchasesUnderACompetingLockLandWholeOrNotAtAll) {
+    TempDir dir;
+    const auto file = dir / "progress.db";
+    constexpr int kMoney = 1000000;
+    { SqliteStore(file).writeAll({{keys::Money, kMoney}, {keys::IVL, 0}}); }
+
+    std::mt19937 gen(12);
+    int kills = 0, lost = 0, torn = 0, level = 0, refused = 0;
+    std::size_t acknowledgedTotal = 0;
+    for (int round = 0; round < rounds(); ++round) {
+        const pid_t rival = startRival(file, static_cast<unsigned>(gen()));
+        ASSERT_GT(rival, 0);
+        const auto acked = runAndKill(killDelay(gen), [&file](const Ack& ack) {
+            for (;;) {
+                try {
+                    SqliteStore s(file, std::chrono::milliseconds(5));
+                    for (int n = 0; n < 3; ++n) {
+                        const int next = s.getInt(keys::IVL) + 1;
+                        if (!purchase(s, nullptr, keys::IVL, next, 1)) ::_exit(3);
+                        ack(next);
+                    }
+                } catch (const StoreError&) {
+                    ack(-1);  // the rival had the file
+                }
+            }
+        });
+        ::kill(rival, SIGKILL);
+        ::waitpid(rival, nullptr, 0);
+        ++kills;
+        std::vector<int> bought;
+        for (int a : acked) {
+            if (a < 0)
+                ++refused;
+            else
+                bought.push_back(a);
+        }
+        acknowledgedTotal += bought.size();
+
+        std::optional<SqliteStore> s;
+        ASSERT_NO_THROW(s.emplace(file)) << "round " << round;
+        const int found = s->getInt(keys::IVL);
+        const int money = s->getInt(keys::Money);
+        s.reset();
+        ASSERT_EQ(integrityCheck(file), "ok") << "round " << round;
+        if (money + found != kMoney) ++torn;
+        EXPECT_EQ(money + found, kMoney) << "round " << round << ": level " << found << " with money " << money;
+        const int lastAcked = bought.empty() ? level : bought.back();
+        if (found < lastAcked) ++lost;
+        EXPECT_GE(found, lastAcked) << "round " << round;
+        EXPECT_LE(found, lastAcked + 1) << "round " << round;
+        level = found;
+    }
+    printFigures("purchases under a competing lock", kills, acknowledgedTotal, lost + torn);
+    std::printf("purchases under a competing lock: %d openings refused while the rival held the file\n", refused);
+    ::testing::Test::RecordProperty("refused", refused);
     EXPECT_GT(acknowledgedTotal, 0u);
 }
 

@@ -3,11 +3,15 @@
 // malformed. Each gives a message naming what is wrong and leaves the store as it was.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "SimRun.h"
 #include "persistence/StoreKeys.h"
@@ -68,6 +72,64 @@ TEST(Surroundings, DataFolderThatCannotBeWrittenIsRefusedNamingThePath) {
     ::chmod((dir / "locked").c_str(), 0700);
 }
 
+// A disk that is full, or may only be read, when the game starts or during
+// play: a small file system of its own (in a mount namespace, where the
+// system allows one) shows each named as such.
+TEST(Surroundings, FullOrReadOnlyDiskIsNamedAsSuch) {
+    TempDir dir;
+    const std::filesystem::path disk = dir / "disk", results = dir / "results.txt";
+    std::filesystem::create_directory(disk);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+            ::_exit(77);
+        std::ofstream out(results);
+        auto attempt = [&](const char* what, const std::filesystem::path& file) {
+            try {
+                SqliteStore s(file);
+                out << what << ": opened\n";
+            } catch (const StoreError& e) {
+                out << what << ": " << e.what() << "\n";
+            }
+        };
+        const auto store = disk / "progress.db";
+        std::optional<SqliteStore> s(std::in_place, store);
+        s->setInt(keys::Money, 777);
+        // Play fills the disk: the first write that finds it full stops the store.
+        std::ofstream(disk / "fill", std::ios::binary) << std::string(64 * 1024, 'x');
+        std::vector<PreferenceStore::Write> batch;
+        for (int i = 0; i < 200; ++i) batch.push_back({"Key" + std::to_string(i), std::string(200, 'v')});
+        s->writeAll(batch);
+        out << "during play: " << (s->fault() == StoreFault::Full ? "full " : "other ") << s->lastError() << "\n";
+        s.reset();
+        attempt("full at start", store);
+        attempt("full and new", disk / "new.db");
+        ::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
+        attempt("read-only at start", store);
+        attempt("read-only and new", disk / "new.db");
+        out.close();
+        ::_exit(out ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace for a small disk here";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string got = slurp(results);
+    const std::string store = (disk / "progress.db").string(), fresh = (disk / "new.db").string();
+    for (const std::string& line : {
+             "during play: full progress store " + store + ": \"COMMIT\" failed: the disk is full",
+             "full at start: " + store + " cannot be opened: the disk of " + disk.string() +
+                 " is full; it was left as it is\n",
+             "full and new: cannot create " + fresh + ": the disk is full",
+             "read-only at start: " + store + " cannot be opened: its folder " + disk.string() +
+                 " may only be read (Read-only file system); it was left as it is\n",
+             "read-only and new: cannot create " + fresh + ": the folder may only be read",
+         })
+        EXPECT_NE(got.find(line), std::string::npos) << line << "\nnot in:\n" << got;
+}
+
 // A trigger stands in for a disk that fills up during the call.
 TEST(Surroundings, StoreWriteFailingDuringACallIsToldAndFailsTheRun) {
     TempDir dir;
@@ -99,7 +161,7 @@ TEST(Surroundings, MissingOrMalformedContentNamesFileAndLineAndLeavesTheStore) {
     struct Case {
         const char* name;
         const char* file;     // the file spoiled
-        std::string append;   // appended to it; empty: removed, "/": a folder in its place
+        std::string append;   // appended to it; empty: removed, "/": a folder, "0": /dev/zero, "|": a pipe in its place
         std::string message;  // the part after the folder
     };
     const std::string en = slurp(std::filesystem::path(ULVARO_CONTENT_DIR) / "en.txt");
@@ -108,7 +170,10 @@ TEST(Surroundings, MissingOrMalformedContentNamesFileAndLineAndLeavesTheStore) {
     const Case cases[] = {
         {"missing data", "data.txt", "", "/data.txt: cannot be read"},
         {"missing texts", "en.txt", "", "/en.txt: cannot be read"},
-        {"a folder", "data.txt", "/", "/data.txt: cannot be read"},
+        {"a folder", "data.txt", "/", "/data.txt: is a folder, not a file"},
+        // Read to the end, these would fill the memory or wait for ever.
+        {"an endless device", "data.txt", "0", "/data.txt: is not a regular file (a device, pipe or socket)"},
+        {"a pipe nobody writes", "en.txt", "|", "/en.txt: is not a regular file (a device, pipe or socket)"},
         {"no equals sign", "en.txt", "broken line\n", "/en.txt:" + std::to_string(next) + ": expected `key = value`"},
         {"not UTF-8", "en.txt", "Title = \xC0\xAF\n", "/en.txt:" + std::to_string(next) + ": not UTF-8 text"},
         {"key twice", "data.txt", "Twice = 1\nTwice = 2\n", ""},
@@ -118,9 +183,13 @@ TEST(Surroundings, MissingOrMalformedContentNamesFileAndLineAndLeavesTheStore) {
         std::filesystem::create_directory(content);
         for (const char* f : {"data.txt", "en.txt", "ru.txt"})
             std::filesystem::copy_file(std::filesystem::path(ULVARO_CONTENT_DIR) / f, content / f);
-        if (c.append.empty() || c.append == "/") {
+        if (c.append.empty() || c.append == "/" || c.append == "0" || c.append == "|") {
             std::filesystem::remove(content / c.file);
             if (c.append == "/") std::filesystem::create_directory(content / c.file);
+            if (c.append == "0") std::filesystem::create_symlink("/dev/zero", content / c.file);
+            if (c.append == "|") {
+                ASSERT_EQ(::mkfifo((content / c.file).c_str(), 0600), 0);
+            }
         } else {
             std::ofstream(content / c.file, std::ios::app | std::ios::binary) << c.append;
         }
@@ -156,8 +225,13 @@ TEST(Surroundings, MalformedScriptsAreRefusedBeforeTheStoreIsTouched) {
         EXPECT_EQ(r.err.rfind("ulvaro-sim: " + script.string() + message + "\n", 0), 0u) << r.err;
         EXPECT_TRUE(slurp(store) == bytes) << message << ": the store changed";
     }
+    const auto pipe = dir / "pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const std::pair<std::filesystem::path, std::string> unreadables[] = {
-        {dir / "absent.txt", ": cannot be read"}, {dir.path(), ": is a folder, not a script"}};
+        {dir / "absent.txt", ": cannot be read"},
+        {dir.path(), ": is a folder, not a file"},
+        {"/dev/zero", ": is not a regular file"},
+        {pipe, ": is not a regular file"}};
     for (const auto& [unreadable, message] : unreadables) {
         const auto r = runSim({"call", "--mode", "career", "--store", store.string(), "--script", unreadable.string()},
                               dir.path());

@@ -195,7 +195,7 @@ TEST(SimCall, RefusalsNameTheProblemAndLeaveTheStoreAlone) {
         {{"call", "--mode", "career", "--script", fixture("malformed.txt")},
          "malformed.txt:2: 'soon' is not a number of seconds"},
         {{"call", "--mode", "career", "--script", missing}, "missing.txt: cannot be read"},
-        {{"call", "--mode", "career", "--script", ULVARO_SIM_FIXTURES}, "is a folder, not a script"},
+        {{"call", "--mode", "career", "--script", ULVARO_SIM_FIXTURES}, "is a folder, not a file"},
         {{"call", "--mode", "career", "--trace", (dir / "no" / "such" / "t.csv").string()}, "cannot be written"},
         {{"batch", "--mode", "career", "--count", "2", "--policy", "reckless"}, "--policy must be none, protocol or chaos"},
         {{"teleport"}, "unknown command 'teleport'"},

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "flow/GameScene.h"
+#include "support/FaultyStore.h"
 #include "platform/Content.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
@@ -12,7 +13,7 @@
 
 namespace ulvaro::test {
 
-// A game scene over a memory store, a scripted or seeded random source and a
+// A game scene over a memory store (which a test may make fail), a scripted or seeded random source and a
 // capturing log. Game time runs at speed 1 until a component stops it.
 // By default "Mode" is set to a value that starts no mode, so the scene holds
 // just the untreated patient; pass 0, 1 or 2 for a career, death or random call.
@@ -24,7 +25,7 @@ struct TestScene {
     void run(double seconds);
 
     Scheduler scheduler;
-    MemoryStore store;
+    FaultyStore store;  // a memory store unless a test makes it fail
     CapturingSink sink;
     Log log{sink};
     SeededRandom seeded;

@@ -5,12 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +30,7 @@
 #include "physiology/Lungs.h"
 #include "platform/AddressOpener.h"
 #include "platform/Content.h"
+#include "platform/Files.h"
 #include "platform/Helpers.h"
 #include "platform/LocalGamesService.h"
 #include "platform/Log.h"
@@ -164,10 +163,13 @@ private:
     Log log_{sinks_};
 };
 
-// A new player's store gets the first-run values, as the first menu start would.
-void prepareStore(PreferenceStore& store) {
-    if (!store.hasKey(keys::GameEverPlayed)) firstRunInitialisation(store);
+// A new player's store gets the first-run values, as the first menu start
+// would; one that could not be read is not new. False when the store failed
+// (the store has told why).
+bool prepareStore(PreferenceStore& store) {
+    if (store.presence(keys::GameEverPlayed) == PreferenceStore::Presence::Absent) firstRunInitialisation(store);
     olderStoreStep(store);
+    return store.ok();
 }
 
 std::string valueText(const PreferenceStore::Value& v) {
@@ -230,15 +232,9 @@ std::vector<ScriptLine> readScript(const Options& o) {
     std::vector<ScriptLine> lines;
     auto it = o.find("--script");
     if (it == o.end()) return lines;
-    // A folder opens like a file and reads as nothing: it must not pass for an empty script.
-    std::error_code ec;
-    if (std::filesystem::is_directory(it->second, ec)) throw UsageError{it->second + ": is a folder, not a script"};
-    std::ifstream in(it->second, std::ios::binary);
-    if (!in) throw UsageError{it->second + ": cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw UsageError{it->second + ": cannot be read"};
-    if (auto err = parseScript(text.str(), it->second, lines)) throw UsageError{*err};
+    std::string text;
+    if (auto err = readTextFile(it->second, text)) throw UsageError{*err};
+    if (auto err = parseScript(text, it->second, lines)) throw UsageError{*err};
     return lines;
 }
 
@@ -335,7 +331,10 @@ int runCall(const Options& o) {
         return 1;
     }
     PreferenceStore& store = *owned;
-    prepareStore(store);
+    if (!prepareStore(store)) {
+        if (trace) std::fclose(trace);
+        return 1;
+    }
     store.setInt(keys::Mode, mode);
     if (setCourse) store.setInt(keys::Course, course);
     const auto before = store.all();
@@ -508,6 +507,8 @@ int runMenu(const Options& o) {
     host.endAtGame = true;
     host.setScript(script);
     host.loadNow(0);
+    // A store that fails as the menu first reads it is not played on, as one that cannot be opened.
+    if (storeFailed) return 1;
     // Long enough after the last line for a mode button's start timer to run out.
     const auto settle = static_cast<std::uint64_t>(std::ceil(4.0 / SceneHost::kStep));
     std::uint64_t after = 0;
