@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/SqliteStore.h"
 #include "platform/TestTempDir.h"
 #include "reliability/SimRun.h"
 
@@ -197,6 +198,59 @@ TEST(SimIdentity, Batches) {
             compareWithCommitted(name + ".txt", withoutTiming(r.out), dir);
         }
     }
+}
+
+// Calls spread over threads add up to the same aggregate, whatever the number.
+TEST(SimBatch, JobsDoNotChangeTheAggregate) {
+    test::TempDir dir;
+    struct Case {
+        const char* mode;
+        const char* policy;
+        const char* count;
+    };
+    for (const Case& k : {Case{"random", "protocol", "60"}, Case{"death", "chaos", "24"}, Case{"random", "chaos", "24"}}) {
+        SCOPED_TRACE(std::string(k.mode) + " " + k.policy);
+        std::string first;
+        for (const char* jobs : {"1", "4"}) {
+            const auto r = runSim({"batch", "--mode", k.mode, "--count", k.count, "--seed", "29", "--policy", k.policy,
+                                   "--max-seconds", "120", "--jobs", jobs},
+                                  dir.path());
+            ASSERT_EQ(r.status, 0) << r.err;
+            if (first.empty())
+                first = withoutTiming(r.out);
+            else
+                EXPECT_EQ(withoutTiming(r.out), first);
+        }
+    }
+}
+
+// A batch in a progress file plays the calls one after another on it, as the
+// game would; career calls do so in memory too, so both come to the same.
+TEST(SimBatch, StoreFileKeepsTheBatchsProgress) {
+    test::TempDir dir;
+    for (const char* mode : {"career", "random"}) {
+        SCOPED_TRACE(mode);
+        const fs::path file = dir / (std::string(mode) + ".db");
+        const std::vector<std::string> args{"batch", "--mode", mode, "--count", "12", "--seed", "5", "--policy",
+                                            "protocol"};
+        const auto inMemory = runSim(args, dir.path());
+        std::vector<std::string> withFile = args;
+        withFile.insert(withFile.end(), {"--store", file.string()});
+        const auto inFile = runSim(withFile, dir.path());
+        ASSERT_EQ(inFile.status, 0) << inFile.err;
+        EXPECT_EQ(withoutTiming(inFile.out), withoutTiming(inMemory.out));
+        SqliteStore kept(file);
+        EXPECT_EQ(kept.getInt("PlaingGame"), 12);
+        const std::string moneyEnd = "\"money_end\": " + std::to_string(kept.getInt("Money")) + ",";
+        EXPECT_NE(inFile.out.find(moneyEnd), std::string::npos) << inFile.out;
+    }
+    // A file that cannot be a progress store stops the batch before its first call.
+    const fs::path folder = dir / "folder.db";
+    fs::create_directory(folder);
+    const auto r = runSim({"batch", "--mode", "career", "--count", "2", "--store", folder.string()}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("folder.db"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ CallEnd runCall(SceneHost& host, std::uint64_t maxSteps, Policy* policy, bool st
                       : c.mainGame->hospital     ? "hospital"
                                                  : "timeout";
         end.gameSeconds = scheduler.now();
+        end.gameMicros = scheduler.nowMicros();
         end.conditions = conditionsOf(*c.sostoyaniya);
         end.difficult = c.sostoyaniya->difficult;
         captured = true;

@@ -25,6 +25,7 @@ std::unique_ptr<Policy> makePolicy(const std::string& name);
 struct CallEnd {
     std::string outcome = "timeout";  // died, home, hospital or timeout
     double gameSeconds = 0;
+    Micros gameMicros = 0;
     std::string conditions = "none";
     float difficult = 0;
 };

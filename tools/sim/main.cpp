@@ -1,4 +1,8 @@
 // ulvaro-sim: the game's scenes without a window, as fast as the machine allows.
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -12,8 +16,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Batch.h"
 #include "CallRun.h"
 #include "Chaos.h"
 #include "Json.h"
@@ -57,9 +63,13 @@ constexpr const char* kUsage =
     "  call      run one call and print a JSON summary\n"
     "              --mode career|death|random [--course N] [--seed S] [--script FILE]\n"
     "              [--store FILE] [--trace FILE.csv] [--max-seconds T]\n"
-    "  batch     run many calls of one store and print aggregate JSON\n"
+    "  batch     run many calls and print aggregate JSON\n"
     "              --mode career|death|random --count K [--seed S] [--course N]\n"
-    "              [--policy none|protocol|chaos] [--max-seconds T]\n"
+    "              [--policy none|protocol|chaos] [--max-seconds T] [--store FILE] [--jobs N]\n"
+    "              (each call has its own random source, seeded from S and its number;\n"
+    "              random and death calls each play on their own copy of the store, on N\n"
+    "              threads, default one per core, with the same totals for every N; career\n"
+    "              calls, and every call with --store, play one after another on the store)\n"
     "  menu      run the menu scene with a script and print the whole store as JSON\n"
     "              [--store FILE] [--cloud DIR] [--script FILE]\n"
     "              (the run ends when the game scene is loaded, or 4 s after the\n"
@@ -352,85 +362,117 @@ int runCall(const Options& o) {
 
 // ---- batch ------------------------------------------------------------------
 
-// The chaos player presses controls through the same per-frame hook as the other policies.
-struct ChaosPolicy final : sim::Policy {
-    explicit ChaosPolicy(sim::Chaos* c) : chaos(c) {}
-    sim::Chaos* chaos;
-    void onStep(SceneHost& host) override { chaos->onStep(host); }
+// "12000/100000 calls, 4100 calls/s" on one line of a terminal, renewed twice a
+// second once the batch has run two seconds; nothing when stderr is a file or pipe.
+class Progress {
+public:
+    Progress(long long count, const std::atomic<long long>& done)
+        : count_(count), done_(done), shown_(::isatty(STDERR_FILENO) == 1) {}
+
+    // Until `finished`, on the calling thread.
+    void follow(const std::atomic<bool>& finished) {
+        using namespace std::chrono;
+        const auto start = steady_clock::now();
+        auto next = start + seconds(2);
+        while (!finished) {
+            std::this_thread::sleep_for(milliseconds(50));
+            const auto now = steady_clock::now();
+            if (!shown_ || now < next) continue;
+            next = now + milliseconds(500);
+            const double seconds = duration<double>(now - start).count();
+            const long long done = done_;
+            std::fprintf(stderr, "\r%lld/%lld calls, %.0f calls/s ", done, count_,
+                         static_cast<double>(done) / seconds);
+            written_ = true;
+        }
+        if (written_) std::fputc('\n', stderr);
+    }
+
+private:
+    long long count_;
+    const std::atomic<long long>& done_;
+    bool shown_;
+    bool written_ = false;
 };
 
 int runBatch(const Options& o) {
-    const int mode = modeOf(o);
+    sim::BatchPlan plan;
+    plan.mode = modeOf(o);
     if (!o.count("--count")) throw UsageError{"batch needs --count K"};
-    const long long count = whole(o, "--count", 0, 1, 10000000);
+    plan.count = whole(o, "--count", 0, 1, 10000000);
     const double maxSeconds = number(o, "--max-seconds", 900, 1, 86400);
-    const std::string policyName = o.count("--policy") ? o.at("--policy") : "none";
-    const bool isChaos = policyName == "chaos";
-    if (!isChaos && !sim::makePolicy(policyName))
-        throw UsageError{"--policy must be none, protocol or chaos, not '" + policyName + "'"};
-    std::optional<sim::Chaos> chaos;
-    sim::Chaos::Figures chaosFigures;
-    const bool setCourse = o.count("--course") != 0;
-    const int course = static_cast<int>(whole(o, "--course", 0, -1, 5));
-    const std::uint64_t seed = seedOf(o);
+    plan.maxSteps = static_cast<std::uint64_t>(std::ceil(maxSeconds / SceneHost::kStep));
+    plan.policy = o.count("--policy") ? o.at("--policy") : "none";
+    if (plan.policy != "chaos" && !sim::makePolicy(plan.policy))
+        throw UsageError{"--policy must be none, protocol or chaos, not '" + plan.policy + "'"};
+    if (o.count("--course")) plan.course = static_cast<int>(whole(o, "--course", 0, -1, 5));
+    plan.seed = seedOf(o);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    plan.jobs = static_cast<unsigned>(whole(o, "--jobs", cores, 1, 1024));
+    plan.oneStore = plan.mode == 0 || o.count("--store");
     const Content content = loadEnglish();
-    MemoryStore store;
-    prepareStore(store);
-    store.setInt(keys::Mode, mode);
-    if (setCourse) store.setInt(keys::Course, course);
-    SeededRandom rng(seed);
-    NullSink sink;
-    Log log(sink);
-    if (policyName == "chaos") chaos.emplace(seed ^ 0x9E3779B97F4A7C15ULL, chaosFigures);
-    std::map<std::string, long long> outcomes{{"died", 0}, {"home", 0}, {"hospital", 0}, {"timeout", 0}};
-    double gameSecondsTotal = 0;
-    const int moneyStart = store.getInt(keys::Money);
-    const int savedStart = store.getInt(keys::Saved);
-    const int killedStart = store.getInt(keys::Killed) + store.getInt(keys::DeathKilled);
-    const auto maxSteps = static_cast<std::uint64_t>(std::ceil(maxSeconds / SceneHost::kStep));
+
+    std::atomic<bool> storeFailed{false};
+    bool failed = false;
+    const std::unique_ptr<PreferenceStore> store = openStore(o, failed);
+    if (!store) return 1;
+    if (auto* sqlite = dynamic_cast<SqliteStore*>(store.get()))
+        sqlite->setErrorHandler([&storeFailed](const std::string& m) {
+            storeFailed = true;
+            std::fprintf(stderr, "ulvaro-sim: %s\n", m.c_str());
+        });
+    prepareStore(*store);
+    store->setInt(keys::Mode, plan.mode);
+    if (plan.course) store->setInt(keys::Course, *plan.course);
+    const int moneyStart = store->getInt(keys::Money);
+
+    std::atomic<long long> done{0};
+    std::atomic<bool> finished{false};
+    sim::BatchTotals totals;
     const auto wallStart = std::chrono::steady_clock::now();
-    for (long long i = 0; i < count; ++i) {
-        Scheduler scheduler;
-        SceneHost host(Services{scheduler, rng, log, store, nullptr, &content});
-        host.endAtMenu = true;
-        const auto policy = sim::makePolicy(isChaos ? "none" : policyName);
-        host.loadNow(1);
-        if (chaos) chaos->attach(host);
-        ChaosPolicy chaosPolicy{chaos ? &*chaos : nullptr};
-        const sim::CallEnd end = sim::runCall(host, maxSteps, chaos ? &chaosPolicy : policy.get(), false);
-        gameSecondsTotal += end.gameSeconds;
-        ++outcomes[end.outcome];
+    std::thread player([&] {
+        totals = sim::playBatch(plan, content, *store, done, &storeFailed);
+        finished = true;
+    });
+    Progress(plan.count, done).follow(finished);
+    player.join();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (storeFailed || totals.stoppedByStore) {
+        std::fprintf(stderr, "ulvaro-sim: the batch stopped after %lld calls\n", totals.calls);
+        return 1;
     }
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
     std::string out = "{";
-    for (const auto& [k, v] : outcomes) out += (out.size() > 1 ? ", " : "") + jsonString(k) + ": " + std::to_string(v);
+    for (std::size_t k = 0; k < totals.outcomes.size(); ++k)
+        out += (out.size() > 1 ? ", " : "") + jsonString(sim::BatchTotals::kOutcomes[k]) + ": " +
+               std::to_string(totals.outcomes[k]);
     out += "}";
-    const int moneyEnd = store.getInt(keys::Money);
+    const sim::Chaos::Figures& chaos = totals.chaos;
     std::string chaosJson;
-    if (chaos) {
+    if (plan.policy == "chaos") {
         std::string faults;
-        for (const std::string& f : chaosFigures.faults) faults += (faults.empty() ? "" : ", ") + jsonString(f);
-        chaosJson = ", \"chaos\": {\"calls\": " + std::to_string(chaosFigures.calls) +
-               ", \"controls\": " + std::to_string(chaosFigures.controls) +
-               ", \"checks\": " + std::to_string(chaosFigures.checks) +
-               ", \"non_finite\": " + std::to_string(chaosFigures.nonFinite) +
-               ", \"malformed_readouts\": " + std::to_string(chaosFigures.malformed) + ", \"faults\": [" + faults +
-               "]}";
+        for (const std::string& f : chaos.faults) faults += (faults.empty() ? "" : ", ") + jsonString(f);
+        chaosJson = ", \"chaos\": {\"calls\": " + std::to_string(chaos.calls) +
+                    ", \"controls\": " + std::to_string(chaos.controls) +
+                    ", \"checks\": " + std::to_string(chaos.checks) +
+                    ", \"non_finite\": " + std::to_string(chaos.nonFinite) +
+                    ", \"malformed_readouts\": " + std::to_string(chaos.malformed) + ", \"faults\": [" + faults +
+                    "]}";
     }
+    const double gameSeconds = static_cast<double>(totals.gameMicros) / 1e6;
     std::printf(
-        "{\"count\": %lld, \"mode\": %s, \"policy\": %s, \"outcomes\": %s, \"saved\": %d, \"killed\": %d, "
-        "\"money_start\": %d, \"money_end\": %d, \"money_per_call\": %s, "
+        "{\"count\": %lld, \"mode\": %s, \"policy\": %s, \"outcomes\": %s, \"saved\": %lld, \"killed\": %lld, "
+        "\"money_start\": %d, \"money_end\": %lld, \"money_per_call\": %s, "
         "\"game_seconds\": %s, \"wall_seconds\": %s, \"calls_per_second\": %s, "
         "\"game_seconds_per_wall_second\": %s%s}\n",
-        count, jsonString(mode == 0 ? "career" : mode == 1 ? "death" : "random").c_str(),
-        jsonString(policyName).c_str(), out.c_str(), store.getInt(keys::Saved) - savedStart,
-        store.getInt(keys::Killed) + store.getInt(keys::DeathKilled) - killedStart, moneyStart, moneyEnd,
-        jsonNumber(static_cast<double>(moneyEnd - moneyStart) / static_cast<double>(count)).c_str(),
-        jsonNumber(gameSecondsTotal).c_str(), jsonNumber(wall).c_str(),
-        jsonNumber(wall > 0 ? static_cast<double>(count) / wall : 0).c_str(),
-        jsonNumber(wall > 0 ? gameSecondsTotal / wall : 0).c_str(), chaosJson.c_str());
-    return chaosFigures.nonFinite + chaosFigures.malformed > 0 ? 3 : 0;
+        plan.count, jsonString(plan.mode == 0 ? "career" : plan.mode == 1 ? "death" : "random").c_str(),
+        jsonString(plan.policy).c_str(), out.c_str(), totals.saved, totals.killed, moneyStart,
+        moneyStart + totals.money,
+        jsonNumber(static_cast<double>(totals.money) / static_cast<double>(plan.count)).c_str(),
+        jsonNumber(gameSeconds).c_str(), jsonNumber(wall).c_str(),
+        jsonNumber(wall > 0 ? static_cast<double>(plan.count) / wall : 0).c_str(),
+        jsonNumber(wall > 0 ? gameSeconds / wall : 0).c_str(), chaosJson.c_str());
+    return chaos.nonFinite + chaos.malformed > 0 ? 3 : 0;
 }
 
 // ---- menu -------------------------------------------------------------------
@@ -554,7 +596,9 @@ int main(int argc, char** argv) {
                              {"--mode", "--course", "--seed", "--script", "--store", "--trace", "--max-seconds"}, {});
         } else if (cmd == "batch") {
             o = parseOptions(argc - 2, argv + 2,
-                             {"--mode", "--course", "--count", "--seed", "--policy", "--max-seconds"}, {});
+                             {"--mode", "--course", "--count", "--seed", "--policy", "--max-seconds", "--store",
+                              "--jobs"},
+                             {});
         } else if (cmd == "menu") {
             o = parseOptions(argc - 2, argv + 2, {"--store", "--cloud", "--script"}, {});
         } else if (cmd == "patient") {
