@@ -30,6 +30,8 @@ std::unique_ptr<GameScene> buildGameScene(Services services) {
     wireCaseTools(*scene);
     wireFlow(*scene);
     startGameScene(*scene);
+    // The start ticks run all call long: one table, no search at each instant.
+    services.scheduler.tabulate();
     return scene;
 }
 
