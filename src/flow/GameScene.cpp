@@ -20,15 +20,40 @@
 
 namespace ulvaro {
 
+namespace {
+
+void wireGameScene(GameScene& scene) {
+    wirePhysiology(scene);
+    wireMonitor(scene);
+    wireActions(scene);
+    wireDrugs(scene);
+    wireSostoyaniya(scene);
+    wireCaseTools(scene);
+    wireFlow(scene);
+}
+
+// Every call lays out the same objects and controls: their names are taken
+// once from a scene wired on scratch services, and never change after
+// (every thread of a batch reads the same one).
+const SceneTemplate& gameSceneTemplate() {
+    static const SceneTemplate layout = [] {
+        Scheduler scheduler;
+        SeededRandom random(0);
+        NullSink sink;
+        Log log(sink);
+        MemoryStore store;
+        GameScene scene(Services{scheduler, random, log, store});
+        wireGameScene(scene);
+        return SceneTemplate(scene);
+    }();
+    return layout;
+}
+
+}  // namespace
+
 std::unique_ptr<GameScene> buildGameScene(Services services) {
-    auto scene = std::make_unique<GameScene>(services);
-    wirePhysiology(*scene);
-    wireMonitor(*scene);
-    wireActions(*scene);
-    wireDrugs(*scene);
-    wireSostoyaniya(*scene);
-    wireCaseTools(*scene);
-    wireFlow(*scene);
+    auto scene = std::make_unique<GameScene>(services, &gameSceneTemplate());
+    wireGameScene(*scene);
     startGameScene(*scene);
     // The start ticks run all call long: one table, no search at each instant.
     services.scheduler.tabulate();

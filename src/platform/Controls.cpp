@@ -1,25 +1,60 @@
 #include "platform/Controls.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace ulvaro {
 
+ControlNames::ControlNames(std::vector<std::string> sorted) : sorted_(std::move(sorted)) {
+    places_.reserve(sorted_.size());
+    for (std::size_t i = 0; i < sorted_.size(); ++i) places_.emplace(sorted_[i], i);
+}
+
+const std::string* ControlNames::find(const std::string& name, std::size_t& place) const {
+    auto it = places_.find(name);
+    if (it == places_.end()) return nullptr;
+    place = it->second;
+    return &it->first;
+}
+
+Controls::Controls(const ControlNames* known) : known_(known) {
+    if (known_) placed_.resize(known_->sorted().size());
+}
+
 // A name registered twice would silently take a button away from its operation.
 void Controls::add(const std::string& name, Operation op) {
+    std::size_t place = 0;
+    if (known_ && known_->find(name, place)) {
+        if (placed_[place]) throw std::logic_error("control '" + name + "' registered twice");
+        placed_[place] = std::move(op);
+        return;
+    }
     if (!ops_.emplace(name, std::move(op)).second) throw std::logic_error("control '" + name + "' registered twice");
 }
 
-bool Controls::invoke(const std::string& name, std::optional<int> arg) const {
+const Controls::Operation* Controls::find(const std::string& name) const {
+    std::size_t place = 0;
+    if (known_ && known_->find(name, place)) return placed_[place] ? &placed_[place] : nullptr;
     auto it = ops_.find(name);
-    if (it == ops_.end()) return false;
-    it->second(arg);
+    return it == ops_.end() ? nullptr : &it->second;
+}
+
+bool Controls::invoke(const std::string& name, std::optional<int> arg) const {
+    const Operation* op = find(name);
+    if (!op) return false;
+    (*op)(arg);
     return true;
 }
 
 std::vector<std::string> Controls::names() const {
     std::vector<std::string> out;
-    out.reserve(ops_.size());
+    out.reserve(placed_.size() + ops_.size());
+    for (std::size_t i = 0; i < placed_.size(); ++i)
+        if (placed_[i]) out.push_back(known_->sorted()[i]);
+    const auto known = static_cast<std::ptrdiff_t>(out.size());
     for (const auto& [name, op] : ops_) out.push_back(name);
+    std::inplace_merge(out.begin(), out.begin() + known, out.end());
     return out;
 }
 

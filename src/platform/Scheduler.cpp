@@ -95,6 +95,19 @@ void Scheduler::tabulate() {
 
 void Scheduler::nextTableSlot() {
     Table& t = *table_;
+    if (t.nextStart == t.starts.size()) {  // every call has started: the cycle alone decides
+        Micros k = t.slot;
+        std::uint64_t due = 0;
+        do {
+            ++k;
+            t.pos = t.pos + 1 == t.cycle.size() ? 0 : t.pos + 1;
+            due = t.cycle[t.pos];
+        } while (due == 0);
+        t.slot = k;
+        t.pending = due;
+        tableDue_ = t.base + k * t.unit;
+        return;
+    }
     for (Micros k = t.slot + 1;; ++k) {
         t.pos = t.pos + 1 == t.cycle.size() ? 0 : t.pos + 1;
         while (t.nextStart < t.starts.size() && t.starts[t.nextStart].first <= k)
@@ -127,15 +140,18 @@ void Scheduler::clear() {
 
 bool Scheduler::runTable(double& avail, std::uint64_t generation) {
     Table& t = *table_;
+    Callback* const calls = t.calls.data();  // the table never grows
     std::uint64_t seen = changes_;
     float speed = speed_;
+    std::uint64_t due = t.pending;
     for (;;) {
-        const auto i = static_cast<std::size_t>(std::countr_zero(t.pending));
-        t.pending &= t.pending - 1;
+        const auto i = static_cast<std::size_t>(std::countr_zero(due));
+        due &= due - 1;
+        t.pending = due;
         // The instant's last call from the table: its next instant is set
         // first, so that a pause in the call finds the instant done.
-        if (t.pending == 0) nextTableSlot();
-        t.calls[i]();
+        if (due == 0) nextTableSlot();
+        calls[i]();
         if (changes_ != seen) {
             if (generation != generation_) return false;  // the schedule was dropped
             if (!(speed_ > 0)) return true;
@@ -144,8 +160,10 @@ bool Scheduler::runTable(double& avail, std::uint64_t generation) {
                 speed = speed_;
             }
             seen = changes_;
+            if (tableDue_ != now_) return true;  // an advance inside the call finished the instant
+            due = t.pending;
         }
-        if (tableDue_ != now_) return true;
+        if (due == 0) return true;
     }
 }
 
