@@ -41,4 +41,27 @@ void SceneHost::step() {
     if (pending_) loadNow(*pending_);
 }
 
+void SceneHost::runFrames(std::uint64_t frames, bool untilStill) {
+    Scene* const scene = current();
+    Scheduler& scheduler = services_.scheduler;
+    // Script lines, answers of the games service and loads keep to their frames.
+    const bool plain = scene && next_ >= script_.size() && !services_.games && !pending_;
+    for (std::uint64_t k = 0; k < frames; ++k) {
+        if (plain) {
+            scheduler.advance(kStep);
+            ++stepsInScene_;
+            ++steps_;
+            if (pending_) break;
+        } else {
+            step();
+            if (current() != scene) return;
+        }
+        if (untilStill && !(scheduler.speed() > 0)) break;
+    }
+    if (plain) {
+        if (game_) game_->frame();
+        if (pending_) loadNow(*pending_);
+    }
+}
+
 }  // namespace ulvaro

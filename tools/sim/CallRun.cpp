@@ -1,5 +1,7 @@
 #include "CallRun.h"
 
+#include <algorithm>
+
 #include "Protocol.h"
 #include "cases/Results.h"
 #include "cases/Sostoyaniya.h"
@@ -32,6 +34,17 @@ public:
         }
         k.invoke("FinalResult");  // after a death: the way back
         k.invoke("ToMenu");
+    }
+
+    // Once the call runs and the hospital is chosen (or cannot be), nothing
+    // changes for this player until game time stops: a result, a tutorial
+    // panel. The decision, once hidden, is never shown again.
+    NextLook nextLook(const SceneHost& host) const override {
+        const GameScene* g = host.game();
+        if (!g || finished_ || g->central.results->opened() || !(host.services().scheduler.speed() > 0)) return {};
+        const MainGame& game = *g->central.mainGame;
+        if (!game.hospital && (!game.Decision || game.Decision->activeSelf())) return {};
+        return {~std::uint64_t{0}, true};
     }
 
 private:
@@ -71,8 +84,12 @@ CallEnd runCall(SceneHost& host, std::uint64_t maxSteps, Policy* policy, bool st
     };
     host.onUnload = capture;
     while (host.game() && !host.menuRequested() && host.steps() < maxSteps) {
-        if (policy) policy->onStep(host);
-        host.step();
+        Policy::NextLook next;
+        if (policy) {
+            policy->onStep(host);
+            next = policy->nextLook(host);
+        }
+        host.runFrames(std::min(next.frames, maxSteps - host.steps()), next.orWhenStill);
         if (stopWhenIdle && host.game() && host.scriptDone() && scheduler.speed() == 0) break;
     }
     if (!captured && host.game()) capture(*host.game());
