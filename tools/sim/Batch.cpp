@@ -143,6 +143,10 @@ std::uint64_t callSeed(std::uint64_t batchSeed, long long index) {
 BatchTotals playBatch(const BatchPlan& plan, const Content& content, PreferenceStore& store,
                       std::atomic<long long>& done, const std::atomic<bool>* storeFailed) {
     BatchTotals totals;
+    prepareStore(store);
+    store.setInt(keys::Mode, plan.mode);
+    if (plan.course) store.setInt(keys::Course, *plan.course);
+    totals.moneyStart = store.getInt(keys::Money);
     if (plan.oneStore) {
         for (long long i = 0; i < plan.count; ++i) {
             playCall(plan, content, store, i, totals);

@@ -31,6 +31,7 @@ struct BatchPlan {
 // microseconds, so that the sum does not depend on the order of the calls.
 struct BatchTotals {
     static constexpr std::array<const char*, 4> kOutcomes = {"died", "home", "hospital", "timeout"};
+    int moneyStart = 0;  // of the store as the batch found it, set up for the mode
     long long calls = 0;
     std::array<long long, 4> outcomes{};
     Micros gameMicros = 0;
@@ -46,7 +47,8 @@ struct BatchTotals {
 // that the calls of a batch may be played in any order, on any thread.
 std::uint64_t callSeed(std::uint64_t batchSeed, long long index);
 
-// Plays the batch on `store`, which holds the player's progress before it.
+// Plays the batch on `store`, which holds the player's progress before it: a
+// new player's gets the first-run values; the mode (and course) are written.
 // With `oneStore` the calls write it in turn; otherwise each call plays on
 // its own copy of it (left unchanged) on one of `jobs` threads, and the
 // totals are the same for any number of threads. `done` counts the calls

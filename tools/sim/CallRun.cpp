@@ -6,6 +6,8 @@
 #include "cases/Results.h"
 #include "cases/Sostoyaniya.h"
 #include "flow/MainGame.h"
+#include "persistence/ProgressStore.h"
+#include "persistence/StoreKeys.h"
 #include "physiology/Brain.h"
 
 namespace ulvaro::sim {
@@ -57,6 +59,11 @@ std::unique_ptr<Policy> makePolicy(const std::string& name) {
     if (name == "none") return std::make_unique<NoTreatment>();
     if (name == "protocol") return std::make_unique<Protocol>();
     return nullptr;
+}
+
+void prepareStore(PreferenceStore& store) {
+    if (!store.hasKey(keys::GameEverPlayed)) firstRunInitialisation(store);
+    olderStoreStep(store);
 }
 
 std::string conditionsOf(const Sostoyaniya& s) {

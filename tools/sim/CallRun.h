@@ -6,6 +6,7 @@
 #include "flow/SceneHost.h"
 
 namespace ulvaro {
+class PreferenceStore;
 class Sostoyaniya;
 }
 
@@ -35,6 +36,9 @@ struct CallEnd {
     std::string conditions = "none";
     float difficult = 0;
 };
+
+// A new player's store gets the first-run values, as the first menu start would.
+void prepareStore(PreferenceStore& store);
 
 // Condition operations applied to the patient, in order, joined by "+"; "none".
 std::string conditionsOf(const Sostoyaniya& s);

@@ -30,7 +30,6 @@
 #include "flow/SceneHost.h"
 #include "menu/MenuScene.h"
 #include "monitor/Interface.h"
-#include "persistence/ProgressStore.h"
 #include "persistence/StoreKeys.h"
 #include "physiology/Blood.h"
 #include "physiology/Brain.h"
@@ -51,6 +50,7 @@ namespace {
 
 using namespace ulvaro;
 using sim::conditionsOf;
+using sim::prepareStore;
 using sim::jsonNumber;
 using sim::jsonString;
 
@@ -145,12 +145,6 @@ Content loadEnglish() {
     Content content;
     if (auto err = loadContent(dir && *dir ? dir : ULVARO_CONTENT_DIR, "en", content)) throw UsageError{*err};
     return content;
-}
-
-// A new player's store gets the first-run values, as the first menu start would.
-void prepareStore(PreferenceStore& store) {
-    if (!store.hasKey(keys::GameEverPlayed)) firstRunInitialisation(store);
-    olderStoreStep(store);
 }
 
 std::string valueText(const PreferenceStore::Value& v) {
@@ -421,10 +415,6 @@ int runBatch(const Options& o) {
             storeFailed = true;
             std::fprintf(stderr, "ulvaro-sim: %s\n", m.c_str());
         });
-    prepareStore(*store);
-    store->setInt(keys::Mode, plan.mode);
-    if (plan.course) store->setInt(keys::Course, *plan.course);
-    const int moneyStart = store->getInt(keys::Money);
 
     std::atomic<long long> done{0};
     std::atomic<bool> finished{false};
@@ -466,8 +456,8 @@ int runBatch(const Options& o) {
         "\"game_seconds\": %s, \"wall_seconds\": %s, \"calls_per_second\": %s, "
         "\"game_seconds_per_wall_second\": %s%s}\n",
         plan.count, jsonString(plan.mode == 0 ? "career" : plan.mode == 1 ? "death" : "random").c_str(),
-        jsonString(plan.policy).c_str(), out.c_str(), totals.saved, totals.killed, moneyStart,
-        moneyStart + totals.money,
+        jsonString(plan.policy).c_str(), out.c_str(), totals.saved, totals.killed, totals.moneyStart,
+        totals.moneyStart + totals.money,
         jsonNumber(static_cast<double>(totals.money) / static_cast<double>(plan.count)).c_str(),
         jsonNumber(gameSeconds).c_str(), jsonNumber(wall).c_str(),
         jsonNumber(wall > 0 ? static_cast<double>(plan.count) / wall : 0).c_str(),
