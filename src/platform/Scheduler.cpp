@@ -138,7 +138,39 @@ void Scheduler::clear() {
     ++changes_;
 }
 
-bool Scheduler::runTable(double& avail, std::uint64_t generation) {
+const Scheduler::Step& Scheduler::learnStep(double real) {
+    std::uint8_t i = 0;
+    while (i < kSteps && !(steps_[i].real == real && steps_[i].speed == speed_ && steps_[i].carryIn == realCarry_)) ++i;
+    if (i == kSteps) {
+        i = stepFill_;
+        stepFill_ = static_cast<std::uint8_t>((stepFill_ + 1) % kSteps);
+        Step& s = steps_[i];
+        s.real = real;
+        s.speed = speed_;
+        s.carryIn = realCarry_;
+        s.avail = snapped(real * static_cast<double>(speed_) * 1e6 + realCarry_);
+        s.whole = static_cast<Micros>(s.avail);  // never negative, so dropping the fraction is its floor
+        s.carry = s.avail - static_cast<double>(s.whole);
+        s.next = i;
+    }
+    steps_[stepLast_].next = i;
+    stepLast_ = i;
+    stepNext_ = steps_[i].next;
+    return steps_[i];
+}
+
+// The rest of the stretch at the new speed. The game microseconds left are
+// exact: whole ones taken from `avail` leave its fraction as it was.
+void Scheduler::rescale(Span& span, float before) const {
+    const double left = span.avail - static_cast<double>(now_ - span.start);
+    span.avail = snapped(left / static_cast<double>(before) * static_cast<double>(speed_));
+    span.start = now_;
+    const auto whole = static_cast<Micros>(span.avail);
+    span.end = now_ + whole;
+    span.carry = span.avail - static_cast<double>(whole);
+}
+
+bool Scheduler::runTable(Span& span, std::uint64_t generation) {
     Table& t = *table_;
     Callback* const calls = t.calls.data();  // the table never grows
     std::uint64_t seen = changes_;
@@ -156,7 +188,7 @@ bool Scheduler::runTable(double& avail, std::uint64_t generation) {
             if (generation != generation_) return false;  // the schedule was dropped
             if (!(speed_ > 0)) return true;
             if (speed_ != speed) {
-                avail = snapped(avail / static_cast<double>(speed) * static_cast<double>(speed_));
+                rescale(span, speed);
                 speed = speed_;
             }
             seen = changes_;
@@ -167,7 +199,7 @@ bool Scheduler::runTable(double& avail, std::uint64_t generation) {
     }
 }
 
-void Scheduler::runDue(double avail) {
+void Scheduler::runDue(Span span) {
     struct Running {
         Scheduler& s;
         explicit Running(Scheduler& sc) : s(sc) { ++s.running_; }
@@ -178,28 +210,26 @@ void Scheduler::runDue(double avail) {
             }
         }
     } running(*this);
-    ++changes_;  // an advance inside a callback: the outer one looks again
-    realCarry_ = 0;
+    ++changes_;   // an advance inside a callback: the outer one looks again
+    realCarry_ = 0;  // a stop keeps no fraction
     const std::uint64_t generation = generation_;
     while (speed_ > 0) {
         const Micros due = nextDue();
-        if (static_cast<double>(due - now_) > avail) {
-            moveClock(avail);
+        if (due > span.end) {
+            if (span.end > now_) setNow(span.end);
+            realCarry_ = span.carry;
             return;
         }
-        if (due > now_) {
-            avail -= static_cast<double>(due - now_);
-            setNow(due);
-        }
+        if (due > now_) setNow(due);
         // The table's calls were scheduled before every entry: at a shared
         // instant they come first, and a pause in one of them holds back the
         // rest of the instant, the entries too.
-        if (tableDue_ == now_ && (!runTable(avail, generation) || !(speed_ > 0))) return;
-        if (next_ == now_ && !runEntries(avail, generation)) return;
+        if (tableDue_ == now_ && (!runTable(span, generation) || !(speed_ > 0))) return;
+        if (next_ == now_ && !runEntries(span, generation)) return;
     }
 }
 
-bool Scheduler::runEntries(double& avail, std::uint64_t generation) {
+bool Scheduler::runEntries(Span& span, std::uint64_t generation) {
     // Every entry due now, in scheduling order; one scheduled meanwhile for
     // now comes last, and a repeat keeps its first place. The pass finds the
     // next due time on the way; one cut short leaves `next_` at now, so the
@@ -227,7 +257,7 @@ bool Scheduler::runEntries(double& avail, std::uint64_t generation) {
         if (generation != generation_) return false;  // the schedule was dropped
         if (speed_ != speedBefore) {
             if (!(speed_ > 0)) return false;
-            avail = snapped(avail / static_cast<double>(speedBefore) * static_cast<double>(speed_));
+            rescale(span, speedBefore);
         }
     }
     next_ = later;

@@ -40,15 +40,16 @@ public:
     // A callback may schedule more or change the speed; the rest of the
     // advance honours it.
     void advance(double realSeconds) {
+        if (!(realSeconds > 0 && realSeconds <= std::numeric_limits<double>::max() && speed_ > 0)) return;
+        const Step& step = stepOf(realSeconds);
+        const Micros end = now_ + step.whole;
         // Most frames of the main loop have nothing due: the clock moves and that is all.
-        if (realSeconds > 0 && realSeconds <= std::numeric_limits<double>::max() && speed_ > 0) {
-            const double avail = snapped(realSeconds * static_cast<double>(speed_) * 1e6 + realCarry_);
-            if (static_cast<double>(nextDue() - now_) > avail) {
-                moveClock(avail);
-                return;
-            }
-            runDue(avail);
+        if (nextDue() > end) {
+            if (step.whole > 0) setNow(end);
+            realCarry_ = step.carry;
+            return;
         }
+        runDue(Span{step.avail, now_, end, step.carry});
     }
 
     // The repeats scheduled so far (a scene's start ticks) run from one table
@@ -84,18 +85,53 @@ private:
         return (d < 0 ? -d : d) < 1e-6 ? r : micros;
     }
     Micros nextDue() const { return next_ < tableDue_ ? next_ : tableDue_; }
-    void moveClock(double avail) {
-        // Never negative, so dropping the fraction is its floor.
-        const auto whole = static_cast<Micros>(avail);
-        if (whole > 0) setNow(now_ + whole);
-        realCarry_ = avail - static_cast<double>(whole);
+
+    // What one advance of `real` seconds at `speed`, with `carryIn` game
+    // microseconds left over from the one before, comes to: the game
+    // microseconds to run (avail), their whole part and the new fraction.
+    // The main loop asks the same few questions over and over (1/60 s at one
+    // speed cycles through three fractions), so the answers are kept in a
+    // ring, each pointing to the one likely asked next: a frame then waits
+    // for no arithmetic on the fraction the frame before it left.
+    struct Step {
+        double real = -1;  // no advance is of -1 s: an empty entry matches nothing
+        float speed = 0;
+        double carryIn = 0;
+        double avail = 0;
+        Micros whole = 0;
+        double carry = 0;
+        std::uint8_t next = 0;
+    };
+    static constexpr std::size_t kSteps = 8;
+    const Step& stepOf(double real) {
+        const std::uint8_t i = stepNext_;
+        const Step& s = steps_[i];
+        if (s.real == real && s.speed == speed_ && s.carryIn == realCarry_) {
+            stepLast_ = i;
+            stepNext_ = s.next;
+            return s;
+        }
+        return learnStep(real);
     }
+    const Step& learnStep(double real);
+
+    // The stretch of game time one advance runs: up to `end`, whose
+    // fraction left over is `carry`; `avail` game microseconds from `start`
+    // (kept to rescale the rest on a change of speed).
+    struct Span {
+        double avail;
+        Micros start;
+        Micros end;
+        double carry;
+    };
+    void rescale(Span& span, float before) const;
+
     void add(Micros delay, Micros period, Callback cb);
-    void runDue(double avail);
+    void runDue(Span span);
     // Run the calls still due now from the table, or from the entries; false
     // when the schedule was dropped (or, for the entries, time stopped).
-    bool runTable(double& avail, std::uint64_t generation);
-    bool runEntries(double& avail, std::uint64_t generation);
+    bool runTable(Span& span, std::uint64_t generation);
+    bool runEntries(Span& span, std::uint64_t generation);
     void nextTableSlot();
 
     void setNow(Micros now) {
@@ -107,6 +143,10 @@ private:
     double nowSeconds_ = 0.0;
     float speed_ = 1.0f;
     double realCarry_ = 0.0;  // game microseconds not yet whole
+    Step steps_[kSteps];
+    std::uint8_t stepNext_ = 0;  // the answer likely asked next
+    std::uint8_t stepLast_ = 0;  // the answer given last
+    std::uint8_t stepFill_ = 0;  // where a new answer goes
     // In scheduling order, which is the order of calls due at one instant.
     // Due times apart from the rest, so that the pass over them stays tight.
     std::vector<Micros> dues_;
