@@ -20,6 +20,7 @@ constexpr Micros kMaxCycleSlots = 4096;
 // modulo its period, from its first one on.
 struct Scheduler::Table {
     std::vector<Callback> calls;  // never resized: a running call stays put
+    DirectCalls* direct = nullptr;  // makes the same calls, when the scene gave one
     std::vector<std::uint64_t> cycle;
     std::vector<std::pair<Micros, std::size_t>> starts;  // (first slot, call), in slot order
     Micros base = 0;
@@ -60,7 +61,16 @@ void Scheduler::after(double delay, Callback cb) { add(toMicros(delay), 0, std::
 
 std::size_t Scheduler::pending() const { return dues_.size() + (table_ ? table_->calls.size() : 0); }
 
-void Scheduler::tabulate() {
+bool Scheduler::callsDirectly() const { return table_ && table_->direct; }
+
+std::vector<std::pair<Micros, Micros>> Scheduler::schedule() const {
+    std::vector<std::pair<Micros, Micros>> out;
+    out.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) out.emplace_back(dues_[i] - now_, entries_[i].period);
+    return out;
+}
+
+void Scheduler::tabulate(DirectCalls* direct) {
     if (table_ || running_ > 0 || entries_.empty() || entries_.size() > kMaxTableCalls) return;
     if (std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.period <= 0; })) return;
     const Micros base = *std::min_element(dues_.begin(), dues_.end());
@@ -73,6 +83,7 @@ void Scheduler::tabulate() {
     }
 
     auto t = std::make_unique<Table>();
+    t->direct = direct;
     t->base = base;
     t->unit = unit;
     t->cycle.assign(static_cast<std::size_t>(cycle), 0);
@@ -93,7 +104,7 @@ void Scheduler::tabulate() {
     nextTableSlot();
 }
 
-void Scheduler::nextTableSlot() {
+[[gnu::always_inline]] inline void Scheduler::nextTableSlot() {
     Table& t = *table_;
     if (t.nextStart == t.starts.size()) {  // every call has started: the cycle alone decides
         Micros k = t.slot;
@@ -126,6 +137,7 @@ void Scheduler::clear() {
         dropped_.insert(dropped_.end(), std::make_move_iterator(entries_.begin()),
                         std::make_move_iterator(entries_.end()));
         if (table_) droppedTables_.push_back(std::move(table_));
+        droppedAny_ = true;
     } else {
         dropped_.clear();
     }
@@ -170,32 +182,38 @@ void Scheduler::rescale(Span& span, float before) const {
     span.carry = span.avail - static_cast<double>(whole);
 }
 
-bool Scheduler::runTable(Span& span, std::uint64_t generation) {
+[[gnu::always_inline]] inline bool Scheduler::runTable(Span& span, std::uint64_t generation) {
     Table& t = *table_;
     Callback* const calls = t.calls.data();  // the table never grows
     std::uint64_t seen = changes_;
     float speed = speed_;
     std::uint64_t due = t.pending;
     for (;;) {
-        const auto i = static_cast<std::size_t>(std::countr_zero(due));
-        due &= due - 1;
-        t.pending = due;
-        // The instant's last call from the table: its next instant is set
-        // first, so that a pause in the call finds the instant done.
-        if (due == 0) nextTableSlot();
-        calls[i]();
+        if (t.direct) {
+            due = t.direct->run(due, *this, seen);
+        } else {
+            const auto i = static_cast<std::size_t>(std::countr_zero(due));
+            due &= due - 1;
+            calls[i]();
+        }
         if (changes_ != seen) {
             if (generation != generation_) return false;  // the schedule was dropped
-            if (!(speed_ > 0)) return true;
+            t.pending = due;
+            // A pause holds back the rest of the instant; one in its last call finds the instant done.
+            if (!(speed_ > 0)) {
+                if (due == 0) nextTableSlot();
+                return true;
+            }
             if (speed_ != speed) {
                 rescale(span, speed);
                 speed = speed_;
             }
             seen = changes_;
-            if (tableDue_ != now_) return true;  // an advance inside the call finished the instant
-            due = t.pending;
         }
-        if (due == 0) return true;
+        if (due == 0) {
+            nextTableSlot();
+            return true;
+        }
     }
 }
 
@@ -204,13 +222,13 @@ void Scheduler::runDue(Span span) {
         Scheduler& s;
         explicit Running(Scheduler& sc) : s(sc) { ++s.running_; }
         ~Running() {
-            if (--s.running_ == 0 && (!s.dropped_.empty() || !s.droppedTables_.empty())) {
+            if (--s.running_ == 0 && s.droppedAny_) {
                 s.dropped_.clear();
                 s.droppedTables_.clear();
+                s.droppedAny_ = false;
             }
         }
     } running(*this);
-    ++changes_;   // an advance inside a callback: the outer one looks again
     realCarry_ = 0;  // a stop keeps no fraction
     const std::uint64_t generation = generation_;
     while (speed_ > 0) {

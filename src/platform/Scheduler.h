@@ -3,6 +3,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ulvaro {
@@ -39,8 +40,10 @@ public:
     // falls due, in time order; ties run in the order they were scheduled.
     // A callback may schedule more or change the speed; the rest of the
     // advance honours it.
+    // An advance from inside one of its own callbacks does nothing.
     void advance(double realSeconds) {
-        if (!(realSeconds > 0 && realSeconds <= std::numeric_limits<double>::max() && speed_ > 0)) return;
+        if (!(realSeconds > 0 && realSeconds <= std::numeric_limits<double>::max() && speed_ > 0) || running_ > 0)
+            return;
         const Step& step = stepOf(realSeconds);
         const Micros end = now_ + step.whole;
         // Most frames of the main loop have nothing due: the clock moves and that is all.
@@ -52,12 +55,32 @@ public:
         runDue(Span{step.avail, now_, end, step.carry});
     }
 
+    // Makes a table's calls without the repeats' own callbacks: a scene that
+    // knows its start ticks calls them directly, by their place in the table
+    // (bit i for the i-th repeat scheduled).
+    class DirectCalls {
+    public:
+        virtual ~DirectCalls() = default;
+        // Runs the calls of `due` in order and stops after one that changed
+        // the course of the advance (`changes()` is no longer `seen`);
+        // returns the calls not run.
+        virtual std::uint64_t run(std::uint64_t due, const Scheduler& s, std::uint64_t seen) = 0;
+    };
+
     // The repeats scheduled so far (a scene's start ticks) run from one table
     // from now on: each instant knows which of them are due without a search.
-    // What runs when, and in which order, stays exactly as it was. Does
-    // nothing when the schedule holds a one-shot call or periods with no
-    // short common cycle.
-    void tabulate();
+    // What runs when, and in which order, stays exactly as it was. With
+    // `direct`, which must make the very calls of those repeats, the table
+    // calls through it. Does nothing when the schedule holds a one-shot call
+    // or periods with no short common cycle, or inside a callback.
+    void tabulate(DirectCalls* direct = nullptr);
+    // The table calls through a scene's direct calls.
+    bool callsDirectly() const;
+    // The repeats waiting, in scheduling order: their next call in game
+    // microseconds from now and their period (one-shot calls have period 0).
+    std::vector<std::pair<Micros, Micros>> schedule() const;
+    // Counts what changes the course of an advance: speed changes, drops.
+    std::uint64_t changes() const { return changes_; }
 
     // Drops the whole schedule (a scene load).
     void clear();
@@ -158,10 +181,11 @@ private:
     // A schedule dropped by one of its own callbacks, kept until it returns.
     std::vector<Entry> dropped_;
     std::vector<std::unique_ptr<Table>> droppedTables_;
+    bool droppedAny_ = false;
     int running_ = 0;  // advances on the stack
     std::uint64_t generation_ = 0;
-    // Counts speed changes, drops and advances begun: one look after each
-    // call tells whether the rest of the instant must look again.
+    // Counts speed changes and drops: one look after each call tells whether
+    // the rest of the instant must look again.
     std::uint64_t changes_ = 0;
 };
 

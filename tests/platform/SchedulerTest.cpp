@@ -119,6 +119,18 @@ TEST_F(SchedulerTest, PauseInsideAnInstantLeavesItsRestForTheResume) {
     EXPECT_EQ(s.pending(), 1u);
 }
 
+// The advance that runs a callback is the only one: a nested one would run
+// the same instant twice.
+TEST_F(SchedulerTest, AnAdvanceInsideACallbackDoesNothing) {
+    s.repeat(0.1, 0.1, [this] {
+        note("tick")();
+        s.advance(5);
+    });
+    s.advance(0.25);
+    EXPECT_EQ(calls, (std::vector<Call>{{"tick", 100000}, {"tick", 200000}}));
+    EXPECT_EQ(s.nowMicros(), 250000);
+}
+
 TEST_F(SchedulerTest, BadSpeedsAndStepsChangeNothing) {
     for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         s.setSpeed(bad);
