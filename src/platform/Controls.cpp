@@ -6,9 +6,10 @@
 
 namespace ulvaro {
 
-ControlNames::ControlNames(std::vector<std::string> sorted) : sorted_(std::move(sorted)) {
+ControlNames::ControlNames(const Controls& registered) : sorted_(registered.names()) {
     places_.reserve(sorted_.size());
     for (std::size_t i = 0; i < sorted_.size(); ++i) places_.emplace(sorted_[i], i);
+    for (const std::string* name : registered.addedOrder_) added_.push_back(places_.at(*name));
 }
 
 const std::string* ControlNames::find(const std::string& name, std::size_t& place) const {
@@ -25,12 +26,19 @@ Controls::Controls(const ControlNames* known) : known_(known) {
 // A name registered twice would silently take a button away from its operation.
 void Controls::add(const std::string& name, Operation op) {
     std::size_t place = 0;
-    if (known_ && known_->find(name, place)) {
-        if (placed_[place]) throw std::logic_error("control '" + name + "' registered twice");
-        placed_[place] = std::move(op);
+    // A builder registers its controls in the same order every time: the
+    // next name is most likely the one it registered next before.
+    if (known_ && nextAdded_ < known_->added().size() &&
+        known_->sorted()[known_->added()[nextAdded_]] == name) {
+        place = known_->added()[nextAdded_++];
+    } else if (!known_ || !known_->find(name, place)) {
+        const auto [it, fresh] = ops_.emplace(name, std::move(op));
+        if (!fresh) throw std::logic_error("control '" + name + "' registered twice");
+        addedOrder_.push_back(&it->first);
         return;
     }
-    if (!ops_.emplace(name, std::move(op)).second) throw std::logic_error("control '" + name + "' registered twice");
+    if (placed_[place]) throw std::logic_error("control '" + name + "' registered twice");
+    placed_[place] = std::move(op);
 }
 
 const Controls::Operation* Controls::find(const std::string& name) const {

@@ -14,15 +14,25 @@ Scene::Scene(Services services, const SceneTemplate* layout)
 
 SceneObject& Scene::object(const std::string& name) {
     std::size_t place = 0;
-    if (layout_)
-        if (const std::string* known = layout_->find(name, place)) {
-            std::optional<SceneObject>& slot = laidOut_[place];
-            if (!slot) {
-                slot.emplace(*known, &services_.scheduler);
-                order_.push_back(&*slot);
-            }
-            return *slot;
+    const std::string* known = nullptr;
+    if (layout_) {
+        // The builder creates its objects in the template's order: the next
+        // new one is most likely the template's next name, no search needed.
+        if (nextNew_ < laidOut_.size() && layout_->name(nextNew_) == name) {
+            place = nextNew_++;
+            known = &layout_->name(place);
+        } else {
+            known = layout_->find(name, place);
         }
+    }
+    if (known) {
+        std::optional<SceneObject>& slot = laidOut_[place];
+        if (!slot) {
+            slot.emplace(*known, &services_.scheduler);
+            order_.push_back(&*slot);
+        }
+        return *slot;
+    }
     auto it = byName_.find(name);
     if (it != byName_.end()) return *it->second;
     auto obj = std::make_unique<SceneObject>(name, &services_.scheduler);
@@ -56,7 +66,7 @@ const SceneObject* Scene::find(const std::string& name) const {
     return it == byName_.end() ? nullptr : it->second.get();
 }
 
-SceneTemplate::SceneTemplate(const Scene& laidOut) : controls_(laidOut.controls.names()) {
+SceneTemplate::SceneTemplate(const Scene& laidOut) : controls_(laidOut.controls) {
     names_.reserve(laidOut.objects().size());
     for (const SceneObject* o : laidOut.objects()) names_.push_back(o->name());
     places_.reserve(names_.size());

@@ -59,6 +59,7 @@ private:
     Services services_;
     const SceneTemplate* layout_;
     std::vector<std::optional<SceneObject>> laidOut_;  // by place in the template; never resized
+    std::size_t nextNew_ = 0;                           // the template's place of the next object likely new
     std::unordered_map<std::string, std::unique_ptr<SceneObject>> byName_;  // the others
     std::vector<SceneObject*> order_;
     std::vector<std::unique_ptr<HolderBase>> components_;
@@ -74,6 +75,7 @@ public:
     // The object's place, or nullptr when the template has no such name.
     const std::string* find(const std::string& name, std::size_t& place) const;
     std::size_t objectCount() const { return names_.size(); }
+    const std::string& name(std::size_t place) const { return names_[place]; }
     const ControlNames& controls() const { return controls_; }
 
 private:
