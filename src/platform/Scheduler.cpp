@@ -150,6 +150,26 @@ void Scheduler::clear() {
     ++changes_;
 }
 
+std::uint64_t Scheduler::advanceIdle(double realSeconds, std::uint64_t frames) {
+    if (running_ > 0) return 0;
+    if (!(realSeconds > 0 && realSeconds <= std::numeric_limits<double>::max() && speed_ > 0)) return frames;
+    const Micros due = nextDue();
+    Micros now = now_;
+    std::uint64_t k = 0;
+    while (k < frames) {
+        // The answer the next advance would take; a miss leaves the frame to advance() itself.
+        const Step& s = steps_[stepNext_];
+        if (!(s.real == realSeconds && s.speed == speed_ && s.carryIn == realCarry_) || due <= now + s.whole) break;
+        now += s.whole;
+        realCarry_ = s.carry;
+        stepLast_ = stepNext_;
+        stepNext_ = s.next;
+        ++k;
+    }
+    if (now != now_) setNow(now);
+    return k;
+}
+
 const Scheduler::Step& Scheduler::learnStep(double real) {
     std::uint8_t i = 0;
     while (i < kSteps && !(steps_[i].real == real && steps_[i].speed == speed_ && steps_[i].carryIn == realCarry_)) ++i;

@@ -55,6 +55,12 @@ public:
         runDue(Span{step.avail, now_, end, step.carry});
     }
 
+    // Advances `frames` times by realSeconds as long as nothing falls due in
+    // an advance, exactly as those advances would, and returns how many it
+    // made: the main loop's frames with nothing to run, in one go. At speed
+    // 0 every frame is one with nothing to run.
+    std::uint64_t advanceIdle(double realSeconds, std::uint64_t frames);
+
     // Makes a table's calls without the repeats' own callbacks: a scene that
     // knows its start ticks calls them directly, by their place in the table
     // (bit i for the i-th repeat scheduled).

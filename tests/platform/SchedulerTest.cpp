@@ -232,5 +232,34 @@ TEST(SchedulerTable, RunsExactlyAsTheScheduleWould) {
     }
 }
 
+// Frames with nothing to run may go by in one go; they must leave game time
+// and every call where frame-by-frame advances would.
+TEST(SchedulerFrames, IdleFramesGoByAsSingleFramesWould) {
+    for (float speed : {1.0f, 2.0f, 5.0f}) {
+        SCOPED_TRACE(speed);
+        Scheduler byFrame, inOneGo;
+        std::vector<Micros> calls[2];
+        for (int k : {0, 1}) {
+            Scheduler& s = k ? inOneGo : byFrame;
+            s.setSpeed(speed);
+            s.repeat(0, 0.3, [&s, &calls, k] { calls[k].push_back(s.nowMicros()); });
+            s.repeat(0.7, 1.1, [&s, &calls, k] {
+                calls[k].push_back(-s.nowMicros());
+                s.setSpeed(s.speed() == 1 ? 2.0f : 1.0f);  // a speed change inside a frame
+            });
+        }
+        const std::uint64_t frames = 60 * 30;
+        for (std::uint64_t f = 0; f < frames; ++f) byFrame.advance(1.0 / 60.0);
+        for (std::uint64_t f = 0; f < frames;) {
+            f += inOneGo.advanceIdle(1.0 / 60.0, frames - f);
+            if (f == frames) break;
+            inOneGo.advance(1.0 / 60.0);
+            ++f;
+        }
+        EXPECT_EQ(calls[1], calls[0]);
+        EXPECT_EQ(inOneGo.nowMicros(), byFrame.nowMicros());
+    }
+}
+
 }  // namespace
 }  // namespace ulvaro
