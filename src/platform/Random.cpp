@@ -18,9 +18,11 @@ Mt64::Mt64(std::uint64_t seed) {
 void Mt64::refill() {
     constexpr std::size_t kM = 156;
     constexpr std::uint64_t kUpper = ~0ULL << 31, kLower = ~kUpper, kA = 0xB5026F5AA96619E9ULL;
+    // The matrix A is added where the low bit is set, without a branch: the
+    // bit is as random as the numbers, a branch on it mispredicts every other time.
     auto twist = [](std::uint64_t hi, std::uint64_t lo, std::uint64_t far) {
         const std::uint64_t y = (hi & kUpper) | (lo & kLower);
-        return far ^ (y >> 1) ^ ((y & 1) ? kA : 0);
+        return far ^ (y >> 1) ^ (kA & (0 - (y & 1)));
     };
     for (std::size_t k = 0; k < kN - kM; ++k) state_[k] = twist(state_[k], state_[k + 1], state_[k + kM]);
     for (std::size_t k = kN - kM; k < kN - 1; ++k) state_[k] = twist(state_[k], state_[k + 1], state_[k + kM - kN]);

@@ -18,8 +18,8 @@ public:
 };
 
 // The 64-bit Mersenne twister: for a seed, the numbers of std::mt19937_64.
-// A whole block is tempered at once, so a draw is one load rather than a
-// chain of shifts that the work after it waits for.
+// A whole block is twisted without branches and tempered at once, so a draw
+// is one load rather than a chain of shifts that the work after it waits for.
 class Mt64 {
 public:
     explicit Mt64(std::uint64_t seed);

@@ -47,8 +47,8 @@ constexpr const char* kSeen[] = {
 };
 static_assert(std::size(kActs) == Protocol::kActCount && std::size(kSeen) == Protocol::kSeenCount);
 
-constexpr std::size_t act(std::string_view name) { return placeOf(kActs, name); }
-constexpr std::size_t seen(std::string_view name) { return placeOf(kSeen, name); }
+consteval std::size_t act(std::string_view name) { return placeOf(kActs, name); }
+consteval std::size_t seen(std::string_view name) { return placeOf(kSeen, name); }
 constexpr std::size_t kNothing = std::size(kSeen);
 
 // The drug of a condition: its trigger control, and the permit object that
