@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -363,30 +365,45 @@ public:
     Progress(long long count, const std::atomic<long long>& done)
         : count_(count), done_(done), shown_(::isatty(STDERR_FILENO) == 1) {}
 
-    // Until `finished`, on the calling thread.
-    void follow(const std::atomic<bool>& finished) {
+    // Until finish() is called, on the calling thread.
+    void follow() {
         using namespace std::chrono;
         const auto start = steady_clock::now();
-        auto next = start + seconds(2);
-        while (!finished) {
-            std::this_thread::sleep_for(milliseconds(50));
-            const auto now = steady_clock::now();
-            if (!shown_ || now < next) continue;
-            next = now + milliseconds(500);
-            const double seconds = duration<double>(now - start).count();
-            const long long done = done_;
-            std::fprintf(stderr, "\r%lld/%lld calls, %.0f calls/s ", done, count_,
-                         static_cast<double>(done) / seconds);
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (milliseconds wait = seconds(2); !finished_;) {
+            if (woken_.wait_for(lock, wait, [this] { return finished_; })) break;
+            wait = milliseconds(500);
+            if (!shown_) continue;
+            show(duration<double>(steady_clock::now() - start).count());
             written_ = true;
         }
-        if (written_) std::fputc('\n', stderr);
+        // The last line stays: every call done and the rate of the whole batch.
+        if (written_) {
+            show(duration<double>(steady_clock::now() - start).count());
+            std::fputc('\n', stderr);
+        }
+    }
+    void finish() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+        }
+        woken_.notify_one();
     }
 
 private:
+    void show(double seconds) const {
+        const long long done = done_;
+        std::fprintf(stderr, "\r%lld/%lld calls, %.0f calls/s ", done, count_, static_cast<double>(done) / seconds);
+    }
+
     long long count_;
     const std::atomic<long long>& done_;
     bool shown_;
     bool written_ = false;
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    bool finished_ = false;
 };
 
 int runBatch(const Options& o) {
@@ -417,14 +434,14 @@ int runBatch(const Options& o) {
         });
 
     std::atomic<long long> done{0};
-    std::atomic<bool> finished{false};
+    Progress progress(plan.count, done);
     sim::BatchTotals totals;
     const auto wallStart = std::chrono::steady_clock::now();
     std::thread player([&] {
         totals = sim::playBatch(plan, content, *store, done, &storeFailed);
-        finished = true;
+        progress.finish();
     });
-    Progress(plan.count, done).follow(finished);
+    progress.follow();
     player.join();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (storeFailed || totals.stoppedByStore) {
