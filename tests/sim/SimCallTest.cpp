@@ -152,6 +152,7 @@ TEST(SimCall, RefusalsNameTheProblemAndLeaveTheStoreAlone) {
         {{"call", "--mode", "career", "--script", ULVARO_SIM_FIXTURES}, "is a folder, not a script"},
         {{"call", "--mode", "career", "--trace", (dir / "no" / "such" / "t.csv").string()}, "cannot be written"},
         {{"batch", "--mode", "career", "--count", "2", "--policy", "reckless"}, "--policy must be none, protocol or chaos"},
+        {{"batch", "--mode", "random", "--count", "2", "--jobs", "0"}, "--jobs needs a whole number from 1 to 1024"},
         {{"teleport"}, "unknown command 'teleport'"},
     };
     for (const Case& k : cases) {
