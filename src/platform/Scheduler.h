@@ -188,7 +188,7 @@ private:
     std::vector<Entry> dropped_;
     std::vector<std::unique_ptr<Table>> droppedTables_;
     bool droppedAny_ = false;
-    int running_ = 0;  // advances on the stack
+    int running_ = 0;  // an advance is running its callbacks
     std::uint64_t generation_ = 0;
     // Counts speed changes and drops: one look after each call tells whether
     // the rest of the instant must look again.

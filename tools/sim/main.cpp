@@ -271,7 +271,7 @@ void traceRow(std::FILE* out, double t, const CentralObject& c) {
 // The --store file, or a memory store; nullptr (told) when the file cannot be
 // used. A write that fails later (disk full) is told and sets `failed`, so
 // that the run does not count as done.
-std::unique_ptr<PreferenceStore> openStore(const Options& o, bool& failed) {
+std::unique_ptr<PreferenceStore> openStore(const Options& o, std::atomic<bool>& failed) {
     auto it = o.find("--store");
     if (it == o.end()) return std::make_unique<MemoryStore>();
     try {
@@ -303,7 +303,7 @@ int runCall(const Options& o) {
         if (!trace) throw UsageError{it->second + ": cannot be written"};
     }
 
-    bool storeFailed = false;
+    std::atomic<bool> storeFailed{false};
     const std::unique_ptr<PreferenceStore> owned = openStore(o, storeFailed);
     if (!owned) {
         if (trace) std::fclose(trace);
@@ -423,15 +423,10 @@ int runBatch(const Options& o) {
     plan.oneStore = plan.mode == 0 || o.count("--store");
     const Content content = loadEnglish();
 
+    // A write that fails stops the batch after its call (the store tells why).
     std::atomic<bool> storeFailed{false};
-    bool failed = false;
-    const std::unique_ptr<PreferenceStore> store = openStore(o, failed);
+    const std::unique_ptr<PreferenceStore> store = openStore(o, storeFailed);
     if (!store) return 1;
-    if (auto* sqlite = dynamic_cast<SqliteStore*>(store.get()))
-        sqlite->setErrorHandler([&storeFailed](const std::string& m) {
-            storeFailed = true;
-            std::fprintf(stderr, "ulvaro-sim: %s\n", m.c_str());
-        });
 
     std::atomic<long long> done{0};
     Progress progress(plan.count, done);
@@ -445,7 +440,7 @@ int runBatch(const Options& o) {
     player.join();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (storeFailed || totals.stoppedByStore) {
-        std::fprintf(stderr, "ulvaro-sim: the batch stopped after %lld calls\n", totals.calls);
+        std::fprintf(stderr, "ulvaro-sim: the batch stopped at call %lld of %lld\n", totals.calls, plan.count);
         return 1;
     }
 
@@ -508,7 +503,7 @@ int runMenu(const Options& o) {
                 throw UsageError{file + ":" + std::to_string(l.line) + ": unknown control '" + l.control + "'"};
     }
 
-    bool storeFailed = false;
+    std::atomic<bool> storeFailed{false};
     const std::unique_ptr<PreferenceStore> owned = openStore(o, storeFailed);
     if (!owned) return 1;
     Scheduler scheduler;
