@@ -251,6 +251,32 @@ void Scheduler::runDue(Span span) {
     } running(*this);
     realCarry_ = 0;  // a stop keeps no fraction
     const std::uint64_t generation = generation_;
+    // The usual stretch: instants of the table's direct calls alone, none of
+    // which changes the course of the advance.
+    if (table_ && table_->direct) {
+        Table& t = *table_;
+        DirectCalls& direct = *t.direct;
+        while (tableDue_ <= span.end && tableDue_ < next_) {
+            setNow(tableDue_);
+            const std::uint64_t seen = changes_;
+            const float before = speed_;
+            const std::uint64_t left = direct.run(t.pending, *this, seen);
+            if (changes_ != seen) {
+                if (generation != generation_) return;  // the schedule was dropped
+                t.pending = left;
+                if (left == 0) nextTableSlot();
+                if (!(speed_ > 0)) return;  // a pause holds back the rest of the instant
+                if (speed_ != before) rescale(span, before);
+                break;  // the rest the long way
+            }
+            nextTableSlot();
+        }
+        if (speed_ > 0 && nextDue() > span.end) {
+            if (span.end > now_) setNow(span.end);
+            realCarry_ = span.carry;
+            return;
+        }
+    }
     while (speed_ > 0) {
         const Micros due = nextDue();
         if (due > span.end) {
