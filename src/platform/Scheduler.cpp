@@ -150,6 +150,19 @@ void Scheduler::clear() {
     ++changes_;
 }
 
+void Scheduler::advance(double realSeconds) {
+    if (!(realSeconds > 0 && realSeconds <= std::numeric_limits<double>::max() && speed_ > 0) || running_ > 0) return;
+    const Step& step = stepOf(realSeconds);
+    const Micros end = now_ + step.whole;
+    // Most frames of the main loop have nothing due: the clock moves and that is all.
+    if (nextDue() > end) {
+        if (step.whole > 0) setNow(end);
+        realCarry_ = step.carry;
+        return;
+    }
+    runDue(Span{step.avail, now_, end, step.carry});
+}
+
 std::uint64_t Scheduler::advanceIdle(double realSeconds, std::uint64_t frames) {
     if (running_ > 0) return 0;
     if (!(realSeconds > 0 && realSeconds <= std::numeric_limits<double>::max() && speed_ > 0)) return frames;

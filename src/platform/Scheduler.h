@@ -41,19 +41,7 @@ public:
     // A callback may schedule more or change the speed; the rest of the
     // advance honours it.
     // An advance from inside one of its own callbacks does nothing.
-    void advance(double realSeconds) {
-        if (!(realSeconds > 0 && realSeconds <= std::numeric_limits<double>::max() && speed_ > 0) || running_ > 0)
-            return;
-        const Step& step = stepOf(realSeconds);
-        const Micros end = now_ + step.whole;
-        // Most frames of the main loop have nothing due: the clock moves and that is all.
-        if (nextDue() > end) {
-            if (step.whole > 0) setNow(end);
-            realCarry_ = step.carry;
-            return;
-        }
-        runDue(Span{step.avail, now_, end, step.carry});
-    }
+    void advance(double realSeconds);
 
     // Advances `frames` times by realSeconds as long as nothing falls due in
     // an advance, exactly as those advances would, and returns how many it
