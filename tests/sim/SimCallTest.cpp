@@ -42,7 +42,7 @@ SimRun sim(const std::vector<std::string>& args, const test::TempDir& dir) {
         ::dup2(out, 1);
         ::dup2(err, 2);
         std::vector<char*> argv;
-        std::string program = ULVARO_SIM_PROGRAM;
+        std::string program = ULVARO_SIM;
         argv.push_back(program.data());
         std::vector<std::string> copy = args;
         for (std::string& a : copy) argv.push_back(a.data());
