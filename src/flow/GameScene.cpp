@@ -1,7 +1,10 @@
 #include "flow/GameScene.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cases/GenerateProblem.h"
 #include "cases/Research.h"
@@ -20,17 +23,141 @@
 
 namespace ulvaro {
 
+namespace {
+
+void wireGameScene(GameScene& scene) {
+    wirePhysiology(scene);
+    wireMonitor(scene);
+    wireActions(scene);
+    wireDrugs(scene);
+    wireSostoyaniya(scene);
+    wireCaseTools(scene);
+    wireFlow(scene);
+}
+
+// One start tick of the game scene: when its first call falls and how often,
+// and the call itself, made directly rather than through a callback.
+template <class Call>
+struct StartTick {
+    double first;
+    double period;
+    Call call;
+};
+template <class Call>
+StartTick(double, double, Call) -> StartTick<Call>;
+
+// The ticks the components' starts schedule, as startGameScene runs them.
+// Each must make the very call its component's start gives the scheduler:
+// the test "GameSceneTicks.DirectCallsMatchTheScheduledOnes" plays a call both ways.
+constexpr StartTick kHeartImpulse{0, 0.05, [](CentralObject& c) { c.heart->Impulse(); }};
+constexpr StartTick kHeartRhytm01{0, 0.1, [](CentralObject& c) { c.heart->Rhytm01(); }};
+constexpr StartTick kHeartRhytm05{0, 0.5, [](CentralObject& c) { c.heart->Rhytm05(); }};
+constexpr StartTick kBloodImpulse{0, 0.05, [](CentralObject& c) { c.blood->Impulse(); }};
+constexpr StartTick kBloodRhytm05{0, 0.5, [](CentralObject& c) { c.blood->Rhytm05(); }};
+constexpr StartTick kBrainRhytm05{0, 0.5, [](CentralObject& c) { c.brain->Rhytm05(); }};
+constexpr StartTick kLungsRhytm03{0, 0.3, [](CentralObject& c) { c.lungs->Rhytm03(); }};
+constexpr StartTick kMonitorRhytm02{0, 0.2, [](CentralObject& c) { c.interface->Rhytm02(); }};
+constexpr StartTick kMonitorAlarm1{0, 1.5, [](CentralObject& c) { c.interface->Alarm1F(); }};
+constexpr StartTick kMonitorAlarm2{1, 1.5, [](CentralObject& c) { c.interface->Alarm2F(); }};
+constexpr StartTick kMonitorAlarm3{2, 1.5, [](CentralObject& c) { c.interface->Alarm3F(); }};
+constexpr StartTick kMonitorRhytm1{0, 2, [](CentralObject& c) { c.interface->Rhytm1(); }};
+constexpr StartTick kMonitorRhytm05{0, 0.5, [](CentralObject& c) { c.interface->Rhytm05(); }};
+constexpr StartTick kMonitorRhytmA{0, 10, [](CentralObject& c) { c.interface->RhytmA(); }};
+constexpr StartTick kMonitorRhytmB{2, 10, [](CentralObject& c) { c.interface->RhytmB(); }};
+constexpr StartTick kMonitorRhytmC{4, 10, [](CentralObject& c) { c.interface->RhytmC(); }};
+constexpr StartTick kMonitorRhytmD{6, 10, [](CentralObject& c) { c.interface->RhytmD(); }};
+constexpr StartTick kMonitorRhytmE{8, 10, [](CentralObject& c) { c.interface->RhytmE(); }};
+constexpr StartTick kMonitorEcg{0, 0.05, [](CentralObject& c) { c.interface->ECG(); }};
+constexpr StartTick kActionsRhytm05{0, 0.5, [](CentralObject& c) { c.actions->Rhytm05(); }};
+constexpr StartTick kPatientMe{0, 1, [](CentralObject& c) { c.sostoyaniya->Me(); }};
+constexpr StartTick kDeathClock{0, 1, [](CentralObject& c) { c.mainGame->Rhytm1Death(); }};
+constexpr StartTick kCallRhytm01{0, 0.05, [](CentralObject& c) { c.mainGame->Rhytm01(); }};
+
+// The scene's start ticks called in scheduling order, one after another,
+// each where the compiler can see it: no callback to look up per tick.
+template <const auto&... Ticks>
+class StartTicks final : public Scheduler::DirectCalls {
+public:
+    explicit StartTicks(CentralObject& c) : c_(c) {}
+
+    // Whether the schedule holds exactly these ticks (with nothing else).
+    static bool match(const std::vector<std::pair<Micros, Micros>>& schedule) {
+        const std::pair<Micros, Micros> want[] = {{toMicros(Ticks.first), toMicros(Ticks.period)}...};
+        return schedule.size() == sizeof...(Ticks) && std::equal(schedule.begin(), schedule.end(), want);
+    }
+
+    std::uint64_t run(std::uint64_t due, const Scheduler& s, std::uint64_t seen) override {
+        runEach(due, s, seen, std::make_index_sequence<sizeof...(Ticks)>{});
+        return due;
+    }
+
+private:
+    template <std::size_t... I>
+    void runEach(std::uint64_t& due, const Scheduler& s, std::uint64_t seen, std::index_sequence<I...>) {
+        // Ticks in order while calls are due and none changed the advance's course.
+        (void)(... && (due != 0 && runOne<I, Ticks>(due, s, seen)));
+    }
+    template <std::size_t I, const auto& Tick>
+    bool runOne(std::uint64_t& due, const Scheduler& s, std::uint64_t seen) {
+        constexpr std::uint64_t bit = std::uint64_t{1} << I;
+        if (!(due & bit)) return true;
+        due &= ~bit;
+        Tick.call(c_);
+        return s.changes() == seen;
+    }
+
+    CentralObject& c_;
+};
+
+using CallTicks = StartTicks<kHeartImpulse, kHeartRhytm01, kHeartRhytm05, kBloodImpulse, kBloodRhytm05, kBrainRhytm05,
+                             kLungsRhytm03, kMonitorRhytm02, kMonitorAlarm1, kMonitorAlarm2, kMonitorAlarm3,
+                             kMonitorRhytm1, kMonitorRhytm05, kMonitorRhytmA, kMonitorRhytmB, kMonitorRhytmC,
+                             kMonitorRhytmD, kMonitorRhytmE, kMonitorEcg, kActionsRhytm05, kPatientMe, kCallRhytm01>;
+// Death mode's clock starts before the call's own tick.
+using DeathCallTicks =
+    StartTicks<kHeartImpulse, kHeartRhytm01, kHeartRhytm05, kBloodImpulse, kBloodRhytm05, kBrainRhytm05, kLungsRhytm03,
+               kMonitorRhytm02, kMonitorAlarm1, kMonitorAlarm2, kMonitorAlarm3, kMonitorRhytm1, kMonitorRhytm05,
+               kMonitorRhytmA, kMonitorRhytmB, kMonitorRhytmC, kMonitorRhytmD, kMonitorRhytmE, kMonitorEcg,
+               kActionsRhytm05, kPatientMe, kDeathClock, kCallRhytm01>;
+
+// The start ticks run all call long: one table, called directly when the
+// starts scheduled exactly the ticks above, else through their callbacks.
+void tabulateStartTicks(GameScene& scene) {
+    Scheduler& scheduler = scene.services().scheduler;
+    const auto schedule = scheduler.schedule();
+    Scheduler::DirectCalls* direct = nullptr;
+    if (CallTicks::match(schedule))
+        direct = &scene.add<CallTicks>(scene.central);
+    else if (DeathCallTicks::match(schedule))
+        direct = &scene.add<DeathCallTicks>(scene.central);
+    scheduler.tabulate(direct);
+}
+
+// Every call lays out the same objects and controls: their names are taken
+// once from a scene wired on scratch services, and never change after
+// (every thread of a batch reads the same one).
+const SceneTemplate& gameSceneTemplate() {
+    static const SceneTemplate layout = [] {
+        Scheduler scheduler;
+        SeededRandom random(0);
+        NullSink sink;
+        Log log(sink);
+        MemoryStore store;
+        GameScene scene(Services{scheduler, random, log, store});
+        wireGameScene(scene);
+        return SceneTemplate(scene);
+    }();
+    return layout;
+}
+
+}  // namespace
+
 std::unique_ptr<GameScene> buildGameScene(Services services, const std::function<void(GameScene&)>& beforeStart) {
-    auto scene = std::make_unique<GameScene>(services);
-    wirePhysiology(*scene);
-    wireMonitor(*scene);
-    wireActions(*scene);
-    wireDrugs(*scene);
-    wireSostoyaniya(*scene);
-    wireCaseTools(*scene);
-    wireFlow(*scene);
+    auto scene = std::make_unique<GameScene>(services, &gameSceneTemplate());
+    wireGameScene(*scene);
     if (beforeStart) beforeStart(*scene);
     startGameScene(*scene);
+    tabulateStartTicks(*scene);
     return scene;
 }
 

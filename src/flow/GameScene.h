@@ -11,7 +11,7 @@ namespace ulvaro {
 // Scene 1: one call. Owns the central object and every component on it.
 class GameScene : public Scene {
 public:
-    explicit GameScene(Services services) : Scene(services) {
+    explicit GameScene(Services services, const SceneTemplate* layout = nullptr) : Scene(services, layout) {
         central.scene = this;
         central.services = &this->services();
         central.cameraShake = &cameraShake;

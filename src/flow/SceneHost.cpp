@@ -44,4 +44,36 @@ void SceneHost::step() {
     if (pending_) loadNow(*pending_);
 }
 
+void SceneHost::runFrames(std::uint64_t frames, bool untilStill) {
+    Scene* const scene = current();
+    Scheduler& scheduler = services_.scheduler;
+    // Script lines, answers of the games service and loads keep to their frames.
+    const bool plain = scene && next_ >= script_.size() && !services_.games && !pending_;
+    std::uint64_t k = 0;
+    while (k < frames) {
+        if (plain) {
+            // Frames with nothing due go by in one go; a still game is looked at after its first.
+            const std::uint64_t idle = untilStill && !(scheduler.speed() > 0) ? 0 : scheduler.advanceIdle(kStep, frames - k);
+            stepsInScene_ += idle;
+            steps_ += idle;
+            k += idle;
+            if (k == frames) break;
+            scheduler.advance(kStep);
+            ++stepsInScene_;
+            ++steps_;
+            ++k;
+            if (pending_) break;
+        } else {
+            step();
+            ++k;
+            if (current() != scene) return;
+        }
+        if (untilStill && !(scheduler.speed() > 0)) break;
+    }
+    if (plain) {
+        if (game_) game_->frame();
+        if (pending_) loadNow(*pending_);
+    }
+}
+
 }  // namespace ulvaro

@@ -31,6 +31,12 @@ public:
     // One fixed step: due script lines, then game time, then the frame
     // steps, then a requested load.
     void step();
+    // Up to `frames` fixed steps in which nobody looks, exactly as that many
+    // step() calls would run them (with no script line due): they end early
+    // at a requested load or, with `untilStill`, once game time stands
+    // still. The frame steps run once, after the last: they only place the
+    // camera from the slider.
+    void runFrames(std::uint64_t frames, bool untilStill);
 
     void setScript(std::vector<ScriptLine> lines) {
         script_ = std::move(lines);
@@ -45,6 +51,7 @@ public:
     std::function<void(GameScene&)> onWired;
 
     GameScene* game() { return game_.get(); }
+    const GameScene* game() const { return game_.get(); }
     MenuScene* menu() { return menu_.get(); }
     Scene* current() { return game_ ? static_cast<Scene*>(game_.get()) : menu_.get(); }
     int currentIndex() const { return index_; }
@@ -57,6 +64,7 @@ public:
     double sceneSeconds() const { return static_cast<double>(stepsInScene_) * kStep; }
     std::uint64_t steps() const { return steps_; }
     Services& services() { return services_; }
+    const Services& services() const { return services_; }
 
 private:
     Services services_;

@@ -11,12 +11,14 @@ namespace ulvaro {
 
 int roundHalfEven(double v) {
     if (std::isnan(v)) return 0;
-    double f = std::floor(v);
-    const double diff = v - f;
-    if (diff > 0.5 || (diff == 0.5 && std::fmod(f, 2.0) != 0.0)) f += 1.0;
-    if (f >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (f <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    return static_cast<int>(f);
+    if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    // Within the int range, adding and taking away 2^52 leaves the nearest
+    // integer, an exact half going to the even one (the rounding of every
+    // double sum); `v` is never a value the sum could lose.
+    constexpr double k = 4503599627370496.0;
+    const double r = v >= 0 ? (v + k) - k : (v - k) + k;
+    return static_cast<int>(r);
 }
 
 std::int32_t saturatingAdd(std::int32_t value, std::int64_t change) {

@@ -1,7 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <random>
+#include <initializer_list>
 
 namespace ulvaro {
 
@@ -16,6 +17,25 @@ public:
     virtual int range(int a, int b) = 0;
 };
 
+// The 64-bit Mersenne twister: for a seed, the numbers of std::mt19937_64.
+// A whole block is twisted without branches and tempered at once, so a draw
+// is one load rather than a chain of shifts that the work after it waits for.
+class Mt64 {
+public:
+    explicit Mt64(std::uint64_t seed);
+    std::uint64_t operator()() {
+        if (next_ == kN) refill();
+        return out_[next_++];
+    }
+
+private:
+    static constexpr std::size_t kN = 312;
+    void refill();
+    std::uint64_t state_[kN];
+    std::uint64_t out_[kN];
+    std::size_t next_ = kN;
+};
+
 class SeededRandom final : public Random {
 public:
     explicit SeededRandom(std::uint64_t seed);
@@ -26,7 +46,7 @@ public:
 
 private:
     std::uint64_t seed_;
-    std::mt19937_64 engine_;
+    Mt64 engine_;
 };
 
 // Hands out queued numbers in order, then a fallback value, so that a test can

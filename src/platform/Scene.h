@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -10,10 +11,14 @@
 
 namespace ulvaro {
 
+class SceneTemplate;
+
 // A scene owns its objects by name, its components and its controls.
 class Scene {
 public:
-    explicit Scene(Services services) : services_(services) {}
+    // With a template, the objects and controls it names take their places in
+    // arrays laid out in advance.
+    explicit Scene(Services services, const SceneTemplate* layout = nullptr);
     virtual ~Scene() = default;
 
     Services& services() { return services_; }
@@ -52,9 +57,31 @@ private:
     };
 
     Services services_;
-    std::unordered_map<std::string, std::unique_ptr<SceneObject>> byName_;
+    const SceneTemplate* layout_;
+    std::vector<std::optional<SceneObject>> laidOut_;  // by place in the template; never resized
+    std::size_t nextNew_ = 0;                           // the template's place of the next object likely new
+    std::unordered_map<std::string, std::unique_ptr<SceneObject>> byName_;  // the others
     std::vector<SceneObject*> order_;
     std::vector<std::unique_ptr<HolderBase>> components_;
+};
+
+// A scene as its builder lays it out, by names: its objects in the order the
+// builder creates them, and its controls. Made once from one such scene, it
+// spares every later scene of that builder a search tree and an allocation
+// per object and per control. A name it lacks still works, the slower way.
+class SceneTemplate {
+public:
+    explicit SceneTemplate(const Scene& laidOut);
+    // The object's place, or nullptr when the template has no such name.
+    const std::string* find(const std::string& name, std::size_t& place) const;
+    std::size_t objectCount() const { return names_.size(); }
+    const std::string& name(std::size_t place) const { return names_[place]; }
+    const ControlNames& controls() const { return controls_; }
+
+private:
+    std::vector<std::string> names_;
+    std::unordered_map<std::string, std::size_t> places_;
+    ControlNames controls_;
 };
 
 }  // namespace ulvaro

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace ulvaro {
+#include "platform/Scheduler.h"
 
-class Scheduler;
+namespace ulvaro {
 
 struct Vec3 {
     float x = 0, y = 0, z = 0;
@@ -71,6 +71,12 @@ struct Trail {
         points.clear();
         ++clears;
     }
+    // A point at game time t; the faded start of the line goes, so a long
+    // call's trail stays bounded. Inline: a trace head adds one every tick.
+    void add(Vec3 pos, double t) {
+        points.push_back(Point{pos, t});
+        while (!points.empty() && t - points.front().time > fadeSeconds) points.pop_front();
+    }
 };
 
 // A scene object: shown or hidden, placed and scaled, with the widget parts a
@@ -90,7 +96,7 @@ public:
     // Moving a trace head records a trail point while the trail emits.
     void SetPosition(Vec3 p) {
         position_ = p;
-        if (hasTrail && trail.emitting) recordTrailPoint(p);
+        if (hasTrail && trail.emitting) trail.add(p, clock_ ? clock_->now() : 0.0);
     }
     Vec3 position() const { return position_; }
     Vec3 localScale{1, 1, 1};
@@ -114,8 +120,6 @@ public:
     float textureOffsetY = 0.0f;
 
 private:
-    void recordTrailPoint(Vec3 p);
-
     std::string name_;
     const Scheduler* clock_;
     bool active_ = true;

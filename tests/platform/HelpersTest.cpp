@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace ulvaro {
 namespace {
@@ -33,6 +34,28 @@ TEST(Helpers, SaturatingAddStopsAtTheEdgesOfTheStoredRange) {
         {0, kHuge, kMax},    {kMin, kHuge, kMax},  {kMax, -kHuge - 1, kMin}, {20, 5LL * kMax, kMax},
     };
     for (const auto& c : cases) EXPECT_EQ(saturatingAdd(c.value, c.change), c.want) << c.value << " + " << c.change;
+}
+
+// The rounding by floor and the parity of the floor, as labels were first
+// rounded: every value a label may take must come out the same.
+TEST(Helpers, RoundHalfEvenAgreesWithFloorAndParity) {
+    auto byFloor = [](double v) {
+        double f = std::floor(v);
+        const double diff = v - f;
+        if (diff > 0.5 || (diff == 0.5 && std::fmod(f, 2.0) != 0.0)) f += 1.0;
+        if (f >= 2147483647.0) return std::numeric_limits<int>::max();
+        if (f <= -2147483648.0) return std::numeric_limits<int>::min();
+        return static_cast<int>(f);
+    };
+    std::mt19937_64 gen(13);
+    std::uniform_real_distribution<double> wide(-3e9, 3e9), narrow(-300, 300);
+    std::uniform_int_distribution<int> whole(-100000, 100000);
+    for (int i = 0; i < 200000; ++i) {
+        const double half = whole(gen) + 0.5;
+        for (double v : {wide(gen), narrow(gen), static_cast<double>(static_cast<float>(narrow(gen))), half,
+                         std::nextafter(half, 0.0), std::nextafter(half, 1e9), -half})
+            ASSERT_EQ(roundHalfEven(v), byFloor(v)) << v;
+    }
 }
 
 TEST(Helpers, FloatTextHasSevenSignificantDigitsAndNoTrailingZeros) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 namespace ulvaro {
@@ -20,6 +21,20 @@ TEST(SeededRandom, ReachesBothEndsOfTheUnitRange) {
         for (int i = 0; i < c.draw; ++i) v = r.value();
         EXPECT_EQ(v, c.value) << "seed " << c.seed;
     }
+}
+
+// A seed gives the numbers of the standard library's 64-bit twister, so
+// that seeds of older calls and batches replay as they did.
+TEST(SeededRandom, TwisterGivesTheStandardOnesNumbers) {
+    for (std::uint64_t seed : {0ULL, 1ULL, 7ULL, 5489ULL, 0x7FFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFFFFFULL}) {
+        Mt64 ours(seed);
+        std::mt19937_64 standard(seed);
+        for (int i = 0; i < 1000; ++i) ASSERT_EQ(ours(), standard()) << "seed " << seed << ", number " << i;
+    }
+    // The standard's own check: the 10000th number of the default seed.
+    Mt64 byDefault(5489);
+    for (int i = 1; i < 10000; ++i) byDefault();
+    EXPECT_EQ(byDefault(), 9981545732273789042ULL);
 }
 
 TEST(SeededRandom, RangesStayInsideTheirBounds) {

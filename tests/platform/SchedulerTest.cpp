@@ -119,6 +119,18 @@ TEST_F(SchedulerTest, PauseInsideAnInstantLeavesItsRestForTheResume) {
     EXPECT_EQ(s.pending(), 1u);
 }
 
+// The advance that runs a callback is the only one: a nested one would run
+// the same instant twice.
+TEST_F(SchedulerTest, AnAdvanceInsideACallbackDoesNothing) {
+    s.repeat(0.1, 0.1, [this] {
+        note("tick")();
+        s.advance(5);
+    });
+    s.advance(0.25);
+    EXPECT_EQ(calls, (std::vector<Call>{{"tick", 100000}, {"tick", 200000}}));
+    EXPECT_EQ(s.nowMicros(), 250000);
+}
+
 TEST_F(SchedulerTest, BadSpeedsAndStepsChangeNothing) {
     for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         s.setSpeed(bad);
@@ -159,6 +171,93 @@ TEST(SchedulerFrames, SixtyFramesMakeExactSecondsAtEverySpeed) {
             }
         }
         EXPECT_EQ(s.nowMicros(), static_cast<Micros>(speed) * 100000000) << "speed " << speed;
+    }
+}
+
+// The start ticks of a scene put into a table must run exactly as they would
+// from the schedule: same instants, same order, with later schedules after
+// them at shared instants, pauses inside an instant, speed changes and a
+// drop from inside a tick.
+TEST(SchedulerTable, RunsExactlyAsTheScheduleWould) {
+    struct Run {
+        Scheduler s;
+        std::vector<Call> calls;
+        int ticks = 0;
+    };
+    auto play = [](bool tabulated, bool dropAtEnd) {
+        Run r;
+        Scheduler& s = r.s;
+        auto tick = [&r](std::string name, auto then) {
+            return [&r, name, then] {
+                r.calls.push_back({name, r.s.nowMicros()});
+                then(++r.ticks);
+            };
+        };
+        const auto nothing = [](int) {};
+        // Periods and first calls like the game scene's: a common 0.05 s grid.
+        s.repeat(0, 0.05, tick("impulse", nothing));
+        s.repeat(0, 0.1, tick("rhytm01", nothing));
+        s.repeat(0, 0.3, tick("lungs", [&r](int n) {
+            if (n % 97 == 0) r.s.setSpeed(0);  // a pause inside an instant
+        }));
+        s.repeat(1, 1.5, tick("alarm2", [&r](int n) {
+            if (n % 5 == 0) r.s.repeat(0, 0.5, [&r] { r.calls.push_back({"dose", r.s.nowMicros()}); });
+        }));
+        s.repeat(2, 1.5, tick("alarm3", [&r](int n) {
+            if (n % 7 == 0) r.s.after(0, [&r] { r.calls.push_back({"now", r.s.nowMicros()}); });
+        }));
+        s.repeat(8, 10, tick("rhytmE", [&r](int) { r.s.setSpeed(r.s.speed() == 1 ? 5.0f : 1.0f); }));
+        s.repeat(0, 0.05, tick("ecg", [&r, dropAtEnd](int n) {
+            if (dropAtEnd && n > 4000) r.s.clear();
+        }));
+        if (tabulated) s.tabulate();
+        EXPECT_EQ(s.pending(), 7u);
+        for (int frame = 0; frame < 60 * 120; ++frame) {
+            if (s.speed() == 0 && frame % 20 == 0) {  // the player resumes
+                r.calls.push_back({"resume", s.nowMicros()});
+                s.setSpeed(1);
+            }
+            s.advance(1.0 / 60.0);
+        }
+        return std::make_pair(r.calls, r.s.nowMicros());
+    };
+    for (const bool drop : {false, true}) {
+        SCOPED_TRACE(drop ? "dropped" : "kept");
+        const auto plain = play(false, drop), table = play(true, drop);
+        ASSERT_GT(plain.first.size(), 3000u);
+        EXPECT_EQ(table.second, plain.second);
+        ASSERT_EQ(table.first.size(), plain.first.size());
+        for (std::size_t i = 0; i < plain.first.size(); ++i)
+            ASSERT_EQ(table.first[i], plain.first[i]) << "call " << i << ": " << plain.first[i].name;
+    }
+}
+
+// Frames with nothing to run may go by in one go; they must leave game time
+// and every call where frame-by-frame advances would.
+TEST(SchedulerFrames, IdleFramesGoByAsSingleFramesWould) {
+    for (float speed : {1.0f, 2.0f, 5.0f}) {
+        SCOPED_TRACE(speed);
+        Scheduler byFrame, inOneGo;
+        std::vector<Micros> calls[2];
+        for (int k : {0, 1}) {
+            Scheduler& s = k ? inOneGo : byFrame;
+            s.setSpeed(speed);
+            s.repeat(0, 0.3, [&s, &calls, k] { calls[k].push_back(s.nowMicros()); });
+            s.repeat(0.7, 1.1, [&s, &calls, k] {
+                calls[k].push_back(-s.nowMicros());
+                s.setSpeed(s.speed() == 1 ? 2.0f : 1.0f);  // a speed change inside a frame
+            });
+        }
+        const std::uint64_t frames = 60 * 30;
+        for (std::uint64_t f = 0; f < frames; ++f) byFrame.advance(1.0 / 60.0);
+        for (std::uint64_t f = 0; f < frames;) {
+            f += inOneGo.advanceIdle(1.0 / 60.0, frames - f);
+            if (f == frames) break;
+            inOneGo.advance(1.0 / 60.0);
+            ++f;
+        }
+        EXPECT_EQ(calls[1], calls[0]);
+        EXPECT_EQ(inOneGo.nowMicros(), byFrame.nowMicros());
     }
 }
 

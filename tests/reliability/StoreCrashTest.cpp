@@ -7,19 +7,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <thread>
 #include <vector>
 
 #include "menu/Shop.h"
+#include "Batch.h"
 #include "persistence/SaveRecord.h"
 #include "persistence/StoreKeys.h"
+#include "platform/Content.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SqliteStore.h"
@@ -99,8 +103,8 @@ std::chrono::microseconds killDelay(std::mt19937& gen) {
     return std::chrono::microseconds(static_cast<long>(std::exp(logDelay(gen))));
 }
 
-void printFigures(const char* what, int kills, std::size_t acknowledged, int lost) {
-    std::printf("%s: %d kills, %zu acknowledged writes, %d lost\n", what, kills, acknowledged, lost);
+void printFigures(const char* what, int kills, std::size_t acknowledged, int lost, const char* unit = "writes") {
+    std::printf("%s: %d kills, %zu acknowledged %s, %d lost\n", what, kills, acknowledged, unit, lost);
     ::testing::Test::RecordProperty("kills", kills);
     ::testing::Test::RecordProperty("acknowledged", static_cast<int>(acknowledged));
     ::testing::Test::RecordProperty("lost", lost);
@@ -317,6 +321,123 @@ TEST(StoreCrash, PurchasesUnderACompetingLockLandWholeOrNotAtAll) {
     std::printf("purchases under a competing lock: %d openings refused while the rival held the file\n", refused);
     ::testing::Test::RecordProperty("refused", refused);
     EXPECT_GT(acknowledgedTotal, 0u);
+}
+
+// The store as it stands after each of its writes, with the calls the batch
+// had finished by then: the killed batch played once more in memory.
+class RecordingStore final : public PreferenceStore {
+public:
+    RecordingStore(const std::map<std::string, Value>& start, const std::atomic<long long>& done) : done_(done) {
+        for (const auto& [k, v] : start) inner_.writeAll({{k, v}});
+        record();
+    }
+    struct State {
+        std::map<std::string, Value> values;
+        long long callsDone;
+    };
+    std::vector<State> states;
+
+    std::int32_t getInt(const std::string& key) const override { return inner_.getInt(key); }
+    std::string getString(const std::string& key) const override { return inner_.getString(key); }
+    void setInt(const std::string& key, std::int32_t v) override {
+        inner_.setInt(key, v);
+        record();
+    }
+    void setString(const std::string& key, const std::string& v) override {
+        inner_.setString(key, v);
+        record();
+    }
+    Presence presence(const std::string& key) const override { return inner_.presence(key); }
+    bool ok() const override { return true; }
+    void deleteAll() override {
+        inner_.deleteAll();
+        record();
+    }
+    void save() override {}
+    bool writeAll(const std::vector<Write>& batch) override {
+        inner_.writeAll(batch);
+        record();
+        return true;
+    }
+    std::map<std::string, Value> all() const override { return inner_.all(); }
+
+private:
+    void record() { states.push_back({inner_.all(), done_}); }
+    MemoryStore inner_;
+    const std::atomic<long long>& done_;
+};
+
+// A career batch playing into a real progress file, killed at random
+// moments: the file must be sound and stand exactly as the batch left it
+// after one of its writes, no earlier than the last call it had finished.
+TEST(StoreCrash, KilledBatchLeavesTheFileAsOneOfItsWritesLeftIt) {
+    TempDir dir;
+    Content content;
+    ASSERT_FALSE(loadContent(ULVARO_CONTENT_DIR, "en", content).has_value());
+    sim::BatchPlan plan;
+    plan.mode = 0;
+    plan.count = 1000000;  // more than any round lives to play
+    plan.maxSteps = 900 * 60;
+    plan.oneStore = true;
+    std::mt19937 gen(1224);
+    std::filesystem::path file;
+    int kills = 0, lost = 0;
+    std::size_t acknowledged = 0;
+    for (int round = 0; round < rounds(); ++round) {
+        // Every fifth round starts a new player's file, so kills also land while it is set up.
+        if (round % 5 == 0) file = dir / ("batch" + std::to_string(round) + ".db");
+        std::map<std::string, PreferenceStore::Value> start;
+        if (std::filesystem::exists(file)) start = SqliteStore(file).all();
+        plan.seed = static_cast<std::uint64_t>(round) + 1;
+
+        const auto acked = runAndKill(killDelay(gen), [&](const Ack& ack) {
+            SqliteStore s(file);
+            std::atomic<long long> done{0};
+            std::atomic<bool> finished{false};
+            std::thread player([&] {
+                sim::playBatch(plan, content, s, done);
+                finished = true;
+            });
+            // A call is told once all its writes have returned, so have landed.
+            for (long long told = 0; !finished;) {
+                if (const long long n = done; n > told) {
+                    told = n;
+                    ack(static_cast<int>(n));
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+            player.join();
+        });
+        ++kills;
+        const long long calls = acked.empty() ? 0 : acked.back();
+        acknowledged += static_cast<std::size_t>(calls);
+        if (!std::filesystem::exists(file)) {
+            ASSERT_EQ(calls, 0) << "round " << round << ": the file is gone";
+            continue;
+        }
+        std::map<std::string, PreferenceStore::Value> found;
+        ASSERT_NO_THROW(found = SqliteStore(file).all()) << "round " << round;
+        ASSERT_EQ(integrityCheck(file), "ok") << "round " << round;
+
+        // The same batch in memory, a few calls past the last one told (the
+        // writer may have finished more than it could tell before the kill).
+        std::atomic<long long> done{0};
+        RecordingStore replay(start, done);
+        sim::BatchPlan again = plan;
+        again.count = calls + 3;
+        sim::playBatch(again, content, replay, done);
+        // Every write of the told calls is in the file: it stands after the last of them or later.
+        std::size_t first = 0;
+        for (std::size_t k = 0; k < replay.states.size(); ++k)
+            if (replay.states[k].callsDone < calls) first = k;
+        bool same = false;
+        for (std::size_t k = first; k < replay.states.size() && !same; ++k) same = replay.states[k].values == found;
+        if (!same) ++lost;
+        EXPECT_TRUE(same) << "round " << round << ": the file is not as the batch left it after any write since call "
+                          << calls << " was told";
+    }
+    printFigures("batch crash test", kills, acknowledged, lost, "calls");
+    EXPECT_GT(acknowledged, 0u);
 }
 
 }  // namespace

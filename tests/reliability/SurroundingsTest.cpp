@@ -152,6 +152,14 @@ TEST(Surroundings, StoreWriteFailingDuringACallIsToldAndFailsTheRun) {
     EXPECT_NE(r.err.find("ulvaro-sim: progress store " + file.string()), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("disk is full"), std::string::npos) << r.err;
     EXPECT_EQ(SqliteStore(file).getInt(keys::Day), day);
+
+    // A batch stops after the call whose write failed, with no totals to print.
+    const auto batch = runSim({"batch", "--mode", "career", "--count", "5", "--store", file.string()}, dir.path());
+    EXPECT_EQ(batch.status, 1);
+    EXPECT_NE(batch.err.find("disk is full"), std::string::npos) << batch.err;
+    EXPECT_NE(batch.err.find("the batch stopped at call 1 of 5"), std::string::npos) << batch.err;
+    EXPECT_EQ(batch.out, "");
+    EXPECT_EQ(SqliteStore(file).getInt(keys::Day), day);
 }
 
 TEST(Surroundings, MissingOrMalformedContentNamesFileAndLineAndLeavesTheStore) {

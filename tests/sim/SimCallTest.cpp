@@ -43,7 +43,7 @@ SimRun sim(const std::vector<std::string>& args, const test::TempDir& dir) {
         ::dup2(out, 1);
         ::dup2(err, 2);
         std::vector<char*> argv;
-        std::string program = ULVARO_SIM_PROGRAM;
+        std::string program = ULVARO_SIM;
         argv.push_back(program.data());
         std::vector<std::string> copy = args;
         for (std::string& a : copy) argv.push_back(a.data());
@@ -198,6 +198,7 @@ TEST(SimCall, RefusalsNameTheProblemAndLeaveTheStoreAlone) {
         {{"call", "--mode", "career", "--script", ULVARO_SIM_FIXTURES}, "is a folder, not a file"},
         {{"call", "--mode", "career", "--trace", (dir / "no" / "such" / "t.csv").string()}, "cannot be written"},
         {{"batch", "--mode", "career", "--count", "2", "--policy", "reckless"}, "--policy must be none, protocol or chaos"},
+        {{"batch", "--mode", "random", "--count", "2", "--jobs", "0"}, "--jobs needs a whole number from 1 to 1024"},
         {{"teleport"}, "unknown command 'teleport'"},
     };
     for (const Case& k : cases) {

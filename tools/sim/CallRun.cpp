@@ -1,9 +1,13 @@
 #include "CallRun.h"
 
+#include <algorithm>
+
 #include "Protocol.h"
 #include "cases/Results.h"
 #include "cases/Sostoyaniya.h"
 #include "flow/MainGame.h"
+#include "persistence/ProgressStore.h"
+#include "persistence/StoreKeys.h"
 #include "physiology/Brain.h"
 
 namespace ulvaro::sim {
@@ -34,6 +38,17 @@ public:
         k.invoke("ToMenu");
     }
 
+    // Once the call runs and the hospital is chosen (or cannot be), nothing
+    // changes for this player until game time stops: a result, a tutorial
+    // panel. The decision, once hidden, is never shown again.
+    NextLook nextLook(const SceneHost& host) const override {
+        const GameScene* g = host.game();
+        if (!g || finished_ || g->central.results->opened() || !(host.services().scheduler.speed() > 0)) return {};
+        const MainGame& game = *g->central.mainGame;
+        if (!game.hospital && (!game.Decision || game.Decision->activeSelf())) return {};
+        return {~std::uint64_t{0}, true};
+    }
+
 private:
     bool finished_ = false;
 };
@@ -57,6 +72,12 @@ void ConditionLog::listen(SceneHost& host) {
     };
 }
 
+bool prepareStore(PreferenceStore& store) {
+    if (store.presence(keys::GameEverPlayed) == PreferenceStore::Presence::Absent) firstRunInitialisation(store);
+    olderStoreStep(store);
+    return store.ok();
+}
+
 std::string ConditionLog::text() const {
     std::string out;
     for (const std::string& op : applied_) out += (out.empty() ? "" : "+") + op;
@@ -76,14 +97,19 @@ CallEnd runCall(SceneHost& host, const ConditionLog& conditions, std::uint64_t m
                       : c.mainGame->hospital     ? "hospital"
                                                  : "timeout";
         end.gameSeconds = scheduler.now();
+        end.gameMicros = scheduler.nowMicros();
         end.conditions = conditions.text();
         end.difficult = c.sostoyaniya->difficult;
         captured = true;
     };
     host.onUnload = capture;
     while (host.game() && !host.menuRequested() && host.steps() < maxSteps) {
-        if (policy) policy->onStep(host);
-        host.step();
+        Policy::NextLook next;
+        if (policy) {
+            policy->onStep(host);
+            next = policy->nextLook(host);
+        }
+        host.runFrames(std::min(next.frames, maxSteps - host.steps()), next.orWhenStill);
         if (stopWhenIdle && host.game() && host.scriptDone() && scheduler.speed() == 0) break;
     }
     if (!captured && host.game()) capture(*host.game());

@@ -7,16 +7,23 @@
 #include "flow/SceneHost.h"
 
 namespace ulvaro {
+class PreferenceStore;
 class Sostoyaniya;
 }
 
 namespace ulvaro::sim {
 
-// What a player does during a call, once per frame before the frame runs.
+// What a player does during a call: looks before a frame runs, and says when
+// it looks next, so that the frames between run without anyone looking.
 class Policy {
 public:
+    struct NextLook {
+        std::uint64_t frames = 1;  // this frame and the ones after it
+        bool orWhenStill = false;  // or sooner, after the frame in which game time stops
+    };
     virtual ~Policy() = default;
     virtual void onStep(SceneHost& host) = 0;
+    virtual NextLook nextLook(const SceneHost&) const { return {}; }
 };
 
 // "none" or "protocol"; nullptr for another name.
@@ -26,6 +33,7 @@ std::unique_ptr<Policy> makePolicy(const std::string& name);
 struct CallEnd {
     std::string outcome = "timeout";  // died, home, hospital or timeout
     double gameSeconds = 0;
+    Micros gameMicros = 0;
     std::string conditions = "none";
     float difficult = 0;
 };
@@ -45,6 +53,11 @@ public:
 private:
     std::vector<std::string> applied_;
 };
+
+// A new player's store gets the first-run values, as the first menu start
+// would; one that could not be read is not new. False when the store failed
+// (the store has told why).
+bool prepareStore(PreferenceStore& store);
 
 // Runs the game scene loaded in the host until it leaves for the menu or
 // `maxSteps` frames have run. With `stopWhenIdle` the run also ends once the

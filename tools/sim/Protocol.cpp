@@ -20,62 +20,106 @@ constexpr std::uint64_t kFramesPerLook = 15;
 constexpr double kDecideAfter = 20;
 constexpr double kDecideAtLatest = 120;
 
-bool shown(GameScene& g, const char* name) {
-    const SceneObject* o = g.find(name);
-    return o && o->activeSelf();
+template <std::size_t N>
+constexpr std::size_t placeOf(const char* const (&names)[N], std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (name == names[i]) return i;
+    return N;  // not a name of the list: fails the static_assert below
 }
 
+// The controls this medic runs once, or now and then, each with its place:
+// a look costs no search by name.
+constexpr const char* kActs[] = {
+    "show VenoznDostup", "show Adrenalin",  "show Amiodaron",    "AutoBreath",      "OxyBreath",
+    "Breath",            "show Konikotomiya", "show OchistkaDih", "show Dopamin",    "show Nitro",
+    "show Geparin",      "show Morphine",   "show Ketorol",      "show Magnia",     "show Litich",
+    "show Insulin",      "show Glukoza",    "show ActivUgol",    "show Promivanie", "show Eufilin",
+    "show Streptokinaza", "show Emoxypin",  "show Acizol",       "show StopBleeding", "show Etanzilat",
+    "show Cryo",         "show PunkziaPlevr", "show PunkziyaPericarda",
+};
+// The objects it looks at, found once per call.
+constexpr const char* kSeen[] = {
+    "ButtonDisable",    "IVL3",           "IVL2",         "Actionkonikotomiya", "KuplennoDopamin",
+    "KuplennoNitro",    "KuplennoGeparin", "KuplennoMorpine", "KuplennoMagnia",  "KuplennoLitich",
+    "KuplennoInsulin",  "KuplennoGlukoza", "KuplennoActivUgol", "ActionProm",     "KuplennoEufulim",
+    "KuplennoStreptokinaza", "KuplennoEmoxypin", "KuplennoAcizol", "KuplennoEtamzilat", "ActionCryo",
+    "ActionPlevral",    "ActionPericard",
+};
+static_assert(std::size(kActs) == Protocol::kActCount && std::size(kSeen) == Protocol::kSeenCount);
+
+consteval std::size_t act(std::string_view name) { return placeOf(kActs, name); }
+consteval std::size_t seen(std::string_view name) { return placeOf(kSeen, name); }
+constexpr std::size_t kNothing = std::size(kSeen);
+
 // The drug of a condition: its trigger control, and the permit object that
-// must be shown (nullptr for the drugs nothing gates).
+// must be shown (kNothing for the drugs nothing gates).
 struct Remedy {
     bool Sostoyaniya::*condition;
-    const char* permit;
-    const char* control;
+    std::size_t permit;
+    std::size_t control;
 };
 
 constexpr Remedy kRemedies[] = {
-    {&Sostoyaniya::FibrilationPredserdiybool, nullptr, "show Amiodaron"},
-    {&Sostoyaniya::Stenocardiyabool, "KuplennoNitro", "show Nitro"},
-    {&Sostoyaniya::Infarctbool, "KuplennoGeparin", "show Geparin"},
-    {&Sostoyaniya::Infarctbool, "KuplennoMorpine", "show Morphine"},
-    {&Sostoyaniya::Infarctbool, nullptr, "show Ketorol"},
-    {&Sostoyaniya::GiperCrizbool, "KuplennoMagnia", "show Magnia"},
-    {&Sostoyaniya::Lihoradkabool, "KuplennoLitich", "show Litich"},
-    {&Sostoyaniya::Septicalbool, "KuplennoLitich", "show Litich"},
-    {&Sostoyaniya::GiperGlickbool, "KuplennoInsulin", "show Insulin"},
-    {&Sostoyaniya::GipoGlickbool, "KuplennoGlukoza", "show Glukoza"},
-    {&Sostoyaniya::Poisoningbool, "KuplennoActivUgol", "show ActivUgol"},
-    {&Sostoyaniya::Poisoningbool, "ActionProm", "show Promivanie"},
-    {&Sostoyaniya::HOBLbool, "KuplennoEufulim", "show Eufilin"},
-    {&Sostoyaniya::Infarctbool, "KuplennoStreptokinaza", "show Streptokinaza"},
-    {&Sostoyaniya::TELAbool, "KuplennoGeparin", "show Geparin"},
-    {&Sostoyaniya::TELAbool, "KuplennoStreptokinaza", "show Streptokinaza"},
-    {&Sostoyaniya::ONMKbool, "KuplennoEmoxypin", "show Emoxypin"},
-    {&Sostoyaniya::COpoisoningbool, "KuplennoAcizol", "show Acizol"},
-    {&Sostoyaniya::Bleedingbool, nullptr, "show StopBleeding"},
-    {&Sostoyaniya::Bleedingbool, "KuplennoEtamzilat", "show Etanzilat"},
-    {&Sostoyaniya::InnerBleedingbool, "KuplennoEtamzilat", "show Etanzilat"},
-    {&Sostoyaniya::InnerBleedingbool, "ActionCryo", "show Cryo"},
-    {&Sostoyaniya::PneumoToraksbool, "ActionPlevral", "show PunkziaPlevr"},
-    {&Sostoyaniya::HeartTamponadebool, "ActionPericard", "show PunkziyaPericarda"},
+    {&Sostoyaniya::FibrilationPredserdiybool, kNothing, act("show Amiodaron")},
+    {&Sostoyaniya::Stenocardiyabool, seen("KuplennoNitro"), act("show Nitro")},
+    {&Sostoyaniya::Infarctbool, seen("KuplennoGeparin"), act("show Geparin")},
+    {&Sostoyaniya::Infarctbool, seen("KuplennoMorpine"), act("show Morphine")},
+    {&Sostoyaniya::Infarctbool, kNothing, act("show Ketorol")},
+    {&Sostoyaniya::GiperCrizbool, seen("KuplennoMagnia"), act("show Magnia")},
+    {&Sostoyaniya::Lihoradkabool, seen("KuplennoLitich"), act("show Litich")},
+    {&Sostoyaniya::Septicalbool, seen("KuplennoLitich"), act("show Litich")},
+    {&Sostoyaniya::GiperGlickbool, seen("KuplennoInsulin"), act("show Insulin")},
+    {&Sostoyaniya::GipoGlickbool, seen("KuplennoGlukoza"), act("show Glukoza")},
+    {&Sostoyaniya::Poisoningbool, seen("KuplennoActivUgol"), act("show ActivUgol")},
+    {&Sostoyaniya::Poisoningbool, seen("ActionProm"), act("show Promivanie")},
+    {&Sostoyaniya::HOBLbool, seen("KuplennoEufulim"), act("show Eufilin")},
+    {&Sostoyaniya::Infarctbool, seen("KuplennoStreptokinaza"), act("show Streptokinaza")},
+    {&Sostoyaniya::TELAbool, seen("KuplennoGeparin"), act("show Geparin")},
+    {&Sostoyaniya::TELAbool, seen("KuplennoStreptokinaza"), act("show Streptokinaza")},
+    {&Sostoyaniya::ONMKbool, seen("KuplennoEmoxypin"), act("show Emoxypin")},
+    {&Sostoyaniya::COpoisoningbool, seen("KuplennoAcizol"), act("show Acizol")},
+    {&Sostoyaniya::Bleedingbool, kNothing, act("show StopBleeding")},
+    {&Sostoyaniya::Bleedingbool, seen("KuplennoEtamzilat"), act("show Etanzilat")},
+    {&Sostoyaniya::InnerBleedingbool, seen("KuplennoEtamzilat"), act("show Etanzilat")},
+    {&Sostoyaniya::InnerBleedingbool, seen("ActionCryo"), act("show Cryo")},
+    {&Sostoyaniya::PneumoToraksbool, seen("ActionPlevral"), act("show PunkziaPlevr")},
+    {&Sostoyaniya::HeartTamponadebool, seen("ActionPericard"), act("show PunkziyaPericarda")},
 };
+
+constexpr bool allNamed() {
+    for (const Remedy& r : kRemedies)
+        if (r.control == std::size(kActs) || r.permit > kNothing) return false;
+    return true;
+}
+static_assert(allNamed(), "every remedy names a control and a permit of the lists");
 
 }  // namespace
 
-void Protocol::once(GameScene& g, const std::string& control) {
-    if (given_.insert(control).second) g.controls.invoke(control);
+bool Protocol::shown(GameScene& g, std::size_t what) {
+    const SceneObject*& o = seen_[what];
+    if (!o) o = g.find(kSeen[what]);
+    return o && o->activeSelf();
 }
 
-void Protocol::every(GameScene& g, const std::string& control, double period, double now) {
-    auto it = last_.find(control);
-    if (it != last_.end() && now - it->second < period) return;
+void Protocol::once(GameScene& g, std::size_t control) {
+    if (given_[control]) return;
+    given_[control] = true;
+    g.controls.invoke(kActs[control]);
+}
+
+void Protocol::every(GameScene& g, std::size_t control, double period, double now) {
+    if (last_[control] && now - *last_[control] < period) return;
     last_[control] = now;
-    g.controls.invoke(control);
+    g.controls.invoke(kActs[control]);
+}
+
+Policy::NextLook Protocol::nextLook(const SceneHost& host) const {
+    return {kFramesPerLook - host.steps() % kFramesPerLook, false};
 }
 
 void Protocol::onStep(SceneHost& host) {
     GameScene* g = host.game();
-    if (!g || finished_ || frames_++ % kFramesPerLook != 0) return;
+    if (!g || finished_ || host.steps() % kFramesPerLook != 0) return;
     CentralObject& c = g->central;
     Scheduler& scheduler = host.services().scheduler;
     if (c.results->opened()) {
@@ -94,39 +138,39 @@ void Protocol::treat(GameScene& g, double now) {
     CentralObject& c = g.central;
     const Sostoyaniya& s = *c.sostoyaniya;
     Actions& a = *c.actions;
-    once(g, "show VenoznDostup");
+    once(g, act("show VenoznDostup"));
 
     if (c.heart->FebrillVentrical) {
         // Compressions while the defibrillator charges; a shock once it is ready.
-        if (!shown(g, "ButtonDisable"))
+        if (!shown(g, seen("ButtonDisable")))
             g.controls.invoke("Release");
         else if (!a.charging())
             g.controls.invoke("Charge");
         g.controls.invoke("Push");
-        every(g, "show Adrenalin", 60, now);
-        once(g, "show Amiodaron");
+        every(g, act("show Adrenalin"), 60, now);
+        once(g, act("show Amiodaron"));
     }
 
     if (c.blood->Sp02Real < 92 || c.lungs->Asfiksiya || s.COpoisoningbool) {
-        if (shown(g, "IVL3"))
-            once(g, "AutoBreath");
-        else if (shown(g, "IVL2"))
-            every(g, "OxyBreath", 3, now);
+        if (shown(g, seen("IVL3")))
+            once(g, act("AutoBreath"));
+        else if (shown(g, seen("IVL2")))
+            every(g, act("OxyBreath"), 3, now);
         else
-            every(g, "Breath", 3, now);
+            every(g, act("Breath"), 3, now);
     }
     if (c.lungs->Asfiksiya) {
-        if (shown(g, "Actionkonikotomiya"))
-            once(g, "show Konikotomiya");
+        if (shown(g, seen("Actionkonikotomiya")))
+            once(g, act("show Konikotomiya"));
         else
-            every(g, "show OchistkaDih", 5, now);
+            every(g, act("show OchistkaDih"), 5, now);
     }
-    if (c.blood->Anafilact > 0) every(g, "show Adrenalin", 60, now);
+    if (c.blood->Anafilact > 0) every(g, act("show Adrenalin"), 60, now);
     // Pressors for a falling pressure.
-    if (c.blood->ArtPressureAverage < 60 && shown(g, "KuplennoDopamin")) every(g, "show Dopamin", 60, now);
+    if (c.blood->ArtPressureAverage < 60 && shown(g, seen("KuplennoDopamin"))) every(g, act("show Dopamin"), 60, now);
 
     for (const Remedy& r : kRemedies)
-        if (s.*r.condition && (!r.permit || shown(g, r.permit))) once(g, r.control);
+        if (s.*r.condition && (r.permit == kNothing || shown(g, r.permit))) once(g, r.control);
 
     // Fluids for a patient who is losing blood, one bag after another.
     if ((s.Bleedingbool || s.InnerBleedingbool) && !a.Infusion && a.PacketBloodAmount > 0)

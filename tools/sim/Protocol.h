@@ -1,7 +1,7 @@
 #pragma once
-#include <map>
-#include <set>
-#include <string>
+#include <array>
+#include <cstddef>
+#include <optional>
 
 #include "CallRun.h"
 
@@ -14,21 +14,32 @@ namespace ulvaro::sim {
 class Protocol final : public Policy {
 public:
     void onStep(SceneHost& host) override;
+    // About four times a second of real time.
+    NextLook nextLook(const SceneHost& host) const override;
 
 private:
     void treat(GameScene& g, double now);
     void decide(GameScene& g, double now);
     void finish(GameScene& g);
-    // Runs a control once per call.
-    void once(GameScene& g, const std::string& control);
-    // Runs a control at most every `period` seconds of game time.
-    void every(GameScene& g, const std::string& control, double period, double now);
+    // Controls by their place in kActs: run once per call, or at most every
+    // `period` seconds of game time.
+    void once(GameScene& g, std::size_t control);
+    void every(GameScene& g, std::size_t control, double period, double now);
+    // The object at that place in kSeen exists and is shown.
+    bool shown(GameScene& g, std::size_t what);
 
-    std::uint64_t frames_ = 0;
+public:
+    // The controls it runs once or now and then, the objects it looks at
+    // (both listed in Protocol.cpp).
+    static constexpr std::size_t kActCount = 28;
+    static constexpr std::size_t kSeenCount = 22;
+
+private:
     bool finished_ = false;
     double treatingSince_ = -1;
-    std::set<std::string> given_;
-    std::map<std::string, double> last_;
+    std::array<bool, kActCount> given_{};
+    std::array<std::optional<double>, kActCount> last_{};
+    std::array<const SceneObject*, kSeenCount> seen_{};
 };
 
 }  // namespace ulvaro::sim

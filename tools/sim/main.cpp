@@ -1,5 +1,10 @@
 // ulvaro-sim: the game's scenes without a window, as fast as the machine allows.
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -7,11 +12,14 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Batch.h"
 #include "CallRun.h"
 #include "Chaos.h"
 #include "Json.h"
@@ -22,7 +30,6 @@
 #include "flow/SceneHost.h"
 #include "menu/MenuScene.h"
 #include "monitor/Interface.h"
-#include "persistence/ProgressStore.h"
 #include "persistence/StoreKeys.h"
 #include "physiology/Blood.h"
 #include "physiology/Brain.h"
@@ -44,6 +51,7 @@
 namespace {
 
 using namespace ulvaro;
+using sim::prepareStore;
 using sim::jsonNumber;
 using sim::jsonString;
 
@@ -56,9 +64,13 @@ constexpr const char* kUsage =
     "  call      run one call and print a JSON summary\n"
     "              --mode career|death|random [--course N] [--seed S] [--script FILE]\n"
     "              [--store FILE] [--trace FILE.csv] [--max-seconds T] [--log FILE] [--verbose]\n"
-    "  batch     run many calls of one store and print aggregate JSON\n"
+    "  batch     run many calls and print aggregate JSON\n"
     "              --mode career|death|random --count K [--seed S] [--course N]\n"
-    "              [--policy none|protocol|chaos] [--max-seconds T]\n"
+    "              [--policy none|protocol|chaos] [--max-seconds T] [--store FILE] [--jobs N]\n"
+    "              (each call has its own random source, seeded from S and its number;\n"
+    "              random and death calls each play on their own copy of the store, on N\n"
+    "              threads, default one per core, with the same totals for every N; career\n"
+    "              calls, and every call with --store, play one after another on the store)\n"
     "  menu      run the menu scene with a script and print the whole store as JSON\n"
     "              [--store FILE] [--cloud DIR] [--script FILE] [--log FILE] [--verbose]\n"
     "              (the run ends when the game scene is loaded, or 4 s after the\n"
@@ -162,15 +174,6 @@ private:
     TeeSink sinks_;
     Log log_{sinks_};
 };
-
-// A new player's store gets the first-run values, as the first menu start
-// would; one that could not be read is not new. False when the store failed
-// (the store has told why).
-bool prepareStore(PreferenceStore& store) {
-    if (store.presence(keys::GameEverPlayed) == PreferenceStore::Presence::Absent) firstRunInitialisation(store);
-    olderStoreStep(store);
-    return store.ok();
-}
 
 std::string valueText(const PreferenceStore::Value& v) {
     if (const auto* i = std::get_if<std::int32_t>(&v)) return std::to_string(*i);
@@ -290,7 +293,7 @@ void traceRow(std::FILE* out, double t, const CentralObject& c) {
 // The --store file, or a memory store; nullptr (told) when the file cannot be
 // used. A write that fails later (disk full) is told and sets `failed`, so
 // that the run does not count as done.
-std::unique_ptr<PreferenceStore> openStore(const Options& o, bool& failed) {
+std::unique_ptr<PreferenceStore> openStore(const Options& o, std::atomic<bool>& failed) {
     auto it = o.find("--store");
     if (it == o.end()) return std::make_unique<MemoryStore>();
     try {
@@ -324,7 +327,7 @@ int runCall(const Options& o) {
         if (!trace) throw UsageError{it->second + ": cannot be written"};
     }
 
-    bool storeFailed = false;
+    std::atomic<bool> storeFailed{false};
     const std::unique_ptr<PreferenceStore> owned = openStore(o, storeFailed);
     if (!owned) {
         if (trace) std::fclose(trace);
@@ -382,88 +385,123 @@ int runCall(const Options& o) {
 
 // ---- batch ------------------------------------------------------------------
 
-// The chaos player presses controls through the same per-frame hook as the other policies.
-struct ChaosPolicy final : sim::Policy {
-    explicit ChaosPolicy(sim::Chaos* c) : chaos(c) {}
-    sim::Chaos* chaos;
-    void onStep(SceneHost& host) override { chaos->onStep(host); }
+// "12000/100000 calls, 4100 calls/s" on one line of a terminal, renewed twice a
+// second once the batch has run two seconds; nothing when stderr is a file or pipe.
+class Progress {
+public:
+    Progress(long long count, const std::atomic<long long>& done)
+        : count_(count), done_(done), shown_(::isatty(STDERR_FILENO) == 1) {}
+
+    // Until finish() is called, on the calling thread.
+    void follow() {
+        using namespace std::chrono;
+        const auto start = steady_clock::now();
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (milliseconds wait = seconds(2); !finished_;) {
+            if (woken_.wait_for(lock, wait, [this] { return finished_; })) break;
+            wait = milliseconds(500);
+            if (!shown_) continue;
+            show(duration<double>(steady_clock::now() - start).count());
+            written_ = true;
+        }
+        // The last line stays: every call done and the rate of the whole batch.
+        if (written_) {
+            show(duration<double>(steady_clock::now() - start).count());
+            std::fputc('\n', stderr);
+        }
+    }
+    void finish() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+        }
+        woken_.notify_one();
+    }
+
+private:
+    void show(double seconds) const {
+        const long long done = done_;
+        std::fprintf(stderr, "\r%lld/%lld calls, %.0f calls/s ", done, count_, static_cast<double>(done) / seconds);
+    }
+
+    long long count_;
+    const std::atomic<long long>& done_;
+    bool shown_;
+    bool written_ = false;
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    bool finished_ = false;
 };
 
 int runBatch(const Options& o) {
-    const int mode = modeOf(o);
+    sim::BatchPlan plan;
+    plan.mode = modeOf(o);
     if (!o.count("--count")) throw UsageError{"batch needs --count K"};
-    const long long count = whole(o, "--count", 0, 1, 10000000);
+    plan.count = whole(o, "--count", 0, 1, 10000000);
     const double maxSeconds = number(o, "--max-seconds", 900, 1, 86400);
-    const std::string policyName = o.count("--policy") ? o.at("--policy") : "none";
-    const bool isChaos = policyName == "chaos";
-    if (!isChaos && !sim::makePolicy(policyName))
-        throw UsageError{"--policy must be none, protocol or chaos, not '" + policyName + "'"};
-    std::optional<sim::Chaos> chaos;
-    sim::Chaos::Figures chaosFigures;
-    const bool setCourse = o.count("--course") != 0;
-    const int course = static_cast<int>(whole(o, "--course", 0, -1, 5));
-    const std::uint64_t seed = seedOf(o);
+    plan.maxSteps = static_cast<std::uint64_t>(std::ceil(maxSeconds / SceneHost::kStep));
+    plan.policy = o.count("--policy") ? o.at("--policy") : "none";
+    if (plan.policy != "chaos" && !sim::makePolicy(plan.policy))
+        throw UsageError{"--policy must be none, protocol or chaos, not '" + plan.policy + "'"};
+    if (o.count("--course")) plan.course = static_cast<int>(whole(o, "--course", 0, -1, 5));
+    plan.seed = seedOf(o);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    plan.jobs = static_cast<unsigned>(whole(o, "--jobs", cores, 1, 1024));
+    plan.oneStore = plan.mode == 0 || o.count("--store");
     const Content content = loadEnglish();
-    MemoryStore store;
-    prepareStore(store);
-    store.setInt(keys::Mode, mode);
-    if (setCourse) store.setInt(keys::Course, course);
-    SeededRandom rng(seed);
-    NullSink sink;
-    Log log(sink);
-    if (policyName == "chaos") chaos.emplace(seed ^ 0x9E3779B97F4A7C15ULL, chaosFigures);
-    std::map<std::string, long long> outcomes{{"died", 0}, {"home", 0}, {"hospital", 0}, {"timeout", 0}};
-    double gameSecondsTotal = 0;
-    const int moneyStart = store.getInt(keys::Money);
-    const int savedStart = store.getInt(keys::Saved);
-    const int killedStart = store.getInt(keys::Killed) + store.getInt(keys::DeathKilled);
-    const auto maxSteps = static_cast<std::uint64_t>(std::ceil(maxSeconds / SceneHost::kStep));
+
+    // A write that fails stops the batch after its call (the store tells why).
+    std::atomic<bool> storeFailed{false};
+    const std::unique_ptr<PreferenceStore> store = openStore(o, storeFailed);
+    if (!store) return 1;
+
+    std::atomic<long long> done{0};
+    Progress progress(plan.count, done);
+    sim::BatchTotals totals;
     const auto wallStart = std::chrono::steady_clock::now();
-    for (long long i = 0; i < count; ++i) {
-        Scheduler scheduler;
-        SceneHost host(Services{scheduler, rng, log, store, nullptr, &content});
-        host.endAtMenu = true;
-        const auto policy = sim::makePolicy(isChaos ? "none" : policyName);
-        sim::ConditionLog conditions;
-        conditions.listen(host);
-        host.loadNow(1);
-        if (chaos) chaos->attach(host);
-        ChaosPolicy chaosPolicy{chaos ? &*chaos : nullptr};
-        const sim::CallEnd end =
-            sim::runCall(host, conditions, maxSteps, chaos ? &chaosPolicy : policy.get(), false);
-        gameSecondsTotal += end.gameSeconds;
-        ++outcomes[end.outcome];
+    std::thread player([&] {
+        totals = sim::playBatch(plan, content, *store, done, &storeFailed);
+        progress.finish();
+    });
+    progress.follow();
+    player.join();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (storeFailed || totals.stoppedByStore) {
+        std::fprintf(stderr, "ulvaro-sim: the batch stopped at call %lld of %lld\n", totals.calls, plan.count);
+        return 1;
     }
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
     std::string out = "{";
-    for (const auto& [k, v] : outcomes) out += (out.size() > 1 ? ", " : "") + jsonString(k) + ": " + std::to_string(v);
+    for (std::size_t k = 0; k < totals.outcomes.size(); ++k)
+        out += (out.size() > 1 ? ", " : "") + jsonString(sim::BatchTotals::kOutcomes[k]) + ": " +
+               std::to_string(totals.outcomes[k]);
     out += "}";
-    const int moneyEnd = store.getInt(keys::Money);
+    const sim::Chaos::Figures& chaos = totals.chaos;
     std::string chaosJson;
-    if (chaos) {
+    if (plan.policy == "chaos") {
         std::string faults;
-        for (const std::string& f : chaosFigures.faults) faults += (faults.empty() ? "" : ", ") + jsonString(f);
-        chaosJson = ", \"chaos\": {\"calls\": " + std::to_string(chaosFigures.calls) +
-               ", \"controls\": " + std::to_string(chaosFigures.controls) +
-               ", \"checks\": " + std::to_string(chaosFigures.checks) +
-               ", \"non_finite\": " + std::to_string(chaosFigures.nonFinite) +
-               ", \"malformed_readouts\": " + std::to_string(chaosFigures.malformed) + ", \"faults\": [" + faults +
-               "]}";
+        for (const std::string& f : chaos.faults) faults += (faults.empty() ? "" : ", ") + jsonString(f);
+        chaosJson = ", \"chaos\": {\"calls\": " + std::to_string(chaos.calls) +
+                    ", \"controls\": " + std::to_string(chaos.controls) +
+                    ", \"checks\": " + std::to_string(chaos.checks) +
+                    ", \"non_finite\": " + std::to_string(chaos.nonFinite) +
+                    ", \"malformed_readouts\": " + std::to_string(chaos.malformed) + ", \"faults\": [" + faults +
+                    "]}";
     }
+    const double gameSeconds = static_cast<double>(totals.gameMicros) / 1e6;
     std::printf(
-        "{\"count\": %lld, \"mode\": %s, \"policy\": %s, \"outcomes\": %s, \"saved\": %d, \"killed\": %d, "
-        "\"money_start\": %d, \"money_end\": %d, \"money_per_call\": %s, "
+        "{\"count\": %lld, \"mode\": %s, \"policy\": %s, \"outcomes\": %s, \"saved\": %lld, \"killed\": %lld, "
+        "\"money_start\": %d, \"money_end\": %lld, \"money_per_call\": %s, "
         "\"game_seconds\": %s, \"wall_seconds\": %s, \"calls_per_second\": %s, "
         "\"game_seconds_per_wall_second\": %s%s}\n",
-        count, jsonString(mode == 0 ? "career" : mode == 1 ? "death" : "random").c_str(),
-        jsonString(policyName).c_str(), out.c_str(), store.getInt(keys::Saved) - savedStart,
-        store.getInt(keys::Killed) + store.getInt(keys::DeathKilled) - killedStart, moneyStart, moneyEnd,
-        jsonNumber(static_cast<double>(moneyEnd - moneyStart) / static_cast<double>(count)).c_str(),
-        jsonNumber(gameSecondsTotal).c_str(), jsonNumber(wall).c_str(),
-        jsonNumber(wall > 0 ? static_cast<double>(count) / wall : 0).c_str(),
-        jsonNumber(wall > 0 ? gameSecondsTotal / wall : 0).c_str(), chaosJson.c_str());
-    return chaosFigures.nonFinite + chaosFigures.malformed > 0 ? 3 : 0;
+        plan.count, jsonString(plan.mode == 0 ? "career" : plan.mode == 1 ? "death" : "random").c_str(),
+        jsonString(plan.policy).c_str(), out.c_str(), totals.saved, totals.killed, totals.moneyStart,
+        totals.moneyStart + totals.money,
+        jsonNumber(static_cast<double>(totals.money) / static_cast<double>(plan.count)).c_str(),
+        jsonNumber(gameSeconds).c_str(), jsonNumber(wall).c_str(),
+        jsonNumber(wall > 0 ? static_cast<double>(plan.count) / wall : 0).c_str(),
+        jsonNumber(wall > 0 ? gameSeconds / wall : 0).c_str(), chaosJson.c_str());
+    return chaos.nonFinite + chaos.malformed > 0 ? 3 : 0;
 }
 
 // ---- menu -------------------------------------------------------------------
@@ -494,7 +532,7 @@ int runMenu(const Options& o) {
 
     RunLog runLog(o);
     Log& log = runLog.log();
-    bool storeFailed = false;
+    std::atomic<bool> storeFailed{false};
     const std::unique_ptr<PreferenceStore> owned = openStore(o, storeFailed);
     if (!owned) return 1;
     Scheduler scheduler;
@@ -594,7 +632,9 @@ int main(int argc, char** argv) {
                              {"--verbose"});
         } else if (cmd == "batch") {
             o = parseOptions(argc - 2, argv + 2,
-                             {"--mode", "--course", "--count", "--seed", "--policy", "--max-seconds"}, {});
+                             {"--mode", "--course", "--count", "--seed", "--policy", "--max-seconds", "--store",
+                              "--jobs"},
+                             {});
         } else if (cmd == "menu") {
             o = parseOptions(argc - 2, argv + 2, {"--store", "--cloud", "--script", "--log"}, {"--verbose"});
         } else if (cmd == "patient") {
