@@ -220,7 +220,7 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
     ImGui::SetNextWindowSize(box.size);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.1f, 0.13f, 0.18f, 1});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {8, 6});
-    ImGui::Begin("##calltop", nullptr, kFixed);
+    ui.beginKept("##calltop", kFixed);
     const float h = box.size.y - 12;
     const float speed = scene.services().scheduler.speed();
     const bool death = scene.services().store.getInt(keys::Mode) == 1;
@@ -282,7 +282,7 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
 void GameView::drawMonitor(GameScene& scene, Ui& ui, Box box) {
     ImGui::SetNextWindowPos(box.pos);
     ImGui::SetNextWindowSize(box.size);
-    ImGui::Begin("##monitor", nullptr, kFixedClear);
+    ui.beginKept("##monitor", kFixedClear);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 p0 = add(box.pos, {6, 6});
     const ImVec2 p1 = add(box.pos, {box.size.x - 6, box.size.y - 6});
@@ -433,7 +433,7 @@ void GameView::drawMonitor(GameScene& scene, Ui& ui, Box box) {
 void GameView::drawPatient(GameScene& scene, Ui& ui, Box box) {
     ImGui::SetNextWindowPos(box.pos);
     ImGui::SetNextWindowSize(box.size);
-    ImGui::Begin("##patient", nullptr, kFixedClear);
+    ui.beginKept("##patient", kFixedClear);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 o = add(box.pos, {6, 4});
     const float fw = box.size.x - 12;
@@ -562,7 +562,7 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, Box box) {
 void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
     ImGui::SetNextWindowPos(box.pos);
     ImGui::SetNextWindowSize(box.size);
-    ImGui::Begin("##card", nullptr, kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ui.beginKept("##card", kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     const float width = ImGui::GetContentRegionAvail().x;
     const float spacing = ImGui::GetStyle().ItemSpacing.y;
 
@@ -744,7 +744,7 @@ void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
 void GameView::drawControls(GameScene& scene, Ui& ui, Box box) {
     ImGui::SetNextWindowPos(box.pos);
     ImGui::SetNextWindowSize(box.size);
-    ImGui::Begin("##controls", nullptr, kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ui.beginKept("##controls", kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {6, 4});
     // A narrower window sets the many controls in a smaller type.
     const float type = std::clamp(box.size.x / 700.0f, 0.85f, 1.0f);

@@ -148,7 +148,7 @@ void MenuView::drawTopBar(MenuScene& scene, Ui& ui, float width) {
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize({width, kTopBar});
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.1f, 0.16f, 0.24f, 1});
-    ImGui::Begin("##menutop", nullptr, kFixed);
+    ui.beginKept("##menutop", kFixed);
     const float top = ImGui::GetCursorPosY(), pad = ImGui::GetStyle().WindowPadding.x, gap = 24;
 
     // Day, money, reputation and the settings at the right; the subtitle only where it fits.
@@ -296,7 +296,7 @@ void MenuView::drawLinks(const MenuScene& scene, Ui& ui, float width) {
 void MenuView::drawTitle(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size, GamesService* games) {
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(size);
-    ImGui::Begin("##title", nullptr, kFixedClear);
+    ui.beginKept("##title", kFixedClear);
     area(ui, "StartPanel");
     const float pad = ImGui::GetStyle().WindowPadding.x, gap = 24;
     const float colW = std::floor((size.x - 2 * pad - 2 * gap) / 3);
@@ -478,7 +478,7 @@ void MenuView::drawZoom(MenuScene& scene, Ui& ui, float width) {
 void MenuView::drawHangar(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(size);
-    ImGui::Begin("##hangar", nullptr, kFixedClear);
+    ui.beginKept("##hangar", kFixedClear);
     area(ui, "PanelOff1");
     const ImGuiStyle& st = ImGui::GetStyle();
     const float pad = st.WindowPadding.x, gap = 12;

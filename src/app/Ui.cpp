@@ -29,6 +29,11 @@ std::string Ui::textOf(const Scene& scene, std::string_view name) {
     return o ? o->text : std::string();
 }
 
+bool Ui::beginKept(const char* name, ImGuiWindowFlags flags) {
+    kept.insert(name);
+    return ImGui::Begin(name, nullptr, flags);
+}
+
 bool Ui::plainButton(const std::string& label, bool enabled, ImVec2 size, const std::string& control) {
     const bool on = enabled && !covered;
     const std::string shown = shownText(label);

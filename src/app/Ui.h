@@ -1,6 +1,7 @@
 #pragma once
 #include <imgui.h>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,6 +16,8 @@ class SceneObject;
 }  // namespace ulvaro
 
 namespace ulvaro::app {
+
+class ArtLibrary;
 
 // One widget as it was drawn, for the --dump-ui file.
 struct Widget {
@@ -52,6 +55,8 @@ public:
     void beginFrame(const Content* content) {
         widgets.clear();
         missingNames.clear();
+        kept.clear();
+        shifted.clear();
         content_ = content;
         object_.clear();
     }
@@ -98,10 +103,18 @@ public:
     // Disables everything drawn while a panel covers the scene.
     bool covered = false;
     ImFont* bigFont = nullptr;
+    // The pictures the views draw from.
+    ArtLibrary* art = nullptr;
 
     std::vector<Widget> widgets;
     std::vector<Click> clicks;
     std::set<std::string> missingNames;
+    // Windows of this frame whose pixels are kept while they draw the same
+    // (tiles that do not overlap), and kept windows shown moved (the shake).
+    std::set<std::string> kept;
+    std::map<std::string, ImVec2> shifted;
+    // Begins a fixed tile window that is kept.
+    bool beginKept(const char* name, ImGuiWindowFlags flags);
 
 private:
     Widget& recordItem(const std::string& kind, const std::string& text, bool enabled, float textWidth);

@@ -17,9 +17,11 @@
 #include <sstream>
 #include <vector>
 
+#include "app/Art.h"
 #include "app/Audio.h"
 #include "app/Coverage.h"
 #include "app/GameView.h"
+#include "app/KeptFrame.h"
 #include "app/MenuView.h"
 #include "app/Options.h"
 #include "app/Png.h"
@@ -194,6 +196,9 @@ public:
         if (auto err = window_.open(options_.width, options_.height, options_.fullscreen && !bench, !bench, ui_))
             return fail(*err, 1);
         if (!bench) audio_.open();
+        kept_.init();
+        art_.load(contentDir_ / "art", log_);
+        ui_.art = &art_;
         host_.setScript(std::move(script));
         host_.onUnknownControl = [this](const ScriptLine& line) {
             if (!scriptError_)
@@ -303,6 +308,14 @@ private:
     }
 
     void draw() {
+        int w = 0, h = 0;
+        window_.size(w, h);
+        // While a corner is dragged the pictures are not rasterised anew at every size.
+        const auto now = std::chrono::steady_clock::now();
+        if (w != drawnWidth_ || h != drawnHeight_) resizedAt_ = now;
+        drawnWidth_ = w;
+        drawnHeight_ = h;
+        art_.beginFrame(std::chrono::duration<double>(now - resizedAt_).count() < 0.3 && steps_ > 0);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
@@ -316,12 +329,8 @@ private:
             menuView_.sounds(*m, ui_, audio_);
         }
         ImGui::Render();
-        int w = 0, h = 0;
-        window_.size(w, h);
-        glViewport(0, 0, w, h);
-        glClearColor(0.08f, 0.09f, 0.1f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        kept_.render(ImGui::GetDrawData(), ui_.kept, ui_.shifted, {0.08f, 0.09f, 0.1f, 1}, art_.generation());
+        art_.endFrame();
     }
 
     // Without vsync, draw no faster than the display refreshes.
@@ -387,6 +396,8 @@ private:
     std::filesystem::path contentDir_;
     Content& content_;
     Window window_;
+    ArtLibrary art_;
+    KeptFrame kept_;
     Ui ui_;
     Audio audio_;
     GameView gameView_;
@@ -395,6 +406,8 @@ private:
     std::optional<std::string> scriptError_;
     std::optional<std::uint64_t> scriptDoneAt_;
     std::uint64_t steps_ = 0;
+    int drawnWidth_ = 0, drawnHeight_ = 0;
+    std::chrono::steady_clock::time_point resizedAt_;
     const Scene* shownScene_ = nullptr;
     double shownSeconds_ = 0;
     std::chrono::steady_clock::time_point launched_;
