@@ -113,8 +113,24 @@ std::optional<std::string> rasterise(const std::string& svg, int width, int heig
     return std::nullopt;
 }
 
+namespace {
+
+unsigned idOf(const Picture& p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p.id)); }
+
+}  // namespace
+
+void Picture::draw(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 tint) const {
+    if (!id) return;
+    const ImVec2 size{max.x - min.x, max.y - min.y};
+    dl->AddImage(id, {min.x + uv0.x * size.x, min.y + uv0.y * size.y}, {min.x + uv1.x * size.x, min.y + uv1.y * size.y},
+                 {0, 0}, {1, 1}, tint);
+}
+
 ArtLibrary::~ArtLibrary() {
-    for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
+    for (auto& [key, t] : textures_) {
+        const GLuint id = idOf(t.picture);
+        glDeleteTextures(1, &id);
+    }
 }
 
 void ArtLibrary::load(const std::filesystem::path& folder, Log& log) {
@@ -153,7 +169,24 @@ float ArtLibrary::aspect(const std::string& name) const {
     return it == images_.end() ? 1.0f : it->second.aspect;
 }
 
-unsigned ArtLibrary::upload(const Raster& raster) {
+Picture ArtLibrary::upload(const Raster& raster) {
+    // Only the inked part is kept (and drawn): a layer of the patient is a
+    // small part of the stretcher's frame.
+    int x0 = raster.width, y0 = raster.height, x1 = 0, y1 = 0;
+    for (int y = 0; y < raster.height; ++y)
+        for (int x = 0; x < raster.width; ++x)
+            if (raster.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width) + static_cast<std::size_t>(x)) * 4 + 3] != 0) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x + 1);
+                y1 = std::max(y1, y + 1);
+            }
+    // A pixel of margin keeps the filtered edge soft.
+    x0 = std::max(0, x0 - 1);
+    y0 = std::max(0, y0 - 1);
+    x1 = std::min(raster.width, x1 + 1);
+    y1 = std::min(raster.height, y1 + 1);
+    const int w = x1 - x0, h = y1 - y0;
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -162,21 +195,27 @@ unsigned ArtLibrary::upload(const Raster& raster) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, raster.width, raster.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 raster.rgba.data());
-    return id;
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, raster.width);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 raster.rgba.data() + (static_cast<std::size_t>(y0) * static_cast<std::size_t>(raster.width) +
+                                       static_cast<std::size_t>(x0)) * 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    Picture p;
+    p.id = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id));
+    p.uv0 = {static_cast<float>(x0) / static_cast<float>(raster.width), static_cast<float>(y0) / static_cast<float>(raster.height)};
+    p.uv1 = {static_cast<float>(x1) / static_cast<float>(raster.width), static_cast<float>(y1) / static_cast<float>(raster.height)};
+    return p;
 }
 
-ImTextureID ArtLibrary::texture(const std::string& name, int width, int height) {
+Picture ArtLibrary::picture(const std::string& name, int width, int height) {
     auto image = images_.find(name);
-    if (image == images_.end() || image->second.svg.empty()) return nullptr;
+    if (image == images_.end() || image->second.svg.empty()) return {};
     width = std::clamp(width, 1, kMaxSide);
     height = std::clamp(height, 1, kMaxSide);
-    auto toTexture = [](unsigned id) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id)); };
     const auto key = std::make_tuple(name, width, height);
     if (auto it = textures_.find(key); it != textures_.end()) {
         it->second.unused = 0;
-        return toTexture(it->second.id);
+        return it->second.picture;
     }
     if (resizing_) {
         // The nearest size made so far, until the window holds still.
@@ -192,17 +231,17 @@ ImTextureID ArtLibrary::texture(const std::string& name, int width, int height) 
         }
         if (nearest) {
             nearest->unused = 0;
-            return toTexture(nearest->id);
+            return nearest->picture;
         }
     }
     Raster raster;
-    if (rasterise(image->second.svg, width, height, raster)) return nullptr;
+    if (rasterise(image->second.svg, width, height, raster)) return {};
     Texture t;
-    t.id = upload(raster);
+    t.picture = upload(raster);
     t.width = width;
     t.height = height;
     textures_[key] = t;
-    return toTexture(t.id);
+    return t.picture;
 }
 
 void ArtLibrary::endFrame() {
@@ -211,7 +250,8 @@ void ArtLibrary::endFrame() {
             ++it;
             continue;
         }
-        glDeleteTextures(1, &it->second.id);
+        const GLuint id = idOf(it->second.picture);
+        glDeleteTextures(1, &id);
         it = textures_.erase(it);
         // Its name may come back for another picture.
         ++generation_;

@@ -44,6 +44,16 @@ std::optional<std::pair<float, float>> declaredSize(const std::string& svg);
 // refused: the problem is returned and `out` is left empty.
 std::optional<std::string> rasterise(const std::string& svg, int width, int height, Raster& out);
 
+// A texture of a picture: only the part with ink is kept, at this place
+// within the whole image (0 to 1 across and down).
+struct Picture {
+    ImTextureID id = nullptr;
+    ImVec2 uv0{0, 0}, uv1{1, 1};
+    explicit operator bool() const { return id != nullptr; }
+    // Draws the picture whose whole image lies at [min, max].
+    void draw(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 tint = IM_COL32_WHITE) const;
+};
+
 // The pictures of content/art as textures of the sizes they are drawn at:
 // each image is read and checked once, rasterised again for every size it
 // is drawn at and uploaded once per size. An image missing or refused is
@@ -57,10 +67,10 @@ public:
     bool usable(const std::string& name) const;
     // Width over height as the file declares it (1 for an unusable image).
     float aspect(const std::string& name) const;
-    // The texture of the image rasterised at this size in pixels; null when
-    // the image cannot be used. While the window is being resized the nearest
-    // size already made stands in, so that dragging a corner stays smooth.
-    ImTextureID texture(const std::string& name, int width, int height);
+    // The image rasterised at this size in pixels; empty when the image
+    // cannot be used. While the window is being resized the nearest size
+    // already made stands in, so that dragging a corner stays smooth.
+    Picture picture(const std::string& name, int width, int height);
 
     // Each frame: whether the window's size is changing, and an end that
     // drops the textures of sizes no longer drawn.
@@ -77,11 +87,11 @@ private:
         float aspect = 1;
     };
     struct Texture {
-        unsigned id = 0;
+        Picture picture;
         int width = 0, height = 0;
         int unused = 0;  // frames since it was last drawn
     };
-    unsigned upload(const Raster& raster);
+    static Picture upload(const Raster& raster);
 
     std::map<std::string, Image> images_;
     std::map<std::tuple<std::string, int, int>, Texture> textures_;

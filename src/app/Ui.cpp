@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/Art.h"
 #include "platform/Scene.h"
 
 namespace ulvaro::app {
@@ -32,6 +33,28 @@ std::string Ui::textOf(const Scene& scene, std::string_view name) {
 bool Ui::beginKept(const char* name, ImGuiWindowFlags flags) {
     kept.insert(name);
     return ImGui::Begin(name, nullptr, flags);
+}
+
+bool Ui::picture(ImDrawList* dl, const char* image, ImVec2 min, ImVec2 max, const std::string& text, ImU32 tint,
+                 ImVec2 raster) {
+    const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
+    if (raster.x <= 0 || raster.y <= 0) raster = {max.x - min.x, max.y - min.y};
+    const Picture p = art ? art->picture(image, static_cast<int>(std::lround(raster.x * scale.x)),
+                                         static_cast<int>(std::lround(raster.y * scale.y)))
+                          : Picture{};
+    p.draw(dl, min, max, tint);
+    // What the window shows of it: the inked part inside the clipping.
+    const ImVec2 size{max.x - min.x, max.y - min.y};
+    ImVec2 a = min, b = max;
+    if (p) {
+        a = {min.x + p.uv0.x * size.x, min.y + p.uv0.y * size.y};
+        b = {min.x + p.uv1.x * size.x, min.y + p.uv1.y * size.y};
+    }
+    const ImVec2 c0 = dl->GetClipRectMin(), c1 = dl->GetClipRectMax();
+    a = {std::max(a.x, c0.x), std::max(a.y, c0.y)};
+    b = {std::min(b.x, c1.x), std::min(b.y, c1.y)};
+    if (a.x < b.x && a.y < b.y) record("image", p ? text : text + " (plain)", a, b);
+    return static_cast<bool>(p);
 }
 
 bool Ui::plainButton(const std::string& label, bool enabled, ImVec2 size, const std::string& control) {

@@ -99,6 +99,13 @@ public:
     void record(const std::string& kind, const std::string& text, ImVec2 min, ImVec2 max, bool enabled = true,
                 float textWidth = 0);
     void push(const std::string& control, std::optional<int> arg = std::nullopt) { clicks.push_back({control, arg}); }
+    // Draws a picture of the art: its whole image at [min, max], rasterised at
+    // `raster` pixels (else at the size drawn), tinted; and records it as an
+    // image widget named `text`, as far as the window shows it. Without its
+    // art nothing is drawn, the widget says so ("(plain)") and false is
+    // returned: the caller draws a plain shape instead.
+    bool picture(ImDrawList* dl, const char* image, ImVec2 min, ImVec2 max, const std::string& text,
+                 ImU32 tint = IM_COL32_WHITE, ImVec2 raster = {0, 0});
 
     // Disables everything drawn while a panel covers the scene.
     bool covered = false;

@@ -182,6 +182,11 @@ void wireFlow(GameScene& scene) {
         zoom.ScaleUI->sliderValue = static_cast<float>(std::clamp(percent.value_or(0), 0, 100)) / 100.0f;
     });
 
+    // The camera can also look at the monitor close up instead of the patient.
+    SceneObject& monitorView = scene.placed("MonitorView", false);
+    k.add("show MonitorView", [&monitorView] { monitorView.SetActive(true); });
+    k.add("close MonitorView", [&monitorView] { monitorView.SetActive(false); });
+
     Migalka& light = scene.add<Migalka>();
     light.Migal = obj("Migal", false);
     k.add("ChangeLight", [&light] { light.ChangeLight(); });
