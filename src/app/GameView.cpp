@@ -177,7 +177,7 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     if (!ui.shown(scene, "Electrode")) ready_ = false;
 
     if (const SceneObject* bag = ui.find(scene, "BagSound")) {
-        auto [it, fresh] = rises_.try_emplace(bag, bag->rises());
+        auto [it, fresh] = acted_.try_emplace(bag, bag->rises());
         if (!fresh && bag->rises() > it->second) squeezedAt_ = now_;
         it->second = bag->rises();
     }
@@ -924,6 +924,12 @@ void GameView::sounds(GameScene& scene, Ui& ui, Audio& audio) {
     if (rose("ChargeSound") && effects) audio.play(Audio::Cue::ChargeDone);
     if (rose("ButtonDisable") && effects) audio.play(Audio::Cue::Shock);
     if (rose("PainSound") && effects) audio.play(Audio::Cue::Moan);
+    if (rose("BagSound") && effects) audio.play(Audio::Cue::BagClick);
+    // While time runs: the siren on the way to hospital, the whine of a charge.
+    const bool running = scene.services().scheduler.speed() > 0;
+    audio.setSiren(effects && running && scene.central.mainGame->hospital);
+    const Actions& a = *scene.central.actions;
+    audio.setWhine(effects && running && a.charging() ? a.ChargeTimeTemp / std::max(a.ChargeTime, 0.5f) : -1.0f);
     int track = 0;
     if (on("Music"))
         for (int i = 1; i <= 3; ++i)

@@ -76,7 +76,7 @@ private:
     double squeezedAt_ = -10;   // the last breath given with the bag
     std::optional<std::uint64_t> shocks_;  // rises of the shock cover seen so far
     std::map<const SceneObject*, std::uint64_t> rises_;
-    std::map<const SceneObject*, std::uint64_t> acted_;  // rises of the trigger objects seen so far
+    std::map<const SceneObject*, std::uint64_t> acted_;  // rises seen by the drawing (trigger objects, the bag)
     std::vector<Mark> marks_;
     const char* skin_ = "pink";  // kept between frames, so that a colour does not flicker at its edge
     int music_ = -1;

@@ -1023,6 +1023,8 @@ void MenuView::sounds(MenuScene& scene, Ui& ui, Audio& audio) {
         buySeen_ = true;
     }
     audio.setMusic(ui.shown(scene, "Music") ? 1 : 0);
+    audio.setSiren(false);
+    audio.setWhine(-1);
 }
 
 }  // namespace ulvaro::app

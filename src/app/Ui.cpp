@@ -169,7 +169,8 @@ const char* boolean(bool b) { return b ? "true" : "false"; }
 }  // namespace
 
 std::string widgetsJson(const std::vector<Widget>& widgets, int width, int height,
-                        const std::set<std::string>& missingNames, const std::vector<ObjectState>& objects) {
+                        const std::set<std::string>& missingNames, const std::vector<ObjectState>& objects,
+                        const std::string& sounds) {
     std::string out = "{\"width\": " + std::to_string(width) + ", \"height\": " + std::to_string(height) +
                       ",\n\"widgets\": [\n";
     for (std::size_t i = 0; i < widgets.size(); ++i) {
@@ -197,7 +198,7 @@ std::string widgetsJson(const std::vector<Widget>& widgets, int width, int heigh
         out += "  {\"name\": " + jsonString(o.name) + ", \"shown\": " + boolean(o.shown) +
                ", \"drawn\": " + boolean(o.drawn) + "}" + (i + 1 < objects.size() ? ",\n" : "\n");
     }
-    return out + "]}\n";
+    return out + "],\n\"sounds\": " + sounds + "}\n";
 }
 
 }  // namespace ulvaro::app

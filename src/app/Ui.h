@@ -134,14 +134,16 @@ private:
 std::string shownText(const std::string& label);
 
 // JSON of one frame: its widgets, the scene names the view asked for in vain,
-// and for each scene object of the coverage table whether the rules show it
-// and whether the view drew it.
+// for each scene object of the coverage table whether the rules show it
+// and whether the view drew it, and the sounds.
 struct ObjectState {
     std::string name;
     bool shown = false;
     bool drawn = false;
 };
+// `sounds` is what the game asked to hear (an object of JSON), kept as it is.
 std::string widgetsJson(const std::vector<Widget>& widgets, int width, int height,
-                        const std::set<std::string>& missingNames, const std::vector<ObjectState>& objects);
+                        const std::set<std::string>& missingNames, const std::vector<ObjectState>& objects,
+                        const std::string& sounds = "{}");
 
 }  // namespace ulvaro::app

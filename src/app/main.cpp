@@ -353,7 +353,7 @@ private:
             std::vector<ObjectState> objects;
             if (GameScene* g = host_.game()) objects = coverageState(gameCoverage(), *g, ui_.widgets);
             if (MenuScene* m = host_.menu()) objects = coverageState(menuCoverage(), *m, ui_.widgets);
-            out << widgetsJson(ui_.widgets, w, h, ui_.missingNames, objects);
+            out << widgetsJson(ui_.widgets, w, h, ui_.missingNames, objects, audio_.heardJson());
             out.close();
             if (!out) return fail(*options_.dumpUi + ": cannot be written", 1);
         }
@@ -365,6 +365,7 @@ private:
         host_.game()->controls.invoke("unPause");
         std::vector<double> ms;
         ms.reserve(static_cast<std::size_t>(frames));
+        long redrawing = 0;  // frames that drew a kept window again
         for (long i = 0; i < frames; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
             if (!events()) break;
@@ -374,6 +375,7 @@ private:
             glFinish();
             if (i == 0) firstFrame_ = std::chrono::steady_clock::now();
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            if (kept_.redrawn() > 0) ++redrawing;
         }
         if (ms.empty()) return 0;
         std::sort(ms.begin(), ms.end());
@@ -383,8 +385,8 @@ private:
         window_.size(w, h);
         const double first = std::chrono::duration<double, std::milli>(*firstFrame_ - launched_).count();
         std::printf("{\"frames\": %zu, \"width\": %d, \"height\": %d, \"median_ms\": %.3f, \"p99_ms\": %.3f, "
-                    "\"peak_memory_kb\": %zu, \"first_frame_ms\": %.1f}\n",
-                    ms.size(), w, h, median, p99, peakMemoryKb(), first);
+                    "\"peak_memory_kb\": %zu, \"first_frame_ms\": %.1f, \"kept_redrawn_frames\": %ld}\n",
+                    ms.size(), w, h, median, p99, peakMemoryKb(), first, redrawing);
         return 0;
     }
 

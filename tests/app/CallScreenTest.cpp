@@ -400,6 +400,42 @@ TEST(CallScreen, ABrokenPictureIsToldAndTheCallPlaysOn) {
     for (const std::string& f : layoutFaults(r)) ADD_FAILURE() << f;
 }
 
+// The drawn scene's sounds, as the switches allow: the siren while the
+// ambulance drives to hospital, the whine of a charge rising with it, the
+// click of a breath given with the bag; none of them with the sounds off.
+TEST(CallScreen, TheSceneIsHeardAsTheSwitchesSay) {
+    struct Case {
+        const char* name;
+        std::string call;
+        bool siren;
+        bool whine;
+        int clicks;
+    };
+    const std::string sound0 = "3.4 SetSound 0\n";
+    const Case cases[] = {
+        {"the drive to hospital", "3.5 unPause\n3.6 ChooseHospital\n", true, false, 0},
+        {"a charge", "3.5 unPause\n3.6 Charge\n", false, true, 0},
+        {"bag breaths", "3.5 unPause\n3.6 Breath\n3.8 Breath\n", false, false, 2},
+        {"paused, the siren stops", "3.5 unPause\n3.6 ChooseHospital\n3.8 Charge\n3.9 Pause\n", false, false, 0},
+        {"the sounds off", sound0 + "3.5 unPause\n3.6 ChooseHospital\n3.7 Charge\n3.8 Breath\n", false, false, 0},
+    };
+    display();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scenario s;
+        Play p;
+        p.data = scratch(std::string("heard-") + c.name);
+        writeProgress(p.data, s);
+        p.script = "0.3 LoadLevel 0\n3.3 SetSound 1\n" + c.call;
+        const Played r = play(p, "call");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Json& heard = r.ui["sounds"];
+        EXPECT_EQ(heard["siren"].yes(), c.siren);
+        EXPECT_EQ(heard["whine"].num() > 0, c.whine);
+        EXPECT_EQ(heard["played"]["BagClick"].num(), c.clicks);
+    }
+}
+
 TEST(CallScreen, ScriptedCallsDrawWhatTheRulesShow) {
     struct Run {
         const Scenario* scenario;
