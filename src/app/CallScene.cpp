@@ -161,37 +161,36 @@ void GameView::drawMonitor(GameScene& scene, Ui& ui, Box box, bool closeUp) {
         dl->AddLine({gx, s.ecgY0}, {gx, s.spoY1}, u32({0, 0.16f, 0.05f, 1}));
     for (float gy = s.ecgY0; gy <= s.spoY1; gy += 24)
         dl->AddLine({s.traceX0, gy}, {s.traceX1, gy}, u32({0, 0.16f, 0.05f, 1}));
-    ImGui::End();
-
-    // The live monitor over it, moved with the shake as the kept one is.
-    ImGui::SetNextWindowPos(add(box.pos, shake_));
-    ImGui::SetNextWindowSize(box.size);
-    ImGui::Begin("##monitorlive", nullptr, kFixedClear | ImGuiWindowFlags_NoScrollbar);
-    dl = ImGui::GetWindowDrawList();
-    drawScreen(scene, ui, dl, add(p0, shake_), add(p1, shake_));
     monitorMin_ = d0;
     monitorMax_ = d1;
 
     // The way to look at it close up, and back: on the foot of the device.
     ImVec2 b0, b1;
     if (device) {
-        b0 = add(within(d0, d1, kStrip0, kMonitorW, kMonitorH), shake_);
-        b1 = add(within(d0, d1, kStrip1, kMonitorW, kMonitorH), shake_);
+        b0 = within(d0, d1, kStrip0, kMonitorW, kMonitorH);
+        b1 = within(d0, d1, kStrip1, kMonitorW, kMonitorH);
     } else {
-        b0 = add({d0.x + 10, d1.y - 38}, shake_);
-        b1 = add({d0.x + std::min(320.0f, d1.x - d0.x - 20), d1.y - 8}, shake_);
+        b0 = {d0.x + 10, d1.y - 38};
+        b1 = {d0.x + std::min(320.0f, d1.x - d0.x - 20), d1.y - 8};
     }
     ImGui::SetWindowFontScale(std::clamp((b1.y - b0.y - 4) / ImGui::GetFrameHeight(), 0.7f, 1.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {6, 2});
     ImGui::SetCursorScreenPos(b0);
-    auto tag = ui.of("MonitorView");
-    const std::string label = ui.text(closeUp ? "view.MonitorBack" : "view.MonitorZoom") + " [M]##monitorview";
-    ui.button(label, closeUp ? "close MonitorView" : "show MonitorView", std::nullopt, true,
-              {b1.x - b0.x, std::min(b1.y - b0.y, ImGui::GetFrameHeight())});
-    if (!closeUp) ui.widgets.back().object.clear();
+    {
+        auto tag = ui.of(closeUp ? "MonitorView" : "");
+        const std::string label = ui.text(closeUp ? "view.MonitorBack" : "view.MonitorZoom") + " [M]##monitorview";
+        ui.button(label, closeUp ? "close MonitorView" : "show MonitorView", std::nullopt, true,
+                  {b1.x - b0.x, std::min(b1.y - b0.y, ImGui::GetFrameHeight())});
+    }
     ImGui::PopStyleVar();
     ImGui::SetWindowFontScale(1.0f);
-    dimIfCovered(ui);
+
+    // What moves on the screen is drawn live over the kept monitor, moved with the shake as it is.
+    ImDrawList* live = ImGui::GetBackgroundDrawList();
+    live->PushClipRect(add(box.pos, shake_), add(add(box.pos, box.size), shake_), true);
+    drawScreen(scene, ui, live, add(p0, shake_), add(p1, shake_));
+    dimLive(ui, live, box);
+    live->PopClipRect();
     ImGui::End();
 }
 
@@ -375,6 +374,8 @@ GameView::Look GameView::look(GameScene& scene, Ui& ui) {
     const SceneObject* telo = ui.find(scene, "Telo");
     l.bloodied = telo && c.sostoyaniya && telo->material == c.sostoyaniya->Blood;
     l.pressing = now_ - compressedAt_ < 0.25;
+    // Between compressions the rescuer's hands stay on the chest a while.
+    l.hands = now_ - compressedAt_ < 1.5;
     l.ready = ready_;
     l.jolted = now_ - shockedAt_ < 0.35;
     return l;
@@ -534,16 +535,13 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, Box box) {
         ui.widgets.back().control = "ScaleUI";
         ui.widgets.back().value = percent;
     }
-    ImGui::End();
-
     drawLivePatient(scene, ui, box, l);
+    ImGui::End();
 }
 
 void GameView::drawLivePatient(GameScene& scene, Ui& ui, Box box, const Look& l) {
-    ImGui::SetNextWindowPos(add(box.pos, shake_));
-    ImGui::SetNextWindowSize(box.size);
-    ImGui::Begin("##patientlive", nullptr, kFixedClear | ImGuiWindowFlags_NoInputs);
-    ImDrawList* dl = ImGui::GetWindowDrawList();
+    // Drawn live over the kept patient, moved with the shake as it is.
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
     const ImVec2 o = add(patientMin_, shake_), o1 = add(patientMax_, shake_);
     dl->PushClipRect(o, o1, true);
     auto shaken = [&](ImVec2 p) { return add(p, shake_); };
@@ -578,7 +576,11 @@ void GameView::drawLivePatient(GameScene& scene, Ui& ui, Box box, const Look& l)
     }
     if (l.ready && std::fmod(now_, 0.6) < 0.3) dl->AddRect(f0, f1, u32(kYellow), 8, 0, 2);
     // The rescuer's hands on the chest while a compression lasts.
-    if (l.pressing) ui.picture(dl, "hands", add(f0, {0, fw * 0.01f}), add(f1, {0, fw * 0.01f}), "hands", IM_COL32_WHITE, frameRaster_);
+    if (l.hands) {
+        const float dip = l.pressing ? fw * 0.015f : 0.0f;
+        ui.picture(dl, "hands", add(f0, {0, dip}), add(f1, {0, dip}), l.pressing ? "hands pressing" : "hands",
+                   IM_COL32_WHITE, frameRaster_);
+    }
 
     // The tools of the trigger objects, for a moment where they act, fading.
     for (const Mark& m : marks_) {
@@ -663,8 +665,14 @@ void GameView::drawLivePatient(GameScene& scene, Ui& ui, Box box, const Look& l)
         ui.record("image", "beacon", o, {o1.x, o.y + h});
     }
     dl->PopClipRect();
-    dimIfCovered(ui);
-    ImGui::End();
+    dimLive(ui, dl, box);
+}
+
+void GameView::dimLive(const Ui& ui, ImDrawList* dl, Box box) const {
+    if (!ui.covered) return;
+    dl->PushClipRect(add(box.pos, shake_), add(add(box.pos, box.size), shake_), true);
+    dl->AddRectFilled(add(box.pos, shake_), add(add(box.pos, box.size), shake_), IM_COL32(0, 0, 0, 150));
+    dl->PopClipRect();
 }
 
 }  // namespace ulvaro::app

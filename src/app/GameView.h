@@ -38,7 +38,7 @@ private:
         const char* eyes = "open";  // "open", "pain", "grimace" or "closed"
         const char* eyesObject = "";  // the consciousness panel the eyes show
         float breath = 0;  // 0 to 1: how far the chest has risen
-        bool bloodied = false, pressing = false, ready = false, jolted = false;
+        bool bloodied = false, pressing = false, hands = false, ready = false, jolted = false;
     };
     // A tool shown for a moment where a trigger object acted.
     struct Mark {
@@ -54,6 +54,8 @@ private:
     void drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, ImVec2 p1);
     void drawPatient(GameScene& scene, Ui& ui, Box box);
     void drawLivePatient(GameScene& scene, Ui& ui, Box box, const Look& l);
+    // The dimming of a panel over the call, over what is drawn live there too.
+    void dimLive(const Ui& ui, ImDrawList* dl, Box box) const;
     void drawCard(GameScene& scene, Ui& ui, Box box);
     void drawControls(GameScene& scene, Ui& ui, Box box);
     void drawPanels(GameScene& scene, Ui& ui, ImVec2 display);

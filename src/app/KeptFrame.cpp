@@ -107,13 +107,6 @@ void KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
     const int width = static_cast<int>(data->DisplaySize.x * scale.x);
     const int height = static_cast<int>(data->DisplaySize.y * scale.y);
     redrawn_ = 0;
-    if (!ready_ || width <= 0 || height <= 0 || !resize(width, height, clear)) {
-        glViewport(0, 0, std::max(width, 0), std::max(height, 0));
-        glClearColor(clear.x, clear.y, clear.z, clear.w);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(data);
-        return;
-    }
 
     // The kept windows of this frame, in drawing order, and the live ones.
     std::vector<std::string> order;
@@ -129,6 +122,17 @@ void KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
         auto& lists = keptLists[group];
         if (lists.empty()) order.push_back(group);
         lists.push_back(list);
+    }
+    // Live drawing lies over the kept windows (the background list too).
+    if (!ready_ || width <= 0 || height <= 0 || !resize(width, height, clear)) {
+        glViewport(0, 0, std::max(width, 0), std::max(height, 0));
+        glClearColor(clear.x, clear.y, clear.z, clear.w);
+        glClear(GL_COLOR_BUFFER_BIT);
+        std::vector<ImDrawList*> all;
+        for (const std::string& name : order) all.insert(all.end(), keptLists[name].begin(), keptLists[name].end());
+        all.insert(all.end(), live.begin(), live.end());
+        drawLists(data, all.data(), static_cast<int>(all.size()));
+        return;
     }
     std::map<std::string, Group> now;
     for (const std::string& name : order) {
