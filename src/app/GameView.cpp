@@ -229,9 +229,10 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     drawControls(scene, ui, {{left, top}, {display.x - left, display.y - top}});
     ui.covered = false;
     drawPanels(scene, ui, display);
-    // A call opens out of the dark.
-    const float fade = 1.0f - static_cast<float>(now_ - shownAt_) / 0.8f;
-    if (fade > 0) ImGui::GetForegroundDrawList()->AddRectFilled({0, 0}, display, u32({0, 0, 0, fade}));
+    // The scene of a new call opens out of the dark.
+    const float fade = 1.0f - static_cast<float>(now_ - shownAt_) / 0.6f;
+    if (fade > 0 && !ui.shown(scene, "MonitorView"))
+        ImGui::GetForegroundDrawList()->AddRectFilled({0, top}, {left, display.y}, u32({0, 0, 0, fade}));
 }
 
 void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
