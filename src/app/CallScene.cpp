@@ -395,8 +395,6 @@ void GameView::noticeMarks(GameScene& scene, Ui& ui) {
     std::erase_if(marks_, [&](const Mark& m) { return now_ - m.since > kMarkSeconds; });
 }
 
-ImVec2 GameView::framePoint(ImVec2 unit) const { return within(frameMin_, frameMax_, unit, kFrameW, kFrameH); }
-
 void GameView::drawPatient(GameScene& scene, Ui& ui, Box box) {
     ImGui::SetNextWindowPos(box.pos);
     ImGui::SetNextWindowSize(box.size);
@@ -433,17 +431,21 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, Box box) {
     frameMin_ = camera(f0);
     frameMax_ = camera({f0.x + w0, f0.y + h0});
     frameRaster_ = {w0 * kZoomMax, h0 * kZoomMax};
-    const float cx0 = f0.x + w0 + 8, cx1 = o.x + fw - 2, cw = std::max(0.0f, cx1 - cx0);
-    // The kit stands in front, where the camera keeps it in sight.
-    auto device = [&](ImVec2 min, float w, float h, ImVec2& a, ImVec2& b, ImVec2& raster) {
-        a = min;
-        b = {min.x + w, min.y + h};
-        raster = {w, h};
-    };
+    // The kit stands in a column beside the stretcher, in front, where the
+    // camera keeps it in sight: the drip bag hanging at the top, the
+    // ventilation in the middle, the defibrillator at the foot.
+    const float cx0 = f0.x + w0 + 8, cw = std::max(0.0f, o.x + fw - 2 - cx0);
+    kit_ = cw > 20;
+    const float bw = std::min(cw * 0.5f, fh * 0.16f);
+    bagMin_ = {cx0 + (cw - bw) * 0.5f, o.y + 2};
+    bagMax_ = {bagMin_.x + bw, bagMin_.y + bw * kBagH / kBagW};
+    ventMin_ = {cx0, o.y + fh * 0.36f};
+    ventMax_ = {cx0 + cw, ventMin_.y + cw * kVentH / kVentW};
+    defibMax_ = {cx0 + cw, o.y + fh - 2};
+    defibMin_ = {cx0, defibMax_.y - cw * kDefibH / kDefibW};
 
     const Look l = look(scene, ui);
     dl->PushClipRect(o, add(o, {fw, fh}), true);
-    ImVec2 a, b, raster;
     // The stretcher, and the patient in layers on it; a shock jolts the body.
     ui.picture(dl, "stretcher", frameMin_, frameMax_, "stretcher", IM_COL32_WHITE, frameRaster_);
     const float jolt = l.jolted ? (frameMax_.x - frameMin_.x) * 0.05f * std::sin(static_cast<float>(now_) * 60.0f) : 0;
@@ -451,14 +453,20 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, Box box) {
     auto layer = [&](const char* image, const std::string& text, ImU32 tint = IM_COL32_WHITE) {
         return ui.picture(dl, image, b0, b1, text, tint, frameRaster_);
     };
-    const ImU32 skinTint = u32(std::string(l.skin) == "pink"       ? ImVec4{0.97f, 0.8f, 0.68f, 1}
-                               : std::string(l.skin) == "pale"     ? ImVec4{0.97f, 0.93f, 0.88f, 1}
-                               : std::string(l.skin) == "cyanotic" ? ImVec4{0.7f, 0.76f, 0.9f, 1}
-                                                                   : ImVec4{0.66f, 0.67f, 0.68f, 1});
-    const ImU32 lipTint = u32(std::string(l.skin) == "pink"       ? ImVec4{0.8f, 0.4f, 0.42f, 1}
-                              : std::string(l.skin) == "pale"     ? ImVec4{0.88f, 0.68f, 0.66f, 1}
-                              : std::string(l.skin) == "cyanotic" ? ImVec4{0.42f, 0.38f, 0.75f, 1}
-                                                                  : ImVec4{0.52f, 0.52f, 0.56f, 1});
+    // The colours the skin and the lips are tinted with, by the look of the skin.
+    const struct {
+        const char* skin;
+        ImVec4 tint, lips;
+    } tints[] = {{"pink", {0.97f, 0.8f, 0.68f, 1}, {0.8f, 0.4f, 0.42f, 1}},
+                 {"pale", {0.97f, 0.93f, 0.88f, 1}, {0.88f, 0.68f, 0.66f, 1}},
+                 {"cyanotic", {0.7f, 0.76f, 0.92f, 1}, {0.42f, 0.38f, 0.75f, 1}},
+                 {"grey", {0.66f, 0.67f, 0.68f, 1}, {0.52f, 0.52f, 0.56f, 1}}};
+    ImU32 skinTint = IM_COL32_WHITE, lipTint = IM_COL32_WHITE;
+    for (const auto& t : tints)
+        if (std::string(t.skin) == l.skin) {
+            skinTint = u32(t.tint);
+            lipTint = u32(t.lips);
+        }
     bool drawn;
     {
         auto tag = ui.of("Telo");
@@ -491,31 +499,19 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, Box box) {
         layer((std::string("patient-eyes-") + l.eyes).c_str(), std::string("eyes ") + l.eyes);
     }
     layer("patient-lips", std::string("lips ") + l.skin, lipTint);
-    // The defibrillator of the kit, at the foot of the column.
+    // The defibrillator of the kit.
     int defib = 0;
     for (int i = 1; i <= 3; ++i)
         if (ui.shown(scene, "Defib" + std::to_string(i))) defib = i;
-    if (defib && cw > 20) {
-        const float w = cw, h = w * kDefibH / kDefibW;
-        device({cx0, o.y + fh - h - 2}, w, h, a, b, raster);
+    defibShown_ = defib != 0 && kit_;
+    if (defibShown_) {
         const std::string n = std::to_string(defib);
         auto tag = ui.of("Defib" + n);
-        if (!ui.picture(dl, ("defib-" + n).c_str(), a, b, "defibrillator " + n, IM_COL32_WHITE, raster)) {
-            dl->AddRectFilled(a, b, u32({0.55f, 0.55f, 0.5f, 1}), 6);
-            dl->AddRectFilled(within(a, b, kDefibScreen0, kDefibW, kDefibH), within(a, b, kDefibScreen1, kDefibW, kDefibH),
-                              u32({0, 0, 0, 1}), 3);
+        if (!ui.picture(dl, ("defib-" + n).c_str(), defibMin_, defibMax_, "defibrillator " + n)) {
+            dl->AddRectFilled(defibMin_, defibMax_, u32({0.55f, 0.55f, 0.5f, 1}), 6);
+            dl->AddRectFilled(within(defibMin_, defibMax_, kDefibScreen0, kDefibW, kDefibH),
+                              within(defibMin_, defibMax_, kDefibScreen1, kDefibW, kDefibH), u32({0, 0, 0, 1}), 3);
         }
-        defibMin_ = a;
-        defibMax_ = b;
-    }
-    defibShown_ = defib != 0 && cw > 20;
-    // The ventilation in the middle of the column, the drip bag hanging at its top.
-    kit_ = cw > 20;
-    {
-        const float w = cw, h = w * kVentH / kVentW;
-        device({cx0, o.y + fh * 0.36f}, w, h, ventMin_, ventMax_, ventRaster_);
-        const float bw = std::min(cw * 0.5f, fh * 0.16f), bh = bw * kBagH / kBagW;
-        device({cx0 + (cw - bw) * 0.5f, o.y + 2}, bw, bh, bagMin_, bagMax_, bagRaster_);
     }
 
     dl->PopClipRect();
@@ -586,14 +582,14 @@ void GameView::drawLivePatient(GameScene& scene, Ui& ui, Box box, const Look& l)
     for (const Mark& m : marks_) {
         const float alpha = std::clamp(static_cast<float>((kMarkSeconds - (now_ - m.since)) / 0.5), 0.0f, 1.0f);
         const float aspect = ui.art ? ui.art->aspect(m.image) : 3.0f;
-        const float w = fw * (std::string(m.image) == "syringe" || std::string(m.image) == "tube" ? 0.5f : 0.28f);
-        const ImVec2 at = within(f0, f1, m.at, kFrameW, kFrameH);
         // A syringe and a tube reach in with their tip; a fist and a pack lie over the place.
         const bool tip = std::string(m.image) == "syringe" || std::string(m.image) == "tube";
+        const float share = tip ? 0.5f : 0.28f, w = fw * share;
+        const ImVec2 at = within(f0, f1, m.at, kFrameW, kFrameH);
         const ImVec2 m0 = tip ? ImVec2{at.x, at.y - w / aspect * 0.5f} : ImVec2{at.x - w * 0.5f, at.y - w / aspect * 0.5f};
         const ImVec2 m1{m0.x + w, m0.y + w / aspect};
-        if (!ui.picture(dl, m.image, m0, m1, std::string(m.image) + " at " + m.place,
-                        u32({1, 1, 1, alpha}), {w * kZoomMax, w / aspect * kZoomMax}))
+        if (!ui.picture(dl, m.image, m0, m1, std::string(m.image) + " at " + m.place, u32({1, 1, 1, alpha}),
+                        {frameRaster_.x * share, frameRaster_.x * share / aspect}))
             dl->AddCircle(at, fw * 0.06f, u32({1, 1, 1, alpha}), 0, 2);
     }
 
@@ -615,7 +611,7 @@ void GameView::drawLivePatient(GameScene& scene, Ui& ui, Box box, const Look& l)
             auto tag = ui.of("IVL" + std::to_string(ivl));
             if (!ui.picture(dl, images[ivl - 1], v0, v1,
                             std::string(names[ivl - 1]) + (squeezed ? " squeezed" : "") + (on ? " on" : ""),
-                            IM_COL32_WHITE, ventRaster_))
+                            IM_COL32_WHITE, {ventMax_.x - ventMin_.x, ventMax_.y - ventMin_.y}))
                 dl->AddRectFilled(v0, v1, u32({0.4f, 0.7f, 0.5f, 1}), 8);
             if (on && std::fmod(now_, 1.0) < 0.5)
                 dl->AddCircleFilled(within(v0, v1, {16, 50}, kVentW, kVentH), (v1.x - v0.x) * 0.025f, u32(kGreen));
@@ -628,7 +624,7 @@ void GameView::drawLivePatient(GameScene& scene, Ui& ui, Box box, const Look& l)
         dl->AddRectFilled({i0.x, i1.y - (i1.y - i0.y) * full}, i1, u32({0.62f, 0.04f, 0.08f, 0.9f}), 4);
         {
             auto tag = ui.of("BloodAmount");
-            if (!ui.picture(dl, "drip-bag", g0, g1, "blood bag", IM_COL32_WHITE, bagRaster_))
+            if (!ui.picture(dl, "drip-bag", g0, g1, "blood bag"))
                 dl->AddRect(i0, i1, u32(kGrey), 4);
         }
         if (ui.shown(scene, "Struya")) {

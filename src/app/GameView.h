@@ -67,8 +67,6 @@ private:
     void drawInterior(GameScene& scene, Ui& ui, ImDrawList* dl);
     Look look(GameScene& scene, Ui& ui);
     void noticeMarks(GameScene& scene, Ui& ui);
-    // Where the stretcher's frame (240 x 520 units) lies in the patient view, and a point of it on screen.
-    ImVec2 framePoint(ImVec2 unit) const;
 
     double now_ = 0;           // real seconds, for flashes and animations
     double shownAt_ = -1;      // when the call was first drawn: it fades in
@@ -85,12 +83,12 @@ private:
     ImVec2 patientMin_{}, patientMax_{};  // where the wheel zooms
     ImVec2 monitorMin_{}, monitorMax_{};  // where the wheel looks at the monitor
     ImVec2 sceneMin_{}, sceneMax_{};      // the inside of the ambulance, the whole left of the screen
-    ImVec2 frameMin_{}, frameMax_{};      // the stretcher's frame, zoomed
+    ImVec2 frameMin_{}, frameMax_{};      // the stretcher's frame (240 x 520 units), zoomed
     ImVec2 frameRaster_{};                // the size its layers are rasterised at (the nearest zoom)
     ImVec2 shake_{};                      // the camera's shake in this frame
-    // The kit beside the stretcher, zoomed, and the sizes its pictures are rasterised at.
+    // The kit beside the stretcher: whether there is room for it, and where each piece stands.
     bool kit_ = false, defibShown_ = false;
-    ImVec2 defibMin_{}, defibMax_{}, ventMin_{}, ventMax_{}, ventRaster_{}, bagMin_{}, bagMax_{}, bagRaster_{};
+    ImVec2 defibMin_{}, defibMax_{}, ventMin_{}, ventMax_{}, bagMin_{}, bagMax_{};
 };
 
 }  // namespace ulvaro::app
