@@ -225,6 +225,8 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
         if (head->trail.emitting) dl->AddCircleFilled(at(head->position()), 2.5f, u32(color));
         auto tag = ui.of(name);
         ui.record("trace", name, {traceX0, y0}, {traceX1, y1});
+        // A trace tells its line width, in tenths.
+        ui.widgets.back().value = static_cast<int>(std::lround(head->trail.widthMultiplier * 10.0f));
     };
     trace("ECGtrail", kEcgBase - 10, kEcgBase + 16, s.ecgY0, s.ecgY1, kGreen, "view.ECG");
     trace("SpO2trail", kPulseBase - 6, kPulseBase + 6, s.spoY0, s.spoY1, kCyan, "view.Pleth");

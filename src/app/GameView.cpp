@@ -644,7 +644,22 @@ void GameView::drawControls(GameScene& scene, Ui& ui, Box box) {
 }
 
 void GameView::drawSettings(GameScene& scene, Ui& ui) {
+    // The same settings as on the title screen: the language, the sounds, the
+    // shaking and the trace lines.
+    const PreferenceStore& store = scene.services().store;
     const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
+    auto chosen = [&](bool on, const std::string& label, const char* control, std::optional<int> value) {
+        if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.25f, 0.45f, 0.75f, 1});
+        ui.button(label, control, value, true, {half, 0});
+        if (on) ImGui::PopStyleColor();
+    };
+    ui.label(ui.text("menu.Language"), kGrey, false);
+    const bool russian = store.getString(keys::Language) == "ru";
+    chosen(!russian, ui.text("menu.Language.en"), "SetLanguage", 0);
+    ImGui::SameLine();
+    chosen(russian, ui.text("menu.Language.ru"), "SetLanguage", 1);
+    ui.label(ui.text("view.LanguageNextCall"), kGrey);
+    ImGui::Spacing();
     // Each switch shows the state its objects stand for, and turns it over.
     auto onOff = [&](const char* label, const char* onObject, const char* offObject, const char* control) {
         const bool on = ui.shown(scene, onObject);
@@ -657,13 +672,13 @@ void GameView::drawSettings(GameScene& scene, Ui& ui) {
     onOff("view.Sound", "SoundOff", "SoundOn", "SetSound");
     onOff("view.PulseSound", "PulseOff", "PulseOn", "SetPulse");
     ImGui::SameLine();
-    const bool shakeOn = scene.services().store.getInt(keys::Shake) != 0;
+    const bool shakeOn = store.getInt(keys::Shake) != 0;
     ui.button(ui.text("view.Shake") + ": " + ui.text(shakeOn ? "view.On" : "view.Off") + "##shake", "SetShake",
               shakeOn ? 0 : 1, true, {half, 0});
-    ui.button(ui.text("view.ECGsmall"), "ECGsmall", std::nullopt, true, {half, 0});
+    const std::string lines = store.getString(keys::TraceLines);
+    chosen(lines == "thick", ui.text("view.ECGsmall"), "ECGsmall", std::nullopt);
     ImGui::SameLine();
-    ui.button(ui.text("view.ECGbig"), "ECGbig", std::nullopt, true, {half, 0});
-    ui.label(ui.text("view.LanguageOnTitle"), kGrey);
+    chosen(lines == "thin", ui.text("view.ECGbig"), "ECGbig", std::nullopt);
 }
 
 void GameView::drawHad(GameScene& scene, Ui& ui) {

@@ -194,10 +194,11 @@ void KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
         grew = false;
         for (const auto& [name, g] : now) {
             if (dirty.count(name)) continue;
-            if (std::none_of(cleared.begin(), cleared.end(), [&](const Rect& r) { return r.overlaps(g.rect); }))
+            const Rect rect = g.rect;
+            if (std::none_of(cleared.begin(), cleared.end(), [&rect](const Rect& r) { return r.overlaps(rect); }))
                 continue;
             dirty.insert(name);
-            cleared.push_back(g.rect);
+            cleared.push_back(rect);
             grew = true;
         }
     }

@@ -918,6 +918,16 @@ void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
                       switches[i].control,
                   switches[i].control, on ? 0 : 1, true, {h, 0});
     }
+    // The monitor's trace lines in the calls to come.
+    const std::string lines = store.getString(keys::TraceLines);
+    for (int thin = 0; thin < 2; ++thin) {
+        if (thin) ImGui::SameLine();
+        const bool chosen = lines == (thin ? "thin" : "thick");
+        if (chosen) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.25f, 0.45f, 0.75f, 1});
+        ui.button(ui.text(thin ? "view.ECGbig" : "view.ECGsmall"), thin ? "ECGbig" : "ECGsmall", std::nullopt, true,
+                  {h, 0});
+        if (chosen) ImGui::PopStyleColor();
+    }
     closeButton(ui, "close SettingsPanel");
     ImGui::End();
 }

@@ -312,10 +312,10 @@ private:
         window_.size(w, h);
         // While a corner is dragged the pictures are not rasterised anew at every size.
         const auto now = std::chrono::steady_clock::now();
-        if (w != drawnWidth_ || h != drawnHeight_) resizedAt_ = now;
+        if (drawnWidth_ != 0 && (w != drawnWidth_ || h != drawnHeight_)) resizedAt_ = now;
         drawnWidth_ = w;
         drawnHeight_ = h;
-        art_.beginFrame(std::chrono::duration<double>(now - resizedAt_).count() < 0.3 && steps_ > 0);
+        art_.beginFrame(std::chrono::duration<double>(now - resizedAt_).count() < 0.3);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();

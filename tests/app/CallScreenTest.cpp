@@ -272,7 +272,12 @@ std::vector<Scenario> scenarios() {
              }},
         {.name = "settings",
          .call = "3.5 show SettingsPanel\n",
-         .check = [](const Played& r) { EXPECT_TRUE(find(r, "button", "MusicOff", "SetMusic")); },
+         .check =
+             [](const Played& r) {
+                 EXPECT_TRUE(find(r, "button", "MusicOff", "SetMusic"));
+                 for (const char* c : {"SetLanguage", "SetSound", "SetPulse", "SetShake", "ECGsmall", "ECGbig"})
+                     EXPECT_TRUE(find(r, "button", "", c)) << c;
+             },
          .everySize = true},
         {.name = "leaving asks first",
          .call = "3.5 unPause\n3.6 Pause\n3.7 show LeavePanel\n",
@@ -436,6 +441,33 @@ TEST(CallScreen, TheSceneIsHeardAsTheSwitchesSay) {
     }
 }
 
+// The settings of the title screen and of a call are one panel: the same
+// switches, the language, the trace lines; what is chosen in one holds in
+// the other and in the calls to come.
+TEST(CallScreen, TheSettingsAreTheSameOnTheTitleAndInACall) {
+    const char* const controls[] = {"SetLanguage", "SetMusic", "SetSound", "SetPulse", "SetShake", "ECGsmall", "ECGbig"};
+    Scenario s;
+    Play p;
+    p.data = scratch("settings-everywhere");
+    writeProgress(p.data, s);
+    display();
+    p.script = "0.3 show SettingsPanel\n0.4 ECGsmall\n";
+    const Played title = play(p, "title");
+    ASSERT_EQ(title.status, 0) << title.err;
+    for (const char* c : controls) EXPECT_TRUE(find(title, "button", "", c)) << "title: " << c;
+
+    p.script = "0.3 LoadLevel 0\n3.5 unPause\n3.6 show SettingsPanel\n3.7 SetLanguage 1\n";
+    p.lang.clear();
+    const Played call = play(p, "call");
+    ASSERT_EQ(call.status, 0) << call.err;
+    for (const char* c : controls) EXPECT_TRUE(find(call, "button", "", c)) << "call: " << c;
+    const Json* ecg = find(call, "trace", "ECGtrail");
+    ASSERT_TRUE(ecg);
+    EXPECT_EQ((*ecg)["value"].num(), 21) << "the thick lines chosen on the title";
+    // The view speaks the language chosen in the call at once.
+    EXPECT_TRUE(call.has("Настройки"));
+}
+
 TEST(CallScreen, ScriptedCallsDrawWhatTheRulesShow) {
     struct Run {
         const Scenario* scenario;
@@ -454,6 +486,14 @@ TEST(CallScreen, ScriptedCallsDrawWhatTheRulesShow) {
             if (!s.everySize) break;
         }
     display();
+    // Every progress store is written before any program starts: a store open
+    // in one thread while another spawns a program would lend that program
+    // its lock until it runs.
+    std::vector<fs::path> data(todo.size());
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+        data[i] = scratch("call-" + std::to_string(i));
+        writeProgress(data[i], *todo[i].first);
+    }
     std::atomic<std::size_t> next{0};
     std::vector<Played> results(todo.size());
     std::vector<std::thread> pool;
@@ -461,10 +501,8 @@ TEST(CallScreen, ScriptedCallsDrawWhatTheRulesShow) {
         pool.emplace_back([&] {
             for (std::size_t i = next++; i < todo.size(); i = next++) {
                 const auto& [s, look] = todo[i];
-                const std::string id = std::to_string(i);
                 Play p;
-                p.data = scratch("call-" + id);
-                writeProgress(p.data, *s);
+                p.data = data[i];
                 p.seed = s->seed;
                 p.lang = look.lang;
                 p.width = look.width;
