@@ -76,8 +76,8 @@ public:
     // drops the textures of sizes no longer drawn.
     void beginFrame(bool resizing) { resizing_ = resizing; }
     void endFrame();
-    // Rises whenever a texture is made or dropped: kept drawings that use
-    // textures must be drawn again.
+    // Rises whenever a texture is dropped (its name may come back for another
+    // picture): kept drawings that used it must be drawn again.
     std::uint64_t generation() const { return generation_; }
 
 private:
