@@ -173,9 +173,10 @@ Picture ArtLibrary::upload(const Raster& raster) {
     // Only the inked part is kept (and drawn): a layer of the patient is a
     // small part of the stretcher's frame.
     int x0 = raster.width, y0 = raster.height, x1 = 0, y1 = 0;
+    const auto row = static_cast<std::size_t>(raster.width);
     for (int y = 0; y < raster.height; ++y)
         for (int x = 0; x < raster.width; ++x)
-            if (raster.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width) + static_cast<std::size_t>(x)) * 4 + 3] != 0) {
+            if (raster.rgba[(static_cast<std::size_t>(y) * row + static_cast<std::size_t>(x)) * 4 + 3] != 0) {
                 x0 = std::min(x0, x);
                 y0 = std::min(y0, y);
                 x1 = std::max(x1, x + 1);
@@ -202,8 +203,9 @@ Picture ArtLibrary::upload(const Raster& raster) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     Picture p;
     p.id = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id));
-    p.uv0 = {static_cast<float>(x0) / static_cast<float>(raster.width), static_cast<float>(y0) / static_cast<float>(raster.height)};
-    p.uv1 = {static_cast<float>(x1) / static_cast<float>(raster.width), static_cast<float>(y1) / static_cast<float>(raster.height)};
+    const auto fw = static_cast<float>(raster.width), fh = static_cast<float>(raster.height);
+    p.uv0 = {static_cast<float>(x0) / fw, static_cast<float>(y0) / fh};
+    p.uv1 = {static_cast<float>(x1) / fw, static_cast<float>(y1) / fh};
     return p;
 }
 
@@ -223,7 +225,8 @@ Picture ArtLibrary::picture(const std::string& name, int width, int height) {
         long best = std::numeric_limits<long>::max();
         for (auto& [k, t] : textures_) {
             if (std::get<0>(k) != name) continue;
-            const long d = std::labs(static_cast<long>(t.width) - width) + std::labs(static_cast<long>(t.height) - height);
+            const long d =
+                std::labs(static_cast<long>(t.width) - width) + std::labs(static_cast<long>(t.height) - height);
             if (d < best) {
                 best = d;
                 nearest = &t;

@@ -366,7 +366,8 @@ GameView::Look GameView::look(GameScene& scene, Ui& ui) {
     const double t = scene.services().scheduler.now();
     auto rise = [](double phase) {
         if (phase < 0 || phase >= 1.6) return 0.0f;
-        return static_cast<float>(phase < 0.6 ? std::sin(phase / 0.6 * 1.5707963) : std::cos((phase - 0.6) / 1.0 * 1.5707963));
+        constexpr double quarter = 1.5707963;
+        return static_cast<float>(phase < 0.6 ? std::sin(phase / 0.6 * quarter) : std::cos((phase - 0.6) * quarter));
     };
     const bool blocked = c.lungs && (c.lungs->Asfiksiya || c.lungs->AsfiksiyaAnaf);
     if (!blocked && !dead) {
@@ -484,7 +485,8 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, Box box) {
         const float u = (b1.x - b0.x) / kFrameW;
         auto at = [&](float x, float y) { return ImVec2{b0.x + x * u, b0.y + y * u}; };
         dl->AddCircleFilled(at(120, 66), 32 * u, skinTint);
-        dl->AddRectFilled(at(70, 118), at(170, 266), u32(l.bloodied ? ImVec4{0.62f, 0.1f, 0.1f, 1} : ImVec4{0.3f, 0.45f, 0.7f, 1}), 12 * u);
+        const ImVec4 shirt = l.bloodied ? ImVec4{0.62f, 0.1f, 0.1f, 1} : ImVec4{0.3f, 0.45f, 0.7f, 1};
+        dl->AddRectFilled(at(70, 118), at(170, 266), u32(shirt), 12 * u);
         dl->AddRectFilled(at(46, 130), at(70, 320), skinTint, 8 * u);
         dl->AddRectFilled(at(170, 130), at(194, 320), skinTint, 8 * u);
         dl->AddRectFilled(at(80, 266), at(160, 480), u32({0.22f, 0.25f, 0.35f, 1}), 8 * u);
@@ -568,7 +570,8 @@ void GameView::drawLivePatient(GameScene& scene, Ui& ui, Box box, const Look& l)
             const ImVec2 from{defibMin_.x + shake_.x, (defibMin_.y + defibMax_.y) * 0.5f + shake_.y};
             for (ImVec2 p : {kPad1, kPad2}) {
                 const ImVec2 to = within(c0, c1, p, kFrameW, kFrameH);
-                dl->AddBezierCubic(from, {from.x - fw * 0.2f, from.y}, {to.x + fw * 0.1f, to.y - fw * 0.1f}, to, cable, 2.5f);
+                dl->AddBezierCubic(from, {from.x - fw * 0.2f, from.y}, {to.x + fw * 0.1f, to.y - fw * 0.1f}, to, cable,
+                                   2.5f);
             }
         }
     }
@@ -588,7 +591,7 @@ void GameView::drawLivePatient(GameScene& scene, Ui& ui, Box box, const Look& l)
         const bool tip = std::string(m.image) == "syringe" || std::string(m.image) == "tube";
         const float share = tip ? 0.5f : 0.28f, w = fw * share;
         const ImVec2 at = within(f0, f1, m.at, kFrameW, kFrameH);
-        const ImVec2 m0 = tip ? ImVec2{at.x, at.y - w / aspect * 0.5f} : ImVec2{at.x - w * 0.5f, at.y - w / aspect * 0.5f};
+        const ImVec2 m0{tip ? at.x : at.x - w * 0.5f, at.y - w / aspect * 0.5f};
         const ImVec2 m1{m0.x + w, m0.y + w / aspect};
         if (!ui.picture(dl, m.image, m0, m1, std::string(m.image) + " at " + m.place, u32({1, 1, 1, alpha}),
                         {frameRaster_.x * share, frameRaster_.x * share / aspect}))
@@ -642,7 +645,8 @@ void GameView::drawLivePatient(GameScene& scene, Ui& ui, Box box, const Look& l)
     // The defibrillator's screen shows the charge.
     if (defibShown_) {
         const ImVec2 d0 = shaken(defibMin_), d1 = shaken(defibMax_);
-        const ImVec2 s0 = within(d0, d1, kDefibScreen0, kDefibW, kDefibH), s1 = within(d0, d1, kDefibScreen1, kDefibW, kDefibH);
+        const ImVec2 s0 = within(d0, d1, kDefibScreen0, kDefibW, kDefibH);
+        const ImVec2 s1 = within(d0, d1, kDefibScreen1, kDefibW, kDefibH);
         const Actions& a = *scene.central.actions;
         const float charge = a.charging() ? std::clamp(a.ChargeTimeTemp / std::max(a.ChargeTime, 0.5f), 0.0f, 1.0f)
                              : ui.shown(scene, "ButtonDisable") ? 0.0f

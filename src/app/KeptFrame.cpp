@@ -148,8 +148,10 @@ void KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
                 x1 = std::max(x1, v.pos.x);
                 y1 = std::max(y1, v.pos.y);
             }
-            g.hash = mix(g.hash, list->VtxBuffer.Data, static_cast<std::size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
-            g.hash = mix(g.hash, list->IdxBuffer.Data, static_cast<std::size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+            const auto vertices = static_cast<std::size_t>(list->VtxBuffer.Size);
+            const auto indices = static_cast<std::size_t>(list->IdxBuffer.Size);
+            g.hash = mix(g.hash, list->VtxBuffer.Data, vertices * sizeof(ImDrawVert));
+            g.hash = mix(g.hash, list->IdxBuffer.Data, indices * sizeof(ImDrawIdx));
             for (const ImDrawCmd& cmd : list->CmdBuffer) {
                 g.hash = mix(g.hash, &cmd.ClipRect, sizeof cmd.ClipRect);
                 g.hash = mix(g.hash, &cmd.TextureId, sizeof cmd.TextureId);
@@ -234,7 +236,8 @@ void KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
         auto g = now.find(name);
         if (g == now.end()) continue;
         const Rect& r = g->second.rect;
-        const int dx = static_cast<int>(std::lround(by.x * scale.x)), dy = static_cast<int>(std::lround(by.y * scale.y));
+        const int dx = static_cast<int>(std::lround(by.x * scale.x));
+        const int dy = static_cast<int>(std::lround(by.y * scale.y));
         if (dx == 0 && dy == 0) continue;
         // GL rows go bottom up.
         const int sx0 = std::max(r.x0, -dx), sx1 = std::min(r.x1, width - dx);

@@ -459,7 +459,8 @@ void MenuView::drawModels(MenuScene& scene, Ui& ui, ImVec2 o, ImVec2 size) {
         const ImVec2 d0{o.x + size.x * 0.66f, o.y + size.y * 0.7f - h};
         const ImVec2 d1{d0.x + w, d0.y + h};
         dl->AddRectFilled({d0.x - 4, d1.y}, {d1.x + 4, d1.y + 6}, u32({0.55f, 0.58f, 0.62f, 1}), 2);
-        dl->AddRectFilled({d0.x + w * 0.45f, d1.y + 6}, {d0.x + w * 0.55f, o.y + size.y * 0.9f}, u32({0.45f, 0.48f, 0.52f, 1}));
+        dl->AddRectFilled({d0.x + w * 0.45f, d1.y + 6}, {d0.x + w * 0.55f, o.y + size.y * 0.9f},
+                          u32({0.45f, 0.48f, 0.52f, 1}));
         dl->AddRectFilled({d0.x, o.y + size.y * 0.9f}, {d1.x, o.y + size.y * 0.92f}, u32({0.3f, 0.32f, 0.35f, 1}), 3);
         if (!picture("defib-" + std::to_string(defib), d0, d1))
             dl->AddRectFilled(d0, d1,

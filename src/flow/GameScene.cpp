@@ -109,7 +109,8 @@ void wireFlow(GameScene& scene) {
     k.add("SetPulse", [&g](std::optional<int> v) { g.SetPulse(v.value_or(0)); });
     // The language, as on the title screen: 0 English, 1 Russian, kept on this machine.
     k.add("SetLanguage", [&scene](std::optional<int> language) {
-        if (language == 0 || language == 1) scene.services().store.setString(keys::Language, *language == 1 ? "ru" : "en");
+        if (language != 0 && language != 1) return;
+        scene.services().store.setString(keys::Language, *language == 1 ? "ru" : "en");
     });
 
     // Equipment and the controls of tools, investigations and bought drugs wait

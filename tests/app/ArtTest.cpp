@@ -45,7 +45,8 @@ TEST(Art, EveryImageLoadsAndRasterisesAtTwoSizes) {
         }
     }
     // No picture lies in the folder that no view draws.
-    for (const auto& f : fs::directory_iterator(kArt)) EXPECT_TRUE(named.count(f.path().filename().string())) << f.path();
+    for (const auto& f : fs::directory_iterator(kArt))
+        EXPECT_TRUE(named.count(f.path().filename().string())) << f.path();
 }
 
 TEST(Art, AFileThatIsNoWholePictureIsRefused) {

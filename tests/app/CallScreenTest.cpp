@@ -350,8 +350,8 @@ TEST(CallScreen, ThePatientLooksAsTheStateIs) {
         Play p;
         p.data = scratch(std::string("look-") + c.condition);
         writeProgress(p.data, s);
-        p.script = "0.3 LoadLevel 1\n" + (std::string(c.condition).empty() ? "" : "3.5 " + std::string(c.condition) + "\n") +
-                   "3.6 unPause\n3.7 Speed\n" + std::to_string(c.until) + " Pause\n";
+        const std::string condition = std::string(c.condition).empty() ? "" : "3.5 " + std::string(c.condition) + "\n";
+        p.script = "0.3 LoadLevel 1\n" + condition + "3.6 unPause\n3.7 Speed\n" + std::to_string(c.until) + " Pause\n";
         const Played r = play(p, "look");
         ASSERT_EQ(r.status, 0) << r.err;
         const Json* skin = find(r, "image", "Telo");
@@ -386,9 +386,10 @@ TEST(CallScreen, ABrokenPictureIsToldAndTheCallPlaysOn) {
     p.script = "0.3 LoadLevel 0\n3.5 unPause\n3.6 Push\n3.7 Push\n3.8 Push\n4.2 Pause\n";
     const Played r = play(p, "call");
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const std::string& line : {(art / "patient-skin.svg").string() + " cannot be used (the document is not closed)",
-                                    (art / "stretcher.svg").string() + " cannot be used (it is no SVG document)",
-                                    (art / "defib-3.svg").string() + " cannot be used (it is missing)"}) {
+    for (const std::string& line :
+         {(art / "patient-skin.svg").string() + " cannot be used (the document is not closed)",
+          (art / "stretcher.svg").string() + " cannot be used (it is no SVG document)",
+          (art / "defib-3.svg").string() + " cannot be used (it is missing)"}) {
         const std::size_t at = r.err.find(line);
         EXPECT_NE(at, std::string::npos) << line << "\n" << r.err;
         EXPECT_EQ(r.err.find(line, at + 1), std::string::npos) << "told twice: " << line;
@@ -445,7 +446,8 @@ TEST(CallScreen, TheSceneIsHeardAsTheSwitchesSay) {
 // switches, the language, the trace lines; what is chosen in one holds in
 // the other and in the calls to come.
 TEST(CallScreen, TheSettingsAreTheSameOnTheTitleAndInACall) {
-    const char* const controls[] = {"SetLanguage", "SetMusic", "SetSound", "SetPulse", "SetShake", "ECGsmall", "ECGbig"};
+    const char* const controls[] = {"SetLanguage", "SetMusic", "SetSound", "SetPulse",
+                                    "SetShake",    "ECGsmall", "ECGbig"};
     Scenario s;
     Play p;
     p.data = scratch("settings-everywhere");
@@ -476,7 +478,8 @@ TEST(CallScreen, ScriptedCallsDrawWhatTheRulesShow) {
     };
     const std::vector<Scenario> all = scenarios();
     std::vector<Run> runs;
-    const Look looks[] = {{1280, 720, "en"}, {1024, 600, "en"}, {1280, 720, "ru"}, {1024, 600, "ru"}, {1920, 1080, "en"}};
+    const Look looks[] = {
+        {1280, 720, "en"}, {1024, 600, "en"}, {1280, 720, "ru"}, {1024, 600, "ru"}, {1920, 1080, "en"}};
     // The runs share the machine with the other tests.
     const unsigned workers = std::max(2u, std::thread::hardware_concurrency() / 3);
     std::vector<std::pair<const Scenario*, Look>> todo;
