@@ -14,6 +14,7 @@ ULVARO_PACKAGES=(
     clang
     libclang-rt-14-dev
     libsdl2-dev
+    libsdl2-image-dev
     libimgui-dev
     libstb-dev
     libgl-dev

@@ -81,7 +81,7 @@ else
     [[ $packed == "$wanted" ]] || fault "$(basename "$deb") holds other files than the install:
 $(diff <(echo "$wanted") <(echo "$packed") || true)"
     depends=$(dpkg-deb -f "$deb" Depends)
-    for needed in libsdl2-2.0-0 libsqlite3-0 fonts-dejavu-core; do
+    for needed in libsdl2-2.0-0 libsdl2-image-2.0-0 libsqlite3-0 fonts-dejavu-core; do
         [[ $depends == *"$needed"* ]] || fault "$(basename "$deb") does not depend on $needed: $depends"
     done
     # apt must be able to resolve what the package asks for.

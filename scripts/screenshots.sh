@@ -1,25 +1,29 @@
 #!/usr/bin/env bash
 # Makes the screenshots in docs/ from scripted runs of build/ulvaro under Xvfb:
-# the title screen, the hangar view with its shops, a call in progress, the
-# diagnosis panel and a result panel. Run after a build.
+# the title screen, the hangar, a call at rest, a resuscitation (pads on the
+# chest, hands on compressions), the monitor close up and a result; at
+# 1280x720 in English (docs/*.png) and at 1920x1080 in Russian (docs/ru/).
+# Run after a build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=build/ulvaro
 work=${TMPDIR:-/tmp}/ulvaro-screenshots
 rm -rf "$work"
-mkdir -p "$work"
+mkdir -p "$work" docs/ru
 trap 'rm -rf "$work"' EXIT
 
-shot() {  # shot NAME SEED SCRIPT-TEXT [OPTIONS...]
-    local name=$1 seed=$2 text=$3
-    shift 3
-    printf '%s\n' "$text" >"$work/$name.txt"
-    xvfb-run -a -s "-screen 0 1280x720x24" "$game" --data-dir "$work/data" --seed "$seed" --lang en \
-        --script "$work/$name.txt" --screenshot "$work/$name.png" "$@" 2>/dev/null
-}
-
-# A player past the tutorial call, with money for the shops.
-shot tutorial 3 "0.3 SetLanguage 0
+shots() {  # shots FOLDER WIDTHxHEIGHT LANGUAGE LANGUAGE-NUMBER
+    local out=$1 size=$2 lang=$3 number=$4
+    local data="$work/$lang"
+    shot() {  # shot NAME SEED SCRIPT-TEXT [OPTIONS...]
+        local name=$1 seed=$2 text=$3
+        shift 3
+        printf '%s\n' "$text" >"$work/$lang-$name.txt"
+        xvfb-run -a -s "-screen 0 ${size}x24" "$game" --data-dir "$data" --seed "$seed" --lang "$lang" \
+            --size "$size" --script "$work/$lang-$name.txt" --screenshot "$work/$lang-$name.png" "$@" 2>/dev/null
+    }
+    # A player past the tutorial call and the basic exam, with money for the shops.
+    shot tutorial 3 "0.3 SetLanguage $number
 0.3 TutorialPanelF
 0.3 close TutorialPanel
 0.5 LoadLevel 0
@@ -33,36 +37,46 @@ shot tutorial 3 "0.3 SetLanguage 0
 4.9 ChooseState 3
 5.3 Diagnos
 5.7 ToMenu"
-shot title 4 "0.2 PassExam
+    shot title 4 "0.2 PassExam
 0.3 Test_Save
 3.5 Money1500" --dev
-cp "$work/title.png" docs/title.png
-shot hangar 4 "0.3 ShowHangar
+    shot hangar 4 "0.3 ShowHangar
 0.5 IVL.Buy2F
 0.7 Defibrill.Buy2F
+0.8 Car.Buy2F
 1.0 BuyDopamin
 1.1 ScaleUI 40"
-cp "$work/hangar.png" docs/hangar.png
-shot call 2 "0.3 LoadLevel 0
+    shot call 2 "0.3 LoadLevel 0
 3.5 unPause
 3.6 ResearchTemperature
-3.6 Push
-3.7 Charge
 3.8 Speed
 8.6 unPause
 8.7 show VenoznDostup
-8.7 Push
 8.8 Pause"
-cp "$work/call.png" docs/call.png
-shot diagnosis 11 "0.3 LoadLevel 0
+    shot resuscitation 2 "0.3 LoadLevel 0
 3.5 unPause
-6.0 ChooseHome
-6.3 ChooseState 2"
-cp "$work/diagnosis.png" docs/diagnosis.png
-shot result 7 "0.3 LoadLevel 0
+3.6 VentricalFibrillation
+3.7 Speed
+3.8 Charge
+10.0 unPause
+10.1 show VenoznDostup
+10.3 Breath
+10.5 Push
+10.8 Push
+11.1 Push
+11.4 Push"
+    shot monitor 2 "0.3 LoadLevel 0
+3.5 unPause
+3.6 show MonitorView
+5.0 Pause"
+    shot result 7 "0.3 LoadLevel 0
 3.5 unPause
 6.0 ChooseHome
 6.3 ChooseState 3
 6.6 Diagnos"
-cp "$work/result.png" docs/result.png
-echo "docs/: title.png hangar.png call.png diagnosis.png result.png"
+    for name in title hangar call resuscitation monitor result; do cp "$work/$lang-$name.png" "$out/$name.png"; done
+    echo "$out/: title hangar call resuscitation monitor result ($size, $lang)"
+}
+
+shots docs 1280x720 en 0
+shots docs/ru 1920x1080 ru 1

@@ -69,6 +69,10 @@ void Audio::add(Voice v) {
 }
 
 void Audio::play(Cue cue) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++played_[cue];
+    }
     switch (cue) {
         case Cue::Pulse: add({980, 980, 0.07, 0, 0.25f, 0}); break;
         case Cue::Alarm1: add({880, 880, 0.25, 0, 0.2f, 1}); break;   // heart rate: high, short
@@ -79,14 +83,42 @@ void Audio::play(Cue cue) {
         case Cue::Shock: add({300, 60, 0.35, 0, 0.5f, 2}); break;
         case Cue::Moan: add({220, 160, 0.9, 0, 0.25f, 0}); break;
         case Cue::Buy: add({700, 1400, 0.15, 0, 0.2f, 0}); break;  // a purchase: a short rising chime
+        case Cue::BagClick:  // the valve of the bag: a dry click and a puff
+            add({2400, 1800, 0.025, 0, 0.25f, 2});
+            add({160, 120, 0.18, 0, 0.12f, 2});
+            break;
     }
 }
 
 void Audio::setMusic(int track) {
-    if (device_ == 0) return;
     std::lock_guard<std::mutex> lock(mutex_);
     if (track != track_) musicTime_ = 0;
     track_ = track;
+}
+
+void Audio::setSiren(bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    siren_ = on;
+}
+
+void Audio::setWhine(float charge) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    whine_ = charge;
+}
+
+std::string Audio::heardJson() const {
+    static const char* const names[] = {"Pulse",       "Alarm1", "Alarm2", "Alarm3", "Compression",
+                                        "ChargeDone", "Shock",  "Moan",   "Buy",    "BagClick"};
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string out = "{\"music\": " + std::to_string(track_) + ", \"siren\": " + (siren_ ? "true" : "false") +
+                      ", \"whine\": " + std::to_string(whine_ < 0 ? -1 : static_cast<int>(std::lround(whine_ * 100))) +
+                      ", \"played\": {";
+    bool first = true;
+    for (const auto& [cue, n] : played_) {
+        out += std::string(first ? "" : ", ") + "\"" + names[static_cast<int>(cue)] + "\": " + std::to_string(n);
+        first = false;
+    }
+    return out + "}}";
 }
 
 void Audio::callback(void* self, Uint8* stream, int len) {
@@ -121,6 +153,18 @@ void Audio::mix(float* out, int frames) {
             const double inBeat = musicTime_ - static_cast<double>(n) * beat;
             if (note != 0) s += 0.06 * std::sin(kTau * noteHz(note) * musicTime_) * std::exp(-3.0 * inBeat);
             musicTime_ += dt;
+        }
+        if (siren_) {
+            // Two tones, hi and lo, each 0.65 s, glided into each other.
+            const double cycle = std::fmod(sirenTime_, 1.3) / 1.3;
+            const double tri = cycle < 0.5 ? cycle * 2 : 2 - cycle * 2;
+            sirenPhase_ += kTau * (650.0 + 300.0 * std::clamp((tri - 0.4) * 5.0, 0.0, 1.0)) * dt;
+            s += 0.035 * std::sin(sirenPhase_);
+            sirenTime_ += dt;
+        }
+        if (whine_ >= 0) {
+            whinePhase_ += kTau * (350.0 + 1700.0 * std::min(1.0, static_cast<double>(whine_))) * dt;
+            s += 0.04 * std::sin(whinePhase_);
         }
         out[i] = static_cast<float>(std::clamp(s, -1.0, 1.0));
     }

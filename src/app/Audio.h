@@ -1,7 +1,9 @@
 #pragma once
 #include <SDL.h>
 
+#include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace ulvaro::app {
@@ -10,7 +12,7 @@ namespace ulvaro::app {
 // looped tune for each of the three music tracks. Silent without a device.
 class Audio {
 public:
-    enum class Cue { Pulse, Alarm1, Alarm2, Alarm3, Compression, ChargeDone, Shock, Moan, Buy };
+    enum class Cue { Pulse, Alarm1, Alarm2, Alarm3, Compression, ChargeDone, Shock, Moan, Buy, BagClick };
 
     // False (and silent from then on) when no audio device can be opened.
     bool open();
@@ -19,6 +21,14 @@ public:
     void play(Cue cue);
     // 0 stops the music; 1 to 3 loop that track.
     void setMusic(int track);
+    // The siren of the drive to hospital, quiet under the rest.
+    void setSiren(bool on);
+    // The whine of the defibrillator charging, rising with the charge (0 to 1); below 0 none.
+    void setWhine(float charge);
+
+    // What the game asked to hear, with or without a device, as JSON for the
+    // --dump-ui file: each cue played so far, and the music, siren and whine now.
+    std::string heardJson() const;
 
 private:
     struct Voice {
@@ -33,10 +43,15 @@ private:
 
     SDL_AudioDeviceID device_ = 0;
     int rate_ = 44100;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
+    std::map<Cue, int> played_;
     std::vector<Voice> voices_;
     int track_ = 0;
     double musicTime_ = 0;
+    bool siren_ = false;
+    double sirenTime_ = 0, sirenPhase_ = 0;
+    float whine_ = -1;
+    double whinePhase_ = 0;
     unsigned noise_ = 22222;
 };
 

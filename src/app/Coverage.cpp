@@ -35,6 +35,8 @@ bool wanted(const std::vector<Coverage>& table, const Coverage& row, const Scene
     if (row.drawn.empty()) return false;
     if (!(row.when ? row.when(scene) : shownIn(scene, row.name))) return false;
     if (row.within.empty()) return true;
+    // "!Name": drawn while that object is hidden (the camera looks elsewhere while it is shown).
+    if (row.within[0] == '!') return !shownIn(scene, row.within.substr(1));
     // On a panel of the table: drawn while that panel is; else while the object it names is shown.
     for (const Coverage& panel : table)
         if (panel.name == row.within && !panel.drawn.empty()) return wanted(table, panel, scene);

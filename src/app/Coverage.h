@@ -18,7 +18,8 @@ struct Coverage {
     std::string drawn;
     // Why nothing is drawn, when `drawn` is empty.
     std::string why;
-    // Drawn only while the row of this object is drawn too (the panel it sits on).
+    // Drawn only while the row of this object is drawn too (the panel it sits
+    // on); "!Name": only while that object is hidden.
     std::string within;
     // When the view draws it, if not simply while it is shown (and `within` is drawn).
     bool (*when)(const Scene&) = nullptr;

@@ -47,34 +47,38 @@ const std::vector<Coverage>& gameCoverage() {
         draw("DepoBlood", "the reserve bar beside it, full at a scale of 2");
         draw("BrainMarker", "the brain gauge at the foot of the monitor");
 
-        // The patient.
-        draw("Telo", "the body on the stretcher, bloodied when its material is the blood");
-        none("TeloAnimation", "carries the animation triggers; the body drawn for Telo moves by them");
-        draw("MainCamera", "the view of the patient, drawn closer as the camera comes in");
-        draw("ScaleUI", "the zoom slider under the patient (also the mouse wheel and + -)");
-        draw("Migal", "the blue light of the beacon over the patient view");
-        draw("AntiBleed", "the bandage on the body");
-        draw("Electrode", "the defibrillator pads on the chest");
-        draw("BloodAmount", "the blood bag on its hook, filled to its level");
-        draw("Struya", "the drip line from the bag to the arm");
+        // The patient on the stretcher, in the scene unless the camera looks at the monitor close up.
+        const char* inScene = "!MonitorView";
+        draw("MonitorView", "the monitor close up over the scene, with its way back to the patient");
+        draw("Telo", "the patient in layers: skin by the blood, clothes, wounds when its material is the blood",
+             inScene);
+        none("TeloAnimation", "carries the animation triggers: the rescuer's hands on a compression, the pads");
+        draw("MainCamera", "the view of the patient, drawn closer as the camera comes in", inScene);
+        draw("ScaleUI", "the zoom slider under the patient (also the mouse wheel and + -)", inScene);
+        draw("Migal", "the blue light of the beacon over the patient view", inScene);
+        draw("AntiBleed", "the bandages on the wounds", inScene);
+        draw("Electrode", "the defibrillator pads on the chest, cabled to the defibrillator", inScene);
+        draw("BloodAmount", "the drip bag on its hook, filled to its level", inScene);
+        draw("Struya", "the drip line from the bag to the arm", inScene);
         for (const char* c : {"BezSoznaniya", "OchenSilnaya", "Silnaya", "Srednya", "Slabaya", "Net"})
-            draw(c, "the line of consciousness and pain on the patient card");
+            draw(c, "the patient's eyes, and the line of consciousness and pain on the patient card", inScene);
         none("PainSound", "a sound: the patient moans each time it rises");
 
         // The patient card.
         for (const char* r : {"DTP", "Fire", "Padenie", "UdarTokom", "Utoplenie", "NapadenieSOrujiem",
                               "PoteryaSoznaniya", "FeelBad"})
-            draw(r, "the call reason at the head of the patient card");
-        draw("PacientPanel", "the identity block of the patient card");
+            draw(r, "the call reason at the head of the patient card", inScene);
+        draw("PacientPanel", "the identity block of the patient card", inScene);
         draw("Age", "the age, in the identity block", "PacientPanel");
         draw("GenderM", "the gender, beside the age", "PacientPanel");
         draw("GenderF", "the gender, beside the age", "PacientPanel");
         numbered(t, "Name", 1, 14, drawnAs("", "the patient's name, in the identity block", "PacientPanel"));
         numbered(t, "About", 1, 14, drawnAs("", "the patient's background, under the name", "PacientPanel"));
         numbered(t, "Avatar", 1, 14, drawnAs("", "the patient's portrait, beside the name", "PacientPanel"));
-        draw("Symptoms", "the complaints and findings line (\"none\" when nothing was added)");
+        draw("Symptoms", "the complaints and findings line (\"none\" when nothing was added)", inScene);
         numbered(t, "s", 1, 22,
-                 drawnAs("", "a mark per condition to name on the card; named on the result and death panels"));
+                 drawnAs("", "a mark per condition to name on the card; named on the result and death panels",
+                         inScene));
         for (const char* s : {"S_Pulse", "S_HolodniyPot", "S_BlednayaKoja", "S_Odishka", "S_BolVGrudi",
                               "S_KashelSMokrotoy", "S_BoleznLegkih", "S_Slabost", "S_ProblemiSRechyu",
                               "S_Onemenie", "RvotaKrovu", "S_Jajda", "S_ZabilInsulin", "S_Oznob", "S_Toshnota",
@@ -88,12 +92,12 @@ const std::vector<Coverage>& gameCoverage() {
                               "ResearchCO", "ResearchInsult"})
             draw(r, "an investigation button; it runs the bar and the examination");
         when("ProgressBargreen", "the investigation bar on the card while an investigation runs",
-             [](const Scene& s) { return on(s, "ProgressBargreen") && examining(s); });
+             [](const Scene& s) { return on(s, "ProgressBargreen") && examining(s); }, inScene);
         none("ProgressBar", "the rules only hide it; the bar is drawn from the green fill while it runs");
         none("ProgressBarBlue", "a fill the rules hide after the first investigation; the green one is drawn");
         none("ProgressBarRed", "a fill the rules hide after the first investigation; the green one is drawn");
         when("ResearchResults", "the findings on the card, once no bar runs over them",
-             [](const Scene& s) { return on(s, "ResearchResults") && !examining(s); });
+             [](const Scene& s) { return on(s, "ResearchResults") && !examining(s); }, inScene);
         for (const char* f : {"Gipoglick", "Giperglick", "NormGlick", "AuskulNorm", "AuskulBad", "AuskulHeartNorm",
                               "AuskulHeartBad", "COBad", "CONorm", "ONMKBad", "ONMKNorm"})
             draw(f, "a finding, listed under the findings", "ResearchResults");
@@ -117,9 +121,9 @@ const std::vector<Coverage>& gameCoverage() {
 
         // Equipment and treatment.
         for (const char* ivl : {"IVL1", "IVL2", "IVL3"})
-            draw(ivl, "the ventilation kit named over resuscitation, with the buttons it brings");
+            draw(ivl, "the ventilation kit beside the patient and named over resuscitation, with its buttons");
         for (const char* defib : {"Defib1", "Defib2", "Defib3"})
-            draw(defib, "the defibrillator named over its Charge and Shock");
+            draw(defib, "the defibrillator beside the stretcher and named over its Charge and Shock");
         for (const char* bleed : {"Bleed1", "Bleed2", "Bleed3"}) draw(bleed, "the Stop the bleeding button");
         draw("VInoslBar", "the stamina bar beside the compression");
         when("ButtonDisable", "the Shock button greyed out", [](const Scene& s) {
@@ -135,6 +139,7 @@ const std::vector<Coverage>& gameCoverage() {
         none("FebrilEnable1", "a part of the defibrillator the rules hide once charged; the charge bar tells");
         none("FebrilEnable2", "a part of the defibrillator the rules hide once charged; the charge bar tells");
         none("PumpSound", "a sound: a compression is heard each time it rises");
+        none("BagSound", "a sound: a breath given with the bag clicks, and the bag is squeezed, each time it rises");
         none("ChargeSound", "a sound: the finished charge is heard when it rises");
         draw("BloodProgressBar", "the bag bar");
         draw("BloodPercent", "the bag's percent beside its bar");
@@ -154,7 +159,8 @@ const std::vector<Coverage>& gameCoverage() {
                                     "Litich", "Magnia", "Morphine", "Nitro", "Streptokinaza", "Compression", "Cryo",
                                     "Konikotomiya", "OchistkaDih", "Promivanie", "PunkziaPlevr",
                                     "PunkziyaPericarda", "StopBleeding", "VenoznDostup"})
-            none(trigger, "a trigger object: it acts and hides itself at once; its button shows it");
+            none(trigger, "a trigger object: it acts and hides itself at once; its button shows it, and its tool "
+                          "shows for a moment where it acted");
 
         // Panels over the call.
         for (const char* panel : {"Welcome", "AmiodaronTutorial", "HomeTutorial"})

@@ -1,5 +1,8 @@
 #include "app/GameView.h"
 
+#include "app/Art.h"
+#include "app/CallLook.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -18,17 +21,7 @@ namespace ulvaro::app {
 
 namespace {
 
-const ImVec4 kGreen{0.25f, 1.0f, 0.35f, 1}, kCyan{0.25f, 0.9f, 1.0f, 1}, kYellow{1.0f, 0.9f, 0.3f, 1};
-const ImVec4 kRed{1.0f, 0.3f, 0.25f, 1}, kWhite{1, 1, 1, 1}, kGrey{0.65f, 0.68f, 0.72f, 1};
-const ImVec4 kOrange{1.0f, 0.6f, 0.2f, 1}, kCaption{0.55f, 0.75f, 1.0f, 1};
-
-ImU32 u32(ImVec4 c) { return ImGui::ColorConvertFloat4ToU32(c); }
-ImVec2 add(ImVec2 a, ImVec2 b) { return {a.x + b.x, a.y + b.y}; }
-
-// The sweep of both traces, in the monitor's own units.
-constexpr float kSweepLeft = -46.3f, kSweepRight = 15.4f;
-constexpr float kEcgBase = 398.8f, kPulseBase = 382.0f;
-constexpr float kWipe = 2.5f;
+using namespace call;
 
 const char* const kReasons[] = {"DTP", "Fire", "Padenie", "UdarTokom", "Utoplenie", "NapadenieSOrujiem",
                                 "PoteryaSoznaniya", "FeelBad"};
@@ -91,13 +84,6 @@ std::string markerOf(int number) {
 
 const char* const kTutorials[] = {"Welcome", "AmiodaronTutorial", "HomeTutorial"};
 
-// A panel over the call dims what lies under it.
-void dimIfCovered(const Ui& ui) {
-    if (!ui.covered) return;
-    const ImVec2 p = ImGui::GetWindowPos(), sz = ImGui::GetWindowSize();
-    ImGui::GetWindowDrawList()->AddRectFilled(p, add(p, sz), IM_COL32(0, 0, 0, 150));
-}
-
 // A small caption over a group of controls.
 void caption(Ui& ui, const std::string& s, float type) {
     ImGui::SetWindowFontScale(0.82f * type);
@@ -147,9 +133,14 @@ private:
 
 void GameView::reset() {
     rises_.clear();
+    acted_.clear();
+    marks_.clear();
     compressedAt_ = -10;
     ready_ = false;
     shockedAt_ = -10;
+    squeezedAt_ = -10;
+    shownAt_ = -1;
+    skin_ = "pink";
     shocks_.reset();
     music_ = -1;  // the menu may have changed the track
 }
@@ -185,6 +176,14 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     }
     if (!ui.shown(scene, "Electrode")) ready_ = false;
 
+    if (const SceneObject* bag = ui.find(scene, "BagSound")) {
+        auto [it, fresh] = acted_.try_emplace(bag, bag->rises());
+        if (!fresh && bag->rises() > it->second) squeezedAt_ = now_;
+        it->second = bag->rises();
+    }
+    noticeMarks(scene, ui);
+    if (shownAt_ < 0) shownAt_ = now_;
+
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     // The camera shakes with the ambulance when the player allows it.
     ImVec2 shake{0, 0};
@@ -193,26 +192,47 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
         const auto& s = *scene.cameraShake.shakes().back();
         const double t = scene.services().scheduler.now() - s.startedAt;
         const float k = s.fadeIn > 0 ? std::min(1.0f, static_cast<float>(t) / s.fadeIn) : 1.0f;
-        const float amp = s.magnitude * 6.0f * k;
+        const float amp = s.magnitude * 12.0f * k;
         const auto w = static_cast<float>(now_ * (8.0 + 30.0 * static_cast<double>(s.roughness)));
-        shake = {amp * std::sin(w), amp * std::sin(1.7f * w + 1.0f)};
+        shake = {std::round(amp * std::sin(w)), std::round(amp * std::sin(1.7f * w + 1.0f))};
     }
 
-    // The layout follows the window: a bar on top, the monitor and the patient
-    // on the left, the controls on the right.
+    // The layout follows the window: a bar on top, on the left the inside of
+    // the ambulance with the monitor on its wall, the patient on the
+    // stretcher and the patient's card beside it; the controls on the right.
     const float top = std::floor(std::clamp(display.y * 0.065f, 40.0f, 52.0f));
     const float left = std::floor(display.x * 0.44f);
     const float monitorH = std::floor((display.y - top) * 0.5f);
     const float rest = display.y - top - monitorH;
-    const float body = std::floor(left * 0.36f);
+    const float body = std::floor(left * 0.46f);
+    {
+        // The inside covers the left of the screen, cut at its edges.
+        const float aspect = ui.art ? ui.art->aspect("interior-1") : 1.0f;
+        const float w = std::max(left, (display.y - top) * aspect);
+        sceneMin_ = {(left - w) * 0.5f, top};
+        sceneMax_ = {sceneMin_.x + w, top + w / aspect};
+    }
+    shake_ = shake;
     ui.covered = covering(scene, ui);
+    // A panel over the call brings the camera back to the patient, whom it is about.
+    if (ui.covered && ui.shown(scene, "MonitorView")) ui.push("close MonitorView");
     drawTopBar(scene, ui, {{0, 0}, {display.x, top}});
-    drawMonitor(scene, ui, {add({0, top}, shake), {left, monitorH}});
-    drawPatient(scene, ui, {add({0, top + monitorH}, shake), {body, rest}});
-    drawCard(scene, ui, {{body, top + monitorH}, {left - body, rest}});
+    if (ui.shown(scene, "MonitorView")) {
+        drawMonitor(scene, ui, {{0, top}, {left, display.y - top}}, true);
+    } else {
+        drawMonitor(scene, ui, {{0, top}, {left, monitorH}}, false);
+        drawPatient(scene, ui, {{0, top + monitorH}, {body, rest}});
+        drawCard(scene, ui, {{body, top + monitorH}, {left - body, rest}});
+    }
+    // The shake moves the monitor and the patient: their kept pixels are copied moved.
+    for (const char* w : {"##monitor", "##patient"}) ui.shifted[w] = shake;
     drawControls(scene, ui, {{left, top}, {display.x - left, display.y - top}});
     ui.covered = false;
     drawPanels(scene, ui, display);
+    // The scene of a new call opens out of the dark.
+    const float fade = 1.0f - static_cast<float>(now_ - shownAt_) / 0.6f;
+    if (fade > 0 && !ui.shown(scene, "MonitorView"))
+        ImGui::GetForegroundDrawList()->AddRectFilled({0, top}, {left, display.y}, u32({0, 0, 0, fade}));
 }
 
 void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
@@ -220,7 +240,7 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
     ImGui::SetNextWindowSize(box.size);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.1f, 0.13f, 0.18f, 1});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {8, 6});
-    ImGui::Begin("##calltop", nullptr, kFixed);
+    ui.beginKept("##calltop", kFixed);
     const float h = box.size.y - 12;
     const float speed = scene.services().scheduler.speed();
     const bool death = scene.services().store.getInt(keys::Mode) == 1;
@@ -279,290 +299,17 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
     ImGui::PopStyleColor();
 }
 
-void GameView::drawMonitor(GameScene& scene, Ui& ui, Box box) {
-    ImGui::SetNextWindowPos(box.pos);
-    ImGui::SetNextWindowSize(box.size);
-    ImGui::Begin("##monitor", nullptr, kFixedClear);
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    const ImVec2 p0 = add(box.pos, {6, 6});
-    const ImVec2 p1 = add(box.pos, {box.size.x - 6, box.size.y - 6});
-    dl->AddRectFilled(p0, p1, u32({0, 0, 0, 1}), 10);
-    dl->AddRect(p0, p1, u32({0.3f, 0.32f, 0.35f, 1}), 10, 0, 3);
-    ui.record("panel", "monitor", p0, p1);
-
-    ImFont* font = ImGui::GetFont();
-    const float fs = ImGui::GetFontSize();
-    const float w = p1.x - p0.x, h = p1.y - p0.y;
-    const float traceX0 = p0.x + 10, traceX1 = p0.x + w * 0.66f;
-    const float ecgY0 = p0.y + 10, ecgY1 = p0.y + h * 0.44f;
-    const float spoY0 = p0.y + h * 0.48f, spoY1 = p0.y + h * 0.74f;
-    for (float gx = traceX0; gx <= traceX1; gx += 24) dl->AddLine({gx, ecgY0}, {gx, spoY1}, u32({0, 0.16f, 0.05f, 1}));
-    for (float gy = ecgY0; gy <= spoY1; gy += 24) dl->AddLine({traceX0, gy}, {traceX1, gy}, u32({0, 0.16f, 0.05f, 1}));
-
-    auto trace = [&](const char* name, float lo, float hi, float y0, float y1, ImVec4 color, const char* label) {
-        dl->AddText({traceX0 + 4, y0}, u32(color), ui.text(label).c_str());
-        const SceneObject* head = ui.find(scene, name);
-        if (!head || !head->activeSelf()) return;
-        auto at = [&](Vec3 v) {
-            const float fx = (v.x - kSweepLeft) / (kSweepRight - kSweepLeft);
-            const float fy = std::clamp((v.y - lo) / (hi - lo), 0.0f, 1.0f);
-            return ImVec2{traceX0 + fx * (traceX1 - traceX0), y1 - fy * (y1 - y0)};
-        };
-        const auto& pts = head->trail.points;
-        const float thick = 1.6f * head->trail.widthMultiplier;
-        // Since the last wrap the head draws the new sweep; of the older sweep only
-        // what lies ahead of the head is left, wiped just in front of it as on a real monitor.
-        const float headX = head->position().x;
-        std::size_t wrap = 0;
-        for (std::size_t i = 1; i < pts.size(); ++i)
-            if (pts[i].pos.x < pts[i - 1].pos.x) wrap = i;
-        for (std::size_t i = 1; i < pts.size(); ++i) {
-            if (i == wrap || pts[i].pos.x < pts[i - 1].pos.x) continue;
-            if (i < wrap && pts[i - 1].pos.x < headX + kWipe) continue;
-            dl->AddLine(at(pts[i - 1].pos), at(pts[i].pos), u32(color), thick);
-        }
-        if (head->trail.emitting) dl->AddCircleFilled(at(head->position()), 2.5f, u32(color));
-        auto tag = ui.of(name);
-        ui.record("trace", name, {traceX0, y0}, {traceX1, y1});
-    };
-    trace("ECGtrail", kEcgBase - 10, kEcgBase + 16, ecgY0, ecgY1, kGreen, "view.ECG");
-    trace("SpO2trail", kPulseBase - 6, kPulseBase + 6, spoY0, spoY1, kCyan, "view.Pleth");
-    // Faster than normal the traces are off: the monitor says so, lest a
-    // rhythm change pass unseen.
-    if (!ui.shown(scene, "ECGtrail") || !ui.shown(scene, "SpO2trail")) {
-        const std::string notice = ui.text("view.TracesOff");
-        const ImVec2 at{traceX0 + 8, (ecgY1 + spoY0) * 0.5f - fs * 0.5f};
-        const ImVec2 size = ImGui::CalcTextSize(notice.c_str(), nullptr, false, traceX1 - traceX0 - 16);
-        dl->AddRectFilled(add(at, {-6, -4}), add(at, {size.x + 6, size.y + 4}), u32({0.35f, 0.25f, 0.0f, 1}), 4);
-        dl->AddText(font, fs, at, u32(kYellow), notice.c_str(), nullptr, traceX1 - traceX0 - 16);
-        ui.record("text", notice, add(at, {-6, -4}), add(at, {size.x + 6, size.y + 4}));
-    }
-
-    // A paused call says so where the player looks.
-    if (scene.services().scheduler.speed() == 0 && !ui.covered) {
-        const std::string paused = ui.text("view.Paused");
-        const ImVec2 size = ImGui::CalcTextSize(paused.c_str());
-        const ImVec2 at{(traceX0 + traceX1 - size.x) * 0.5f, ecgY0 + 6};
-        dl->AddRectFilled(add(at, {-8, -4}), add(at, {size.x + 8, size.y + 4}), u32({0.45f, 0.25f, 0.0f, 0.9f}), 4);
-        dl->AddText(at, u32(kWhite), paused.c_str());
-        ui.record("text", paused, add(at, {-8, -4}), add(at, {size.x + 8, size.y + 4}));
-    }
-
-    // Readouts on the right, alarms flash behind their value.
-    const bool flashOn = std::fmod(now_, 0.8) < 0.45;
-    ImFont* bigFont = ui.bigFont ? ui.bigFont : font;
-    const float rx = p0.x + w * 0.68f, rw = w * 0.31f;
-    const float box4 = (h - 12) / 4.0f;
-    const float big = std::min(ui.bigFont ? ui.bigFont->FontSize : fs * 2.2f, box4 - fs - 6);
-    auto readout = [&](float y, const char* label, const std::string& value, ImVec4 color, const char* alarm,
-                       const char* object) {
-        const ImVec2 b0{rx, y}, b1{rx + rw, y + box4 - 4};
-        if (alarm && ui.shown(scene, alarm)) {
-            auto tag = ui.of(alarm);
-            if (flashOn) dl->AddRectFilled(b0, b1, u32({0.75f, 0.05f, 0.05f, 1}), 6);
-            ui.record("alarm", alarm, b0, b1);
-        }
-        dl->AddText({rx + 6, y + 2}, u32(color), ui.text(label).c_str());
-        // A long value (a high pressure with its mean) shrinks to stay in its box.
-        const float wide = bigFont->CalcTextSizeA(big, FLT_MAX, 0, value.c_str()).x;
-        const float fit = wide > rw - 12 ? big * (rw - 12) / wide : big;
-        dl->AddText(bigFont, fit, {rx + 6, y + 2 + fs}, u32(color), value.c_str());
-        auto tag = ui.of(object);
-        ui.record("text", ui.text(label) + " " + value, b0, b1);
-    };
-    float y = p0.y + 6;
-    readout(y, "view.HR", ui.textOf(scene, "HRValue"), kGreen, "Alarm1", "HRValue");
-    if (ui.shown(scene, "HRObject")) {
-        // The beat indicator: a heart that lights on each detected beat.
-        const ImVec2 c{rx + rw - 22, y + 20};
-        dl->AddCircleFilled({c.x - 6, c.y}, 7, u32(kGreen));
-        dl->AddCircleFilled({c.x + 6, c.y}, 7, u32(kGreen));
-        dl->AddTriangleFilled({c.x - 13, c.y + 2}, {c.x + 13, c.y + 2}, {c.x, c.y + 17}, u32(kGreen));
-        auto tag = ui.of("HRObject");
-        ui.record("image", "beat", {c.x - 13, c.y - 7}, {c.x + 13, c.y + 17});
-    }
-    y += box4;
-    readout(y, "view.SpO2", ui.textOf(scene, "SpO2Value"), kCyan, "Alarm2", "SpO2Value");
-    {
-        const float wx = rx + rw - 34, wy = y + 4 + fs;
-        auto tag = ui.of("SpO2Max");
-        dl->AddText({wx, wy}, u32(kCyan), ui.textOf(scene, "SpO2Max").c_str());
-        ui.record("text", ui.textOf(scene, "SpO2Max"), {wx, wy}, {rx + rw, wy + fs});
-        auto low = ui.of("SpO2Min");
-        dl->AddText({wx, wy + fs}, u32(kCyan), ui.textOf(scene, "SpO2Min").c_str());
-        ui.record("text", ui.textOf(scene, "SpO2Min"), {wx, wy + fs}, {rx + rw, wy + 2 * fs});
-    }
-    y += box4;
-    {
-        auto mean = ui.of("ADmean");
-        ui.record("text", ui.textOf(scene, "ADmean"), {rx, y}, {rx + rw, y + box4 - 4});
-    }
-    readout(y, "view.NIBP", ui.textOf(scene, "ADs") + " (" + ui.textOf(scene, "ADmean") + ")", kWhite, "Alarm3", "ADs");
-    y += box4;
-    readout(y, "view.RR", ui.textOf(scene, "RRObject"), kYellow, nullptr, "RRObject");
-
-    // Volumes and the brain gauge along the foot of the monitor.
-    const float gy = p0.y + h * 0.78f, gh = std::max(8.0f, h * 0.05f);
-    auto gauge = [&](float x0, float x1, float yy, const char* label, float fraction, ImVec4 color,
-                     const char* object) {
-        dl->AddText({x0, yy - 1}, u32(kGrey), ui.text(label).c_str());
-        const float bx = x0 + std::min(90.0f, (x1 - x0) * 0.4f);
-        dl->AddRect({bx, yy}, {x1, yy + gh}, u32(kGrey));
-        dl->AddRectFilled({bx + 1, yy + 1}, {bx + 1 + (x1 - bx - 2) * std::clamp(fraction, 0.0f, 1.0f), yy + gh - 1},
-                          u32(color));
-        auto tag = ui.of(object);
-        ui.record("bar", ui.text(label), {x0, yy}, {x1, yy + gh});
-        ui.widgets.back().value = static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * 100.0f));
-    };
-    auto scaleY = [&](const char* name) {
-        const SceneObject* o = ui.find(scene, name);
-        return o ? o->localScale.y : 0.0f;
-    };
-    const float mid = traceX0 + (traceX1 - traceX0) * 0.5f;
-    gauge(traceX0, mid - 8, gy, "view.BloodVolume", scaleY("BloodActive"), kRed, "BloodActive");
-    // A full depot stands at 2 on its bar's scale.
-    gauge(mid + 8, traceX1, gy, "view.DepoBlood", scaleY("DepoBlood") / 2.0f, kOrange, "DepoBlood");
-    float brain = 0;
-    if (const SceneObject* m = ui.find(scene, "BrainMarker")) brain = (m->position().x + 112.06f) / 165.48f;
-    gauge(traceX0, traceX1, gy + gh * 1.8f, "view.Brain", brain, brain > 0.5f ? kGreen : brain > 0.2f ? kYellow : kRed,
-          "BrainMarker");
-    dimIfCovered(ui);
-    ImGui::End();
-}
-
-void GameView::drawPatient(GameScene& scene, Ui& ui, Box box) {
-    ImGui::SetNextWindowPos(box.pos);
-    ImGui::SetNextWindowSize(box.size);
-    ImGui::Begin("##patient", nullptr, kFixedClear);
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    const ImVec2 o = add(box.pos, {6, 4});
-    const float fw = box.size.x - 12;
-    const float sliderH = ImGui::GetFrameHeight();
-    const float fh = box.size.y - 14 - sliderH;
-    patientMin_ = o;
-    patientMax_ = add(o, {fw, fh});
-
-    // The inside of the ambulance, the stretcher seen from above; the
-    // beacon's light falls in through the window while it flashes.
-    dl->AddRectFilled(o, add(o, {fw, fh}), u32({0.17f, 0.19f, 0.22f, 1}), 8);
-    if (ui.shown(scene, "Migal")) {
-        dl->AddRectFilledMultiColor(o, add(o, {fw, fh * 0.25f}), u32({0.2f, 0.35f, 1.0f, 0.55f}),
-                                    u32({0.2f, 0.35f, 1.0f, 0.55f}), u32({0.2f, 0.35f, 1.0f, 0}),
-                                    u32({0.2f, 0.35f, 1.0f, 0}));
-        auto tag = ui.of("Migal");
-        ui.record("image", "beacon", o, add(o, {fw, fh * 0.25f}));
-    }
-    // The camera comes closer as the zoom grows: the patient is drawn larger.
-    float zoom = 0;
-    if (const SceneObject* camera = ui.find(scene, "MainCamera")) zoom = std::clamp((camera->position().z + 20.0f) / 6.2f, 0.0f, 1.0f);
-    const float k = 1.0f + 0.7f * zoom;
-    {
-        auto tag = ui.of("MainCamera");
-        ui.record("image", "patient view " + std::to_string(static_cast<int>(std::lround(zoom * 100))) + "%", o,
-                  add(o, {fw, fh}));
-    }
-    dl->PushClipRect(o, add(o, {fw, fh}), true);
-    const SceneObject* telo = ui.find(scene, "Telo");
-    const bool bloodied = telo && telo->material == scene.central.sostoyaniya->Blood;
-    const bool pressing = now_ - compressedAt_ < 0.25;
-    const bool jolted = now_ - shockedAt_ < 0.35;
-    // Skin follows the blood's oxygen: pink, pale, then blue.
-    const float sat = scene.central.blood ? std::clamp((scene.central.blood->Sp02Real - 60.0f) / 35.0f, 0.0f, 1.0f) : 1;
-    const ImU32 skin = u32({0.62f + 0.31f * sat, 0.62f + 0.14f * sat, 0.72f - 0.1f * sat, 1});
-    const ImU32 shirt = u32(bloodied ? ImVec4{0.62f, 0.1f, 0.1f, 1} : ImVec4{0.3f, 0.45f, 0.7f, 1});
-    const ImU32 trousers = u32({0.22f, 0.25f, 0.35f, 1});
-    const float u = std::min(fw / 4.6f, fh / 9.2f) * k;
-    const float cx = o.x + fw * 0.5f + (jolted ? u * 0.25f * std::sin(static_cast<float>(now_) * 60.0f) : 0.0f);
-    const float top = o.y + fh * 0.5f - 4.4f * u;
-    // The stretcher.
-    dl->AddRectFilled({cx - 2.0f * u, top - 0.4f * u}, {cx + 2.0f * u, top + 9.0f * u}, u32({0.8f, 0.82f, 0.85f, 1}), 6);
-    const float chestDip = pressing ? u * 0.18f : 0.0f;
-    // Charged: the arms lie out from the body, clear of the shock.
-    const float armOut = ready_ ? u * 0.5f : 0.0f;
-    dl->AddCircleFilled({cx, top + 0.8f * u}, u * 0.7f, skin);
-    dl->AddRectFilled({cx - 0.9f * u + chestDip, top + 1.6f * u}, {cx + 0.9f * u - chestDip, top + 4.6f * u}, shirt,
-                      u * 0.3f);
-    dl->AddRectFilled({cx - 1.25f * u - armOut, top + 1.8f * u}, {cx - 0.9f * u - armOut, top + 4.3f * u}, skin, 4);
-    dl->AddRectFilled({cx + 0.9f * u + armOut, top + 1.8f * u}, {cx + 1.25f * u + armOut, top + 4.3f * u}, skin, 4);
-    dl->AddRectFilled({cx - 0.75f * u, top + 4.6f * u}, {cx - 0.08f * u, top + 8.2f * u}, trousers, 4);
-    dl->AddRectFilled({cx + 0.08f * u, top + 4.6f * u}, {cx + 0.75f * u, top + 8.2f * u}, trousers, 4);
-    {
-        auto tag = ui.of("Telo");
-        // Zoomed in, the body reaches past the view: the part in sight is what is drawn.
-        ui.record("image", std::string("body") + (bloodied ? " bloodied" : "") + (pressing ? " compressed" : "") +
-                               (ready_ ? " ready" : "") + (jolted ? " shocked" : ""),
-                  {std::max(o.x, cx - 2.0f * u), std::max(o.y, top - 0.4f * u)},
-                  {std::min(o.x + fw, cx + 2.0f * u), std::min(o.y + fh, top + 9.0f * u)});
-    }
-    if (bloodied) {
-        dl->AddCircleFilled({cx - 0.3f * u, top + 2.8f * u}, u * 0.35f, u32({0.45f, 0.02f, 0.02f, 1}));
-        dl->AddCircleFilled({cx + 0.4f * u, top + 6.0f * u}, u * 0.3f, u32({0.5f, 0.03f, 0.03f, 1}));
-    }
-    if (ui.shown(scene, "AntiBleed")) {
-        const ImVec2 b0{cx - 0.95f * u, top + 3.3f * u}, b1{cx + 0.95f * u, top + 3.8f * u};
-        dl->AddRectFilled(b0, b1, u32({1, 1, 1, 1}), 2);
-        auto tag = ui.of("AntiBleed");
-        ui.record("image", "bandage", b0, b1);
-    }
-    if (ui.shown(scene, "Electrode")) {
-        for (ImVec2 e : {ImVec2{cx - 0.45f * u, top + 2.2f * u}, ImVec2{cx + 0.45f * u, top + 3.7f * u}}) {
-            dl->AddRectFilled({e.x - u * 0.22f, e.y - u * 0.3f}, {e.x + u * 0.22f, e.y + u * 0.3f},
-                              u32({0.85f, 0.85f, 0.8f, 1}), 3);
-            dl->AddLine(e, {o.x + fw - 4, e.y + u}, u32({0.1f, 0.1f, 0.1f, 1}), 2);
-        }
-        auto tag = ui.of("Electrode");
-        ui.record("image", "pads", {cx - 0.7f * u, top + 1.9f * u}, {cx + 0.7f * u, top + 4.0f * u});
-    }
-    if (ready_ && std::fmod(now_, 0.6) < 0.3)
-        dl->AddRect({cx - 1.9f * u, top - 0.3f * u}, {cx + 1.9f * u, top + 8.9f * u}, u32(kYellow), 8, 0, 2);
-    if (pressing) {
-        const ImVec2 hand{cx, top + 3.0f * u};
-        dl->AddCircleFilled(hand, u * 0.35f, u32({0.75f, 0.6f, 0.5f, 1}));
-        dl->AddLine({hand.x + u * 2, hand.y}, hand, u32({0.75f, 0.6f, 0.5f, 1}), u * 0.3f);
-    }
-    // The drip bag on its hook; the stream runs once a packet is hung.
-    {
-        const ImVec2 b0{o.x + 8, o.y + 10}, b1{o.x + 8 + fw * 0.16f, o.y + 10 + fh * 0.2f};
-        const SceneObject* bag = ui.find(scene, "BloodAmount");
-        // The bag's texture offset runs from -0.12 (full) to 0.65 (empty).
-        const float full = bag ? std::clamp((0.65f - bag->textureOffsetY) / 0.77f, 0.0f, 1.0f) : 1.0f;
-        dl->AddRect(b0, b1, u32(kGrey), 4);
-        dl->AddRectFilled({b0.x + 1, b1.y - (b1.y - b0.y - 2) * full - 1}, {b1.x - 1, b1.y - 1},
-                          u32({0.6f, 0.05f, 0.08f, 1}), 3);
-        auto tag = ui.of("BloodAmount");
-        ui.record("image", "blood bag", b0, b1);
-        if (ui.shown(scene, "Struya")) {
-            const ImVec2 s0{(b0.x + b1.x) * 0.5f, b1.y}, s1{cx - 1.2f * u, top + 2.5f * u};
-            dl->AddLine(s0, s1, u32({0.7f, 0.1f, 0.1f, 1}), 2);
-            auto drip = ui.of("Struya");
-            ui.record("image", "drip", {std::min(s0.x, s1.x), s0.y}, {std::max(s0.x, s1.x), std::max(s0.y, s1.y)});
-        }
-    }
-    dl->PopClipRect();
-
-    // The zoom of the camera onto the patient.
-    ImGui::SetCursorScreenPos({o.x, o.y + fh + 6});
-    ImGui::SetNextItemWidth(fw);
-    int percent = zoomPercent(scene, ui);
-    const bool open = !ui.covered;
-    if (!open) ImGui::BeginDisabled();
-    if (ImGui::SliderInt("##zoom", &percent, 0, 100, (ui.text("view.Zoom") + " %d%%").c_str()) && open)
-        ui.push("ScaleUI", percent);
-    if (!open) ImGui::EndDisabled();
-    {
-        auto tag = ui.of("ScaleUI");
-        ui.record("slider", ui.text("view.Zoom"), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), open);
-        ui.widgets.back().control = "ScaleUI";
-        ui.widgets.back().value = percent;
-    }
-    dimIfCovered(ui);
-    ImGui::End();
-}
-
 void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
     ImGui::SetNextWindowPos(box.pos);
     ImGui::SetNextWindowSize(box.size);
-    ImGui::Begin("##card", nullptr, kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ui.beginKept("##card", kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    {
+        // The card lies on a dark board over the floor of the ambulance.
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        drawInterior(scene, ui, dl);
+        dl->AddRectFilled(add(box.pos, {2, 4}), add(box.pos, {box.size.x - 4, box.size.y - 4}),
+                          u32({0.06f, 0.07f, 0.09f, 0.88f}), 8);
+    }
     const float width = ImGui::GetContentRegionAvail().x;
     const float spacing = ImGui::GetStyle().ItemSpacing.y;
 
@@ -744,7 +491,7 @@ void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
 void GameView::drawControls(GameScene& scene, Ui& ui, Box box) {
     ImGui::SetNextWindowPos(box.pos);
     ImGui::SetNextWindowSize(box.size);
-    ImGui::Begin("##controls", nullptr, kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ui.beginKept("##controls", kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {6, 4});
     // A narrower window sets the many controls in a smaller type.
     const float type = std::clamp(box.size.x / 700.0f, 0.85f, 1.0f);
@@ -897,7 +644,22 @@ void GameView::drawControls(GameScene& scene, Ui& ui, Box box) {
 }
 
 void GameView::drawSettings(GameScene& scene, Ui& ui) {
+    // The same settings as on the title screen: the language, the sounds, the
+    // shaking and the trace lines.
+    const PreferenceStore& store = scene.services().store;
     const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
+    auto chosen = [&](bool on, const std::string& label, const char* control, std::optional<int> value) {
+        if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.25f, 0.45f, 0.75f, 1});
+        ui.button(label, control, value, true, {half, 0});
+        if (on) ImGui::PopStyleColor();
+    };
+    ui.label(ui.text("menu.Language"), kGrey, false);
+    const bool russian = store.getString(keys::Language) == "ru";
+    chosen(!russian, ui.text("menu.Language.en"), "SetLanguage", 0);
+    ImGui::SameLine();
+    chosen(russian, ui.text("menu.Language.ru"), "SetLanguage", 1);
+    ui.label(ui.text("view.LanguageNextCall"), kGrey);
+    ImGui::Spacing();
     // Each switch shows the state its objects stand for, and turns it over.
     auto onOff = [&](const char* label, const char* onObject, const char* offObject, const char* control) {
         const bool on = ui.shown(scene, onObject);
@@ -910,13 +672,13 @@ void GameView::drawSettings(GameScene& scene, Ui& ui) {
     onOff("view.Sound", "SoundOff", "SoundOn", "SetSound");
     onOff("view.PulseSound", "PulseOff", "PulseOn", "SetPulse");
     ImGui::SameLine();
-    const bool shakeOn = scene.services().store.getInt(keys::Shake) != 0;
+    const bool shakeOn = store.getInt(keys::Shake) != 0;
     ui.button(ui.text("view.Shake") + ": " + ui.text(shakeOn ? "view.On" : "view.Off") + "##shake", "SetShake",
               shakeOn ? 0 : 1, true, {half, 0});
-    ui.button(ui.text("view.ECGsmall"), "ECGsmall", std::nullopt, true, {half, 0});
+    const std::string lines = store.getString(keys::TraceLines);
+    chosen(lines == "thick", ui.text("view.ECGsmall"), "ECGsmall", std::nullopt);
     ImGui::SameLine();
-    ui.button(ui.text("view.ECGbig"), "ECGbig", std::nullopt, true, {half, 0});
-    ui.label(ui.text("view.LanguageOnTitle"), kGrey);
+    chosen(lines == "thin", ui.text("view.ECGbig"), "ECGbig", std::nullopt);
 }
 
 void GameView::drawHad(GameScene& scene, Ui& ui) {
@@ -1131,6 +893,7 @@ void GameView::key(GameScene& scene, Ui& ui, int keycode) {
             if (ui.shown(scene, "IVL1") || ui.shown(scene, "IVL2") || ui.shown(scene, "IVL3")) ui.push("Breath");
             break;
         case SDLK_p: ui.push(speed == 0 ? "unPause" : "Pause"); break;
+        case SDLK_m: ui.push(ui.shown(scene, "MonitorView") ? "close MonitorView" : "show MonitorView"); break;
         case SDLK_1: ui.push("unPause"); break;
         case SDLK_2: ui.push("Speed2X"); break;
         case SDLK_5: ui.push("Speed"); break;
@@ -1145,9 +908,16 @@ void GameView::key(GameScene& scene, Ui& ui, int keycode) {
 
 void GameView::wheel(GameScene& scene, Ui& ui, float steps) {
     const ImVec2 m = ImGui::GetIO().MousePos;
-    if (covering(scene, ui) || m.x < patientMin_.x || m.y < patientMin_.y || m.x > patientMax_.x || m.y > patientMax_.y)
-        return;
-    ui.push("ScaleUI", std::clamp(zoomPercent(scene, ui) + static_cast<int>(std::lround(steps * 10)), 0, 100));
+    auto over = [&m](ImVec2 a, ImVec2 b) { return m.x >= a.x && m.y >= a.y && m.x <= b.x && m.y <= b.y; };
+    if (covering(scene, ui)) return;
+    // Over the monitor the wheel brings it close and back; over the patient it zooms.
+    if (over(monitorMin_, monitorMax_)) {
+        const bool close = ui.shown(scene, "MonitorView");
+        if (steps > 0 && !close) ui.push("show MonitorView");
+        if (steps < 0 && close) ui.push("close MonitorView");
+    } else if (!ui.shown(scene, "MonitorView") && over(patientMin_, patientMax_)) {
+        ui.push("ScaleUI", std::clamp(zoomPercent(scene, ui) + static_cast<int>(std::lround(steps * 10)), 0, 100));
+    }
 }
 
 void GameView::sounds(GameScene& scene, Ui& ui, Audio& audio) {
@@ -1170,6 +940,12 @@ void GameView::sounds(GameScene& scene, Ui& ui, Audio& audio) {
     if (rose("ChargeSound") && effects) audio.play(Audio::Cue::ChargeDone);
     if (rose("ButtonDisable") && effects) audio.play(Audio::Cue::Shock);
     if (rose("PainSound") && effects) audio.play(Audio::Cue::Moan);
+    if (rose("BagSound") && effects) audio.play(Audio::Cue::BagClick);
+    // While time runs: the siren on the way to hospital, the whine of a charge.
+    const bool running = scene.services().scheduler.speed() > 0;
+    audio.setSiren(effects && running && scene.central.mainGame->hospital);
+    const Actions& a = *scene.central.actions;
+    audio.setWhine(effects && running && a.charging() ? a.ChargeTimeTemp / std::max(a.ChargeTime, 0.5f) : -1.0f);
     int track = 0;
     if (on("Music"))
         for (int i = 1; i <= 3; ++i)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/Art.h"
 #include "app/MenuPanels.h"
 #include "menu/Course.h"
 #include "menu/DrugsUpdate.h"
@@ -110,10 +111,15 @@ const char* const kThreeLevel[] = {"IVL", "Infusion", "BloodStop", "Car", "Defib
 const char* const kNextLevel[] = {"TimeS", "Vinoslivost"};
 const char* const kLinks[] = {"RateApp", "Facebook", "VK", "ContactMe", "MoreGame1", "MoreGame2", "MoreGame3"};
 
+// The base of base.svg: its width, the line its wheels stand on, the middle of the open bay, an ambulance's width.
+constexpr float kBaseW = 1280, kBaseGround = 380, kBaseBay = 640, kBaseCarW = 330;
+
 // Where the hangar's camera rig stands with the slider at 0 (far) and 1 (near).
 constexpr Vec3 kRigFar{-17.1f, 1.7f, 57.31f};
 // The models stand this deep in the hangar; one unit is a fortieth of the view.
 constexpr float kModelsDepth = 10.0f, kUnitsAcross = 40.0f;
+// How much larger the models are drawn with the rig nearest: (57.31 - 10) / (41.7 - 10).
+constexpr float kRigZoom = 1.5f;
 
 }  // namespace
 
@@ -148,7 +154,7 @@ void MenuView::drawTopBar(MenuScene& scene, Ui& ui, float width) {
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize({width, kTopBar});
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.1f, 0.16f, 0.24f, 1});
-    ImGui::Begin("##menutop", nullptr, kFixed);
+    ui.beginKept("##menutop", kFixed);
     const float top = ImGui::GetCursorPosY(), pad = ImGui::GetStyle().WindowPadding.x, gap = 24;
 
     // Day, money, reputation and the settings at the right; the subtitle only where it fits.
@@ -200,8 +206,9 @@ void MenuView::drawModes(Ui& ui, float width, float height, bool hints) {
                   {width, height});
         ImGui::PopStyleColor();
         if (hints) {
-            ui.label(ui.text("menu.ModeHint." + n), kGrey);
-            ImGui::Spacing();
+            ImGui::SetWindowFontScale(0.88f);
+            ui.label(ui.text("menu.ModeHint." + n), {0.78f, 0.8f, 0.84f, 1});
+            ImGui::SetWindowFontScale(1.0f);
         }
     }
 }
@@ -296,59 +303,88 @@ void MenuView::drawLinks(const MenuScene& scene, Ui& ui, float width) {
 void MenuView::drawTitle(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size, GamesService* games) {
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(size);
-    ImGui::Begin("##title", nullptr, kFixedClear);
+    ui.beginKept("##title", kFixedClear);
     area(ui, "StartPanel");
-    const float pad = ImGui::GetStyle().WindowPadding.x, gap = 24;
-    const float colW = std::floor((size.x - 2 * pad - 2 * gap) / 3);
-    const float colH = size.y - 2 * pad - ImGui::GetTextLineHeightWithSpacing() - 8;
+    const ImGuiStyle& st = ImGui::GetStyle();
+    const float pad = st.WindowPadding.x, gap = 16;
+    const float colW = std::floor(std::clamp((size.x - 2 * pad - 2 * gap) * 0.29f, 250.0f, 420.0f));
+    const float footer = ImGui::GetTextLineHeightWithSpacing() + 4;
+    const float colH = size.y - 2 * pad - footer;
+    const float midW = size.x - 2 * pad - 2 * colW - 2 * gap;
+    // The modes stand on the forecourt.
+    const float modesH = std::min(modesHeight_ > 0 ? modesHeight_ : colH * 0.6f, colH);
+    const float modesY = pos.y + pad + colH - modesH;
 
-    ImGui::BeginChild("##stats", {colW, colH}, false, kNoScroll);
+    // The base at dusk, its ground just above the modes, with the player's
+    // ambulance of its bought level in front of the open bay.
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float aspect = ui.art ? ui.art->aspect("base") : 2.0f;
+    const float scale = std::max(size.x / kBaseW, size.y / (kBaseW / aspect));
+    const float artH = kBaseW / aspect * scale;
+    const float top = std::clamp(modesY - 10 - kBaseGround * scale, pos.y + size.y - artH, pos.y);
+    const ImVec2 b0{pos.x + (size.x - kBaseW * scale) / 2, top}, b1{b0.x + kBaseW * scale, top + artH};
+    if (!ui.picture(dl, "base", b0, b1, "base"))
+        dl->AddRectFilledMultiColor(pos, add(pos, size), u32({0.08f, 0.12f, 0.24f, 1}), u32({0.08f, 0.12f, 0.24f, 1}),
+                                    u32({0.4f, 0.25f, 0.2f, 1}), u32({0.4f, 0.25f, 0.2f, 1}));
+    const int car = std::clamp(scene.services().store.getInt(keys::Car), 1, 3);
+    const float carW = kBaseCarW * scale, carH = carW / (ui.art ? ui.art->aspect("car-1") : 2.2f);
+    const ImVec2 c0{b0.x + kBaseBay * scale - carW / 2, b0.y + kBaseGround * scale - carH * 0.97f};
+    if (!ui.picture(dl, ("car-" + std::to_string(car)).c_str(), c0, {c0.x + carW, c0.y + carH},
+                    "ambulance " + std::to_string(car)))
+        dl->AddRectFilled(c0, {c0.x + carW, c0.y + carH * 0.8f}, u32({0.9f, 0.9f, 0.9f, 1}), 8);
+
+    // The record on the left, the cloud, links and reset on the right, on dark boards.
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4{0.04f, 0.05f, 0.07f, 0.82f});
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 8);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {10, 8});
+    const ImGuiWindowFlags board = kNoScroll | ImGuiWindowFlags_AlwaysUseWindowPadding;
+    // Each board as tall as what it held last time, so that the base shows around it.
+    auto fitted = [&](float last) { return last > 0 ? std::min(last, colH) : colH; };
+    ImGui::SetCursorScreenPos({pos.x + pad, pos.y + pad});
+    ImGui::BeginChild("##stats", {colW, fitted(statsHeight_)}, false, board);
     area(ui, "PanelOn1");
     drawStatistics(scene, ui);
+    statsHeight_ = ImGui::GetCursorPosY() + st.WindowPadding.y;
     dimIfCovered(ui);
     ImGui::EndChild();
-    ImGui::SameLine(0, gap);
 
-    ImGui::BeginChild("##modes", {colW, colH}, false, kNoScroll);
+    ImGui::SetCursorScreenPos({pos.x + pad + colW + gap, modesY});
+    ImGui::BeginChild("##modes", {midW, modesH}, false, board);
     area(ui, "PanelOn2");
     ui.section(ui.text("menu.Modes"));
-    drawModes(ui, colW, 44, true);
-    ImGui::Spacing();
-    ui.button(ui.text("menu.ToHangar") + " [H]", "ShowHangar", std::nullopt, true, {colW, 40});
+    const float inner = ImGui::GetContentRegionAvail().x;
+    drawModes(ui, inner, 40, true);
+    ui.button(ui.text("menu.ToHangar") + " [H]", "ShowHangar", std::nullopt, true, {inner, 40});
+    modesHeight_ = ImGui::GetCursorPosY() + st.WindowPadding.y;
     dimIfCovered(ui);
     ImGui::EndChild();
-    ImGui::SameLine(0, gap);
 
-    ImGui::BeginChild("##side", {colW, colH}, false, kNoScroll);
+    ImGui::SetCursorScreenPos({pos.x + size.x - pad - colW, pos.y + pad});
+    ImGui::BeginChild("##side", {colW, fitted(sideHeight_)}, false, board);
     area(ui, "PanelOn2");
-    drawCloud(scene, ui, games, colW);
-    drawLinks(scene, ui, colW);
+    const float sideW = ImGui::GetContentRegionAvail().x;
+    drawCloud(scene, ui, games, sideW);
+    drawLinks(scene, ui, sideW);
     ImGui::Spacing();
     ImGui::Separator();
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.45f, 0.16f, 0.14f, 1});
-    ui.button(ui.text("menu.Reset"), "show ResetConfirm", std::nullopt, true, {colW, 0});
+    ui.button(ui.text("menu.Reset"), "show ResetConfirm", std::nullopt, true, {sideW, 0});
     ImGui::PopStyleColor();
     if (dev) {
         ui.section(ui.text("menu.Dev"));
-        const float h = (colW - ImGui::GetStyle().ItemSpacing.x) / 2;
+        const float h = (sideW - st.ItemSpacing.x) / 2;
         ui.button(ui.text("Control.Money0"), "Money0", std::nullopt, true, {h, 0});
         ImGui::SameLine();
         ui.button(ui.text("Control.Money1500"), "Money1500", std::nullopt, true, {h, 0});
     }
+    sideHeight_ = ImGui::GetCursorPosY() + st.WindowPadding.y;
     dimIfCovered(ui);
     ImGui::EndChild();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
 
-    // A heartbeat along the foot of the title screen.
-    const float baseY = pos.y + size.y - 70, x0 = pos.x + pad, x1 = pos.x + size.x - pad;
-    std::vector<ImVec2> beat;
-    for (float x = x0; x < x1; x += 160) {
-        const float b[][2] = {{0, 0}, {60, 0}, {70, -6}, {80, 0}, {92, 0}, {98, 8}, {106, -40},
-                              {114, 14}, {120, 0}, {136, 0}, {146, -10}, {156, 0}};
-        for (const auto& p : b) beat.push_back({std::min(x + p[0], x1), baseY + p[1]});
-    }
-    ImGui::GetWindowDrawList()->AddPolyline(beat.data(), static_cast<int>(beat.size()), u32({0.3f, 0.9f, 0.45f, 0.5f}),
-                                            0, 2);
-    ui.label(ui.text("menu.Shortcuts"), kGrey, false);
+    ImGui::SetCursorScreenPos({pos.x + pad, pos.y + size.y - pad - footer + 4});
+    ui.label(ui.text("menu.Shortcuts"), {0.8f, 0.82f, 0.86f, 1}, false);
     dimIfCovered(ui);
     ImGui::End();
 }
@@ -369,12 +405,29 @@ void MenuView::drawModels(MenuScene& scene, Ui& ui, ImVec2 o, ImVec2 size) {
     dl->PushClipRect(o, add(o, size), true);
     const int firstVertex = dl->VtxBuffer.Size;
 
-    // The hangar: a floor and a back wall with a door.
-    dl->AddRectFilled({o.x, o.y + size.y * 0.72f}, add(o, size), u32({0.24f, 0.25f, 0.27f, 1}));
-    dl->AddRect({o.x + size.x * 0.08f, o.y + 14}, {o.x + size.x * 0.62f, o.y + size.y * 0.72f},
-                u32({0.3f, 0.33f, 0.38f, 1}), 2, 0, 2);
-    for (float y = o.y + 30; y < o.y + size.y * 0.72f; y += 16)
-        dl->AddLine({o.x + size.x * 0.08f, y}, {o.x + size.x * 0.62f, y}, u32({0.22f, 0.24f, 0.28f, 1}));
+    // The hangar, and in it the ambulance and the defibrillator of the levels
+    // bought, from the pictures the calls draw them with.
+    const float fbScale = ImGui::GetIO().DisplayFramebufferScale.x;
+    auto picture = [&](const std::string& name, ImVec2 min, ImVec2 max) {
+        // The nearest zoom's size, so that zooming in stays sharp.
+        const Picture p = ui.art ? ui.art->picture(name, static_cast<int>((max.x - min.x) * kRigZoom * fbScale),
+                                                   static_cast<int>((max.y - min.y) * kRigZoom * fbScale))
+                                 : Picture{};
+        p.draw(dl, min, max);
+        return static_cast<bool>(p);
+    };
+    {
+        ImVec2 h0, h1;
+        const float aspect = ui.art ? ui.art->aspect("hangar") : 1.6f;
+        const float w = std::max(size.x, size.y * aspect);
+        h0 = {o.x + (size.x - w) / 2, o.y + size.y - w / aspect};
+        h1 = {h0.x + w, o.y + size.y};
+        if (!picture("hangar", h0, h1)) {
+            dl->AddRectFilled({o.x, o.y + size.y * 0.72f}, add(o, size), u32({0.24f, 0.25f, 0.27f, 1}));
+            dl->AddRect({o.x + size.x * 0.08f, o.y + 14}, {o.x + size.x * 0.62f, o.y + size.y * 0.72f},
+                        u32({0.3f, 0.33f, 0.38f, 1}), 2, 0, 2);
+        }
+    }
 
     // What is drawn of each model, before the camera moves it.
     struct Model {
@@ -382,58 +435,40 @@ void MenuView::drawModels(MenuScene& scene, Ui& ui, ImVec2 o, ImVec2 size) {
         ImVec2 min, max;
     };
     std::vector<Model> models;
-    // The ambulance of the bought level.
     int car = 0;
     for (int i = 1; i <= 3; ++i)
         if (ui.shown(scene, "Car" + std::to_string(i))) car = i;
     if (car) {
-        const float u = size.x / 16;
-        const ImVec2 b{o.x + size.x * 0.05f, o.y + size.y * 0.72f};
-        const ImU32 body = u32(car == 1 ? ImVec4{0.85f, 0.8f, 0.62f, 1} : ImVec4{0.95f, 0.95f, 0.95f, 1});
-        const float len = car == 3 ? 10.0f : 9.0f, tall = car == 1 ? 3.0f : 3.6f;
-        dl->AddRectFilled({b.x, b.y - u * tall}, {b.x + u * len * 0.72f, b.y - u * 0.5f}, body, 6);
-        dl->AddRectFilled({b.x + u * len * 0.72f, b.y - u * tall * 0.7f}, {b.x + u * len, b.y - u * 0.5f}, body, 6);
-        dl->AddRectFilled({b.x + u * len * 0.76f, b.y - u * tall * 0.62f}, {b.x + u * len * 0.95f, b.y - u * 1.5f},
-                          u32({0.35f, 0.55f, 0.7f, 1}), 3);
-        if (car >= 2)
-            dl->AddRectFilled({b.x, b.y - u * 1.6f}, {b.x + u * len, b.y - u * 1.2f}, u32({0.85f, 0.15f, 0.15f, 1}));
-        const ImVec2 cross{b.x + u * len * 0.36f, b.y - u * tall * 0.6f};
-        dl->AddRectFilled({cross.x - u * 0.6f, cross.y - u * 0.18f}, {cross.x + u * 0.6f, cross.y + u * 0.18f},
-                          u32(kRed));
-        dl->AddRectFilled({cross.x - u * 0.18f, cross.y - u * 0.6f}, {cross.x + u * 0.18f, cross.y + u * 0.6f},
-                          u32(kRed));
-        if (car == 3)
-            dl->AddRectFilled({b.x + u * 1.0f, b.y - u * tall - u * 0.35f}, {b.x + u * 2.6f, b.y - u * tall},
-                              u32({0.2f, 0.45f, 1.0f, 1}), 3);
-        for (float wx : {b.x + u * 1.8f, b.x + u * len * 0.8f}) {
-            dl->AddCircleFilled({wx, b.y - u * 0.5f}, u * 0.7f, u32({0.1f, 0.1f, 0.1f, 1}));
-            dl->AddCircleFilled({wx, b.y - u * 0.5f}, u * 0.3f, u32({0.55f, 0.55f, 0.55f, 1}));
+        const float w = size.x * 0.66f, h = w / (ui.art ? ui.art->aspect("car-1") : 2.2f);
+        const ImVec2 c0{o.x + size.x * 0.03f, o.y + size.y * 0.93f - h};
+        const ImVec2 c1{c0.x + w, c0.y + h};
+        if (!picture("car-" + std::to_string(car), c0, c1)) {
+            dl->AddRectFilled({c0.x, c0.y + h * 0.1f}, {c1.x, c1.y - h * 0.15f},
+                              u32(car == 1 ? ImVec4{0.85f, 0.8f, 0.62f, 1} : ImVec4{0.95f, 0.95f, 0.95f, 1}), 6);
+            for (float wx : {c0.x + w * 0.2f, c0.x + w * 0.8f})
+                dl->AddCircleFilled({wx, c1.y - h * 0.15f}, h * 0.12f, u32({0.1f, 0.1f, 0.1f, 1}));
         }
-        models.push_back({"Car" + std::to_string(car), "Car.Level" + std::to_string(car), {b.x, b.y - u * tall},
-                          {b.x + u * len, b.y}});
+        models.push_back({"Car" + std::to_string(car), "Car.Level" + std::to_string(car), c0, c1});
     }
-    // The defibrillator on its shelf.
     int defib = 0;
     for (int i = 1; i <= 3; ++i)
         if (ui.shown(scene, "Defib" + std::to_string(i))) defib = i;
     if (defib) {
-        const ImVec2 d{o.x + size.x * 0.7f, o.y + size.y * 0.3f};
-        const float w = size.x * 0.24f, h = size.y * 0.26f;
-        const ImU32 shell = u32(defib == 1 ? ImVec4{0.55f, 0.55f, 0.5f, 1}
-                                : defib == 2 ? ImVec4{0.95f, 0.55f, 0.15f, 1}
-                                             : ImVec4{0.2f, 0.65f, 0.4f, 1});
-        dl->AddRectFilled({d.x - 6, d.y + h}, {d.x + w + 6, d.y + h + 6}, u32({0.4f, 0.3f, 0.2f, 1}));
-        dl->AddRectFilled(d, {d.x + w, d.y + h}, shell, 6);
-        dl->AddRectFilled({d.x + w * 0.08f, d.y + h * 0.12f}, {d.x + w * 0.62f, d.y + h * 0.62f}, u32({0, 0, 0, 1}), 3);
-        // A beat on its screen.
-        const float sy = d.y + h * 0.4f, sx = d.x + w * 0.1f, sw = w * 0.5f;
-        const ImVec2 beat[] = {{sx, sy}, {sx + sw * 0.35f, sy}, {sx + sw * 0.42f, sy - h * 0.2f},
-                               {sx + sw * 0.5f, sy + h * 0.1f}, {sx + sw * 0.58f, sy}, {sx + sw, sy}};
-        dl->AddPolyline(beat, 6, u32({0.3f, 1, 0.4f, 1}), 0, 2);
-        dl->AddCircleFilled({d.x + w * 0.8f, d.y + h * 0.3f}, h * 0.1f, u32(kRed));
-        dl->AddCircleFilled({d.x + w * 0.8f, d.y + h * 0.6f}, h * 0.1f, u32(kYellow));
-        models.push_back({"Defib" + std::to_string(defib), "Defibrill.Level" + std::to_string(defib), d,
-                          {d.x + w, d.y + h}});
+        // The defibrillator on a trolley at the side.
+        const float w = size.x * 0.22f, h = w * 0.75f;
+        const ImVec2 d0{o.x + size.x * 0.66f, o.y + size.y * 0.7f - h};
+        const ImVec2 d1{d0.x + w, d0.y + h};
+        dl->AddRectFilled({d0.x - 4, d1.y}, {d1.x + 4, d1.y + 6}, u32({0.55f, 0.58f, 0.62f, 1}), 2);
+        dl->AddRectFilled({d0.x + w * 0.45f, d1.y + 6}, {d0.x + w * 0.55f, o.y + size.y * 0.9f},
+                          u32({0.45f, 0.48f, 0.52f, 1}));
+        dl->AddRectFilled({d0.x, o.y + size.y * 0.9f}, {d1.x, o.y + size.y * 0.92f}, u32({0.3f, 0.32f, 0.35f, 1}), 3);
+        if (!picture("defib-" + std::to_string(defib), d0, d1))
+            dl->AddRectFilled(d0, d1,
+                              u32(defib == 1   ? ImVec4{0.55f, 0.55f, 0.5f, 1}
+                                  : defib == 2 ? ImVec4{0.95f, 0.55f, 0.15f, 1}
+                                               : ImVec4{0.9f, 0.92f, 0.95f, 1}),
+                              6);
+        models.push_back({"Defib" + std::to_string(defib), "Defibrill.Level" + std::to_string(defib), d0, d1});
     }
 
     // The camera rig: nearer makes the models larger, and they move against it.
@@ -478,7 +513,7 @@ void MenuView::drawZoom(MenuScene& scene, Ui& ui, float width) {
 void MenuView::drawHangar(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     ImGui::SetNextWindowPos(pos);
     ImGui::SetNextWindowSize(size);
-    ImGui::Begin("##hangar", nullptr, kFixedClear);
+    ui.beginKept("##hangar", kFixedClear);
     area(ui, "PanelOff1");
     const ImGuiStyle& st = ImGui::GetStyle();
     const float pad = st.WindowPadding.x, gap = 12;
@@ -884,6 +919,16 @@ void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
                       switches[i].control,
                   switches[i].control, on ? 0 : 1, true, {h, 0});
     }
+    // The monitor's trace lines in the calls to come.
+    const std::string lines = store.getString(keys::TraceLines);
+    for (int thin = 0; thin < 2; ++thin) {
+        if (thin) ImGui::SameLine();
+        const bool chosen = lines == (thin ? "thin" : "thick");
+        if (chosen) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.25f, 0.45f, 0.75f, 1});
+        ui.button(ui.text(thin ? "view.ECGbig" : "view.ECGsmall"), thin ? "ECGbig" : "ECGsmall", std::nullopt, true,
+                  {h, 0});
+        if (chosen) ImGui::PopStyleColor();
+    }
     closeButton(ui, "close SettingsPanel");
     ImGui::End();
 }
@@ -989,6 +1034,8 @@ void MenuView::sounds(MenuScene& scene, Ui& ui, Audio& audio) {
         buySeen_ = true;
     }
     audio.setMusic(ui.shown(scene, "Music") ? 1 : 0);
+    audio.setSiren(false);
+    audio.setWhine(-1);
 }
 
 }  // namespace ulvaro::app

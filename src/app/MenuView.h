@@ -55,6 +55,8 @@ private:
     std::uint64_t buyRises_ = 0;
     bool buySeen_ = false;
     bool arrived_ = false;
+    // The boards of the title as tall as they were drawn last.
+    float modesHeight_ = 0, statsHeight_ = 0, sideHeight_ = 0;
 };
 
 }  // namespace ulvaro::app

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/Art.h"
 #include "platform/Helpers.h"
 #include "platform/Scene.h"
 
@@ -37,6 +38,33 @@ bool Ui::shown(const Scene& scene, std::string_view name) {
 std::string Ui::textOf(const Scene& scene, std::string_view name) {
     const SceneObject* o = find(scene, name);
     return o ? o->text : std::string();
+}
+
+bool Ui::beginKept(const char* name, ImGuiWindowFlags flags) {
+    kept.insert(name);
+    return ImGui::Begin(name, nullptr, flags);
+}
+
+bool Ui::picture(ImDrawList* dl, const char* image, ImVec2 min, ImVec2 max, const std::string& text, ImU32 tint,
+                 ImVec2 raster) {
+    const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
+    if (raster.x <= 0 || raster.y <= 0) raster = {max.x - min.x, max.y - min.y};
+    const Picture p = art ? art->picture(image, static_cast<int>(std::lround(raster.x * scale.x)),
+                                         static_cast<int>(std::lround(raster.y * scale.y)))
+                          : Picture{};
+    p.draw(dl, min, max, tint);
+    // What the window shows of it: the inked part inside the clipping.
+    const ImVec2 size{max.x - min.x, max.y - min.y};
+    ImVec2 a = min, b = max;
+    if (p) {
+        a = {min.x + p.uv0.x * size.x, min.y + p.uv0.y * size.y};
+        b = {min.x + p.uv1.x * size.x, min.y + p.uv1.y * size.y};
+    }
+    const ImVec2 c0 = dl->GetClipRectMin(), c1 = dl->GetClipRectMax();
+    a = {std::max(a.x, c0.x), std::max(a.y, c0.y)};
+    b = {std::min(b.x, c1.x), std::min(b.y, c1.y)};
+    if (a.x < b.x && a.y < b.y) record("image", p ? text : text + " (plain)", a, b);
+    return static_cast<bool>(p);
 }
 
 bool Ui::plainButton(const std::string& text, bool enabled, ImVec2 size, const std::string& control) {
@@ -155,7 +183,8 @@ const char* boolean(bool b) { return b ? "true" : "false"; }
 }  // namespace
 
 std::string widgetsJson(const std::vector<Widget>& widgets, int width, int height,
-                        const std::set<std::string>& missingNames, const std::vector<ObjectState>& objects) {
+                        const std::set<std::string>& missingNames, const std::vector<ObjectState>& objects,
+                        const std::string& sounds) {
     std::string out = "{\"width\": " + std::to_string(width) + ", \"height\": " + std::to_string(height) +
                       ",\n\"widgets\": [\n";
     for (std::size_t i = 0; i < widgets.size(); ++i) {
@@ -183,7 +212,7 @@ std::string widgetsJson(const std::vector<Widget>& widgets, int width, int heigh
         out += "  {\"name\": " + jsonString(o.name) + ", \"shown\": " + boolean(o.shown) +
                ", \"drawn\": " + boolean(o.drawn) + "}" + (i + 1 < objects.size() ? ",\n" : "\n");
     }
-    return out + "]}\n";
+    return out + "],\n\"sounds\": " + sounds + "}\n";
 }
 
 }  // namespace ulvaro::app

@@ -1,6 +1,7 @@
 #pragma once
 #include <imgui.h>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,6 +16,8 @@ class SceneObject;
 }  // namespace ulvaro
 
 namespace ulvaro::app {
+
+class ArtLibrary;
 
 // One widget as it was drawn, for the --dump-ui file.
 struct Widget {
@@ -67,6 +70,8 @@ public:
     void beginFrame(const Content* content) {
         widgets.clear();
         missingNames.clear();
+        kept.clear();
+        shifted.clear();
         content_ = content;
         object_.clear();
     }
@@ -109,6 +114,13 @@ public:
     void record(const std::string& kind, const std::string& text, ImVec2 min, ImVec2 max, bool enabled = true,
                 float textWidth = 0);
     void push(const std::string& control, std::optional<int> arg = std::nullopt) { clicks.push_back({control, arg}); }
+    // Draws a picture of the art: its whole image at [min, max], rasterised at
+    // `raster` pixels (else at the size drawn), tinted; and records it as an
+    // image widget named `text`, as far as the window shows it. Without its
+    // art nothing is drawn, the widget says so ("(plain)") and false is
+    // returned: the caller draws a plain shape instead.
+    bool picture(ImDrawList* dl, const char* image, ImVec2 min, ImVec2 max, const std::string& text,
+                 ImU32 tint = IM_COL32_WHITE, ImVec2 raster = {0, 0});
 
     // Disables everything drawn while a panel covers the scene.
     bool covered = false;
@@ -116,10 +128,18 @@ public:
     // file) is up over whichever scene is drawn.
     bool blocked = false;
     ImFont* bigFont = nullptr;
+    // The pictures the views draw from.
+    ArtLibrary* art = nullptr;
 
     std::vector<Widget> widgets;
     std::vector<Click> clicks;
     std::set<std::string> missingNames;
+    // Windows of this frame whose pixels are kept while they draw the same
+    // (tiles that do not overlap), and kept windows shown moved (the shake).
+    std::set<std::string> kept;
+    std::map<std::string, ImVec2> shifted;
+    // Begins a fixed tile window that is kept.
+    bool beginKept(const char* name, ImGuiWindowFlags flags);
 
 private:
     Widget& recordItem(const std::string& kind, const std::string& text, bool enabled, float textWidth);
@@ -132,14 +152,16 @@ private:
 std::string shownText(const std::string& label);
 
 // JSON of one frame: its widgets, the scene names the view asked for in vain,
-// and for each scene object of the coverage table whether the rules show it
-// and whether the view drew it.
+// for each scene object of the coverage table whether the rules show it
+// and whether the view drew it, and the sounds.
 struct ObjectState {
     std::string name;
     bool shown = false;
     bool drawn = false;
 };
+// `sounds` is what the game asked to hear (an object of JSON), kept as it is.
 std::string widgetsJson(const std::vector<Widget>& widgets, int width, int height,
-                        const std::set<std::string>& missingNames, const std::vector<ObjectState>& objects);
+                        const std::set<std::string>& missingNames, const std::vector<ObjectState>& objects,
+                        const std::string& sounds = "{}");
 
 }  // namespace ulvaro::app

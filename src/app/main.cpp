@@ -16,9 +16,11 @@
 #include <memory>
 #include <vector>
 
+#include "app/Art.h"
 #include "app/Audio.h"
 #include "app/Coverage.h"
 #include "app/GameView.h"
+#include "app/KeptFrame.h"
 #include "app/MenuView.h"
 #include "app/Options.h"
 #include "app/Png.h"
@@ -197,6 +199,9 @@ public:
         if (auto err = window_.open(options_.width, options_.height, options_.fullscreen && !bench, !bench, ui_))
             return fail(*err, 1);
         if (!bench) audio_.open();
+        kept_.init();
+        art_.load(contentDir_ / "art", log_);
+        ui_.art = &art_;
         host_.setScript(std::move(script));
         host_.onUnknownControl = [this](const ScriptLine& line) {
             if (!scriptError_)
@@ -312,6 +317,14 @@ private:
     }
 
     void draw() {
+        int w = 0, h = 0;
+        window_.size(w, h);
+        // While a corner is dragged the pictures are not rasterised anew at every size.
+        const auto now = std::chrono::steady_clock::now();
+        if (drawnWidth_ != 0 && (w != drawnWidth_ || h != drawnHeight_)) resizedAt_ = now;
+        drawnWidth_ = w;
+        drawnHeight_ = h;
+        art_.beginFrame(std::chrono::duration<double>(now - resizedAt_).count() < 0.3);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
@@ -328,12 +341,8 @@ private:
         ui_.blocked = false;
         if (storeFailure_.draw(ui_, host_.current())) quit_ = true;
         ImGui::Render();
-        int w = 0, h = 0;
-        window_.size(w, h);
-        glViewport(0, 0, w, h);
-        glClearColor(0.08f, 0.09f, 0.1f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        kept_.render(ImGui::GetDrawData(), ui_.kept, ui_.shifted, {0.08f, 0.09f, 0.1f, 1}, art_.generation());
+        art_.endFrame();
     }
 
     // Without vsync, draw no faster than the display refreshes.
@@ -356,7 +365,7 @@ private:
             std::vector<ObjectState> objects;
             if (GameScene* g = host_.game()) objects = coverageState(gameCoverage(), *g, ui_.widgets);
             if (MenuScene* m = host_.menu()) objects = coverageState(menuCoverage(), *m, ui_.widgets);
-            out << widgetsJson(ui_.widgets, w, h, ui_.missingNames, objects);
+            out << widgetsJson(ui_.widgets, w, h, ui_.missingNames, objects, audio_.heardJson());
             out.close();
             if (!out) return fail(*options_.dumpUi + ": cannot be written", 1);
         }
@@ -368,6 +377,7 @@ private:
         host_.game()->controls.invoke("unPause");
         std::vector<double> ms;
         ms.reserve(static_cast<std::size_t>(frames));
+        long redrawing = 0;  // frames that drew a kept window again
         for (long i = 0; i < frames; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
             if (!events()) break;
@@ -377,6 +387,7 @@ private:
             glFinish();
             if (i == 0) firstFrame_ = std::chrono::steady_clock::now();
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            if (kept_.redrawn() > 0) ++redrawing;
         }
         if (ms.empty()) return 0;
         std::sort(ms.begin(), ms.end());
@@ -386,8 +397,8 @@ private:
         window_.size(w, h);
         const double first = std::chrono::duration<double, std::milli>(*firstFrame_ - launched_).count();
         std::printf("{\"frames\": %zu, \"width\": %d, \"height\": %d, \"median_ms\": %.3f, \"p99_ms\": %.3f, "
-                    "\"peak_memory_kb\": %zu, \"first_frame_ms\": %.1f}\n",
-                    ms.size(), w, h, median, p99, peakMemoryKb(), first);
+                    "\"peak_memory_kb\": %zu, \"first_frame_ms\": %.1f, \"kept_redrawn_frames\": %ld}\n",
+                    ms.size(), w, h, median, p99, peakMemoryKb(), first, redrawing);
         return 0;
     }
 
@@ -399,6 +410,8 @@ private:
     std::filesystem::path contentDir_;
     Content& content_;
     Window window_;
+    ArtLibrary art_;
+    KeptFrame kept_;
     Ui ui_;
     Audio audio_;
     GameView gameView_;
@@ -409,6 +422,8 @@ private:
     std::optional<std::string> scriptError_;
     std::optional<std::uint64_t> scriptDoneAt_;
     std::uint64_t steps_ = 0;
+    int drawnWidth_ = 0, drawnHeight_ = 0;
+    std::chrono::steady_clock::time_point resizedAt_;
     const Scene* shownScene_ = nullptr;
     double shownSeconds_ = 0;
     std::chrono::steady_clock::time_point launched_;

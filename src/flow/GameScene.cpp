@@ -14,6 +14,7 @@
 #include "flow/SceneEffects.h"
 #include "flow/SetUpgrades.h"
 #include "monitor/Interface.h"
+#include "persistence/StoreKeys.h"
 #include "physiology/Blood.h"
 #include "physiology/Brain.h"
 #include "physiology/Heart.h"
@@ -233,6 +234,11 @@ void wireFlow(GameScene& scene) {
     k.add("SetMusic", [&g](std::optional<int> v) { g.SetMusic(v.value_or(0)); });
     k.add("SetSound", [&g](std::optional<int> v) { g.SetSound(v.value_or(0)); });
     k.add("SetPulse", [&g](std::optional<int> v) { g.SetPulse(v.value_or(0)); });
+    // The language, as on the title screen: 0 English, 1 Russian, kept on this machine.
+    k.add("SetLanguage", [&scene](std::optional<int> language) {
+        if (language != 0 && language != 1) return;
+        scene.services().store.setString(keys::Language, *language == 1 ? "ru" : "en");
+    });
 
     // Equipment and the controls of tools, investigations and bought drugs wait
     // hidden until the call's set-up shows what the player owns.
@@ -309,6 +315,11 @@ void wireFlow(GameScene& scene) {
     k.add("ScaleUI", [&zoom](std::optional<int> percent) {
         zoom.ScaleUI->sliderValue = static_cast<float>(std::clamp(percent.value_or(0), 0, 100)) / 100.0f;
     });
+
+    // The camera can also look at the monitor close up instead of the patient.
+    SceneObject& monitorView = scene.placed("MonitorView", false);
+    k.add("show MonitorView", [&monitorView] { monitorView.SetActive(true); });
+    k.add("close MonitorView", [&monitorView] { monitorView.SetActive(false); });
 
     Migalka& light = scene.add<Migalka>();
     light.Migal = obj("Migal", false);

@@ -96,6 +96,9 @@ void wireStart(MenuScene& scene) {
         m.services->store.setString(keys::Language, *language == 1 ? "ru" : "en");
         m.LanguagePanel->SetActive(false);
     });
+    // The monitor's trace lines, chosen here for the calls to come.
+    k.add("ECGsmall", [&m] { m.services->store.setString(keys::TraceLines, "thick"); });
+    k.add("ECGbig", [&m] { m.services->store.setString(keys::TraceLines, "thin"); });
     // Between the title screen and the hangar view with its shops.
     auto view = [&m](bool hangar) {
         for (SceneObject* title : {m.StartPanel, m.PanelOn1, m.PanelOn2}) title->SetActive(!hangar);

@@ -50,6 +50,9 @@ public:
     void Pressure();
     void Breath();
 
+    // The game time of the last breath the monitor timed.
+    float lastBreath() const { return firsttime; }
+
 private:
     void BeatDetector();
 

@@ -1,5 +1,6 @@
 #include "flow/GameScene.h"
 #include "monitor/Interface.h"
+#include "persistence/StoreKeys.h"
 
 namespace ulvaro {
 
@@ -33,8 +34,18 @@ void wireMonitor(GameScene& scene) {
     m.ECGtrail->trail.Clear();
     m.SpO2trail->trail.Clear();
 
-    scene.controls.add("ECGsmall", [&m] { m.ECGsmall(); });
-    scene.controls.add("ECGbig", [&m] { m.ECGbig(); });
+    // The trace lines are a setting of the player's, kept for the next calls.
+    PreferenceStore& store = scene.services().store;
+    scene.controls.add("ECGsmall", [&m, &store] {
+        m.ECGsmall();
+        store.setString(keys::TraceLines, "thick");
+    });
+    scene.controls.add("ECGbig", [&m, &store] {
+        m.ECGbig();
+        store.setString(keys::TraceLines, "thin");
+    });
+    if (store.getString(keys::TraceLines) == "thick") m.ECGsmall();
+    if (store.getString(keys::TraceLines) == "thin") m.ECGbig();
 }
 
 }  // namespace ulvaro

@@ -73,6 +73,7 @@ constexpr std::array kTable = {
     marker(Career),
     marker(Death),
     setting(Language),
+    setting(TraceLines),
 };
 
 constexpr std::array<const Definition*, kRecordFields> byRecord() {

@@ -20,6 +20,9 @@ inline constexpr const char* Death = "Death";
 // The language the player chose on the first launch ("en" or "ru"); kept on
 // this machine only, the save record does not carry it.
 inline constexpr const char* Language = "Language";
+// The trace lines of the monitor the player chose ("thick" or "thin"); kept on
+// this machine only, like the language.
+inline constexpr const char* TraceLines = "TraceLines";
 
 // Money and counters.
 inline constexpr const char* Money = "Money";

@@ -50,8 +50,20 @@ void wireActions(GameScene& scene) {
     ctl.add("Release", [&a] { a.Release(); });
     ctl.add("ButtonEnable", [&a] { a.ButtonEnable(); });
     ctl.add("StartInfuison", [&a] { a.StartInfuison(); });
-    ctl.add("Breath", [&a] { a.Breath(); });
-    ctl.add("OxyBreath", [&a] { a.OxyBreath(); });
+    // A breath given with the bag is heard: its sound object restarts.
+    SceneObject& bag = scene.placed("BagSound", false);
+    auto squeeze = [&bag] {
+        bag.SetActive(false);
+        bag.SetActive(true);
+    };
+    ctl.add("Breath", [&a, squeeze] {
+        a.Breath();
+        squeeze();
+    });
+    ctl.add("OxyBreath", [&a, squeeze] {
+        a.OxyBreath();
+        squeeze();
+    });
     ctl.add("AutoBreath", [&a] { a.AutoBreath(); });
     // Procedures the trigger objects apply.
     ctl.add("StopBleed", [&a] { a.StopBleed(); });

@@ -4,6 +4,7 @@
 // the usual and the smallest window size, in both languages.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <future>
 #include <map>
@@ -280,7 +281,12 @@ std::vector<Scenario> scenarios() {
              }},
         {.name = "settings",
          .call = "3.5 show SettingsPanel\n",
-         .check = [](const Played& r) { EXPECT_TRUE(find(r, "button", "MusicOff", "SetMusic")); },
+         .check =
+             [](const Played& r) {
+                 EXPECT_TRUE(find(r, "button", "MusicOff", "SetMusic"));
+                 for (const char* c : {"SetLanguage", "SetSound", "SetPulse", "SetShake", "ECGsmall", "ECGbig"})
+                     EXPECT_TRUE(find(r, "button", "", c)) << c;
+             },
          .everySize = true},
         {.name = "leaving asks first",
          .call = "3.5 unPause\n3.6 Pause\n3.7 show LeavePanel\n",
@@ -302,6 +308,23 @@ std::vector<Scenario> scenarios() {
          .mode = 2,
          .call = "3.5 unPause\n3.6 Pause\n",
          .everySize = true},
+        {.name = "the monitor close up",
+         .call = "3.5 unPause\n3.6 show MonitorView\n",
+         .check =
+             [](const Played& r) {
+                 EXPECT_TRUE(find(r, "button", "MonitorView", "close MonitorView"));
+                 EXPECT_TRUE(find(r, "trace", "ECGtrail"));
+                 EXPECT_FALSE(find(r, "image", "Telo")) << "the camera looks at the monitor";
+                 EXPECT_TRUE(find(r, "button", "", "Push")) << "the controls stay at hand";
+             },
+         .everySize = true},
+        {.name = "the tools of the trigger objects",
+         .call = "3.5 unPause\n3.6 show VenoznDostup\n3.7 show Compression\n3.8 show Adrenalin\n",
+         .check =
+             [](const Played& r) {
+                 for (const char* tool : {"syringe at the arm", "fist at the chest", "cannula"})
+                     EXPECT_TRUE(r.has(tool)) << tool;
+             }},
     };
 }
 
@@ -312,6 +335,150 @@ struct Look {
 
 }  // namespace
 
+// The patient's look follows the state: the skin by the blood's oxygen and
+// circulation, the eyes by the consciousness panel the rules show. A healthy
+// patient of death mode, then a condition, at x5.
+TEST(CallScreen, ThePatientLooksAsTheStateIs) {
+    struct Case {
+        const char* condition;
+        double until;  // seconds after the scene loaded
+        const char* skin;
+        const char* eyes;
+        const char* panel;
+    };
+    const Case cases[] = {
+        {"", 10, "skin pink", "eyes open", "Net"},
+        {"Infarct", 4.5, "skin pink", "eyes pain", "Slabaya"},
+        {"Asfiksiya", 15, "skin cyanotic", "eyes closed", "BezSoznaniya"},
+        {"VentricalFibrillation", 40, "skin grey", "eyes closed", "BezSoznaniya"},
+    };
+    display();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.condition);
+        Scenario s;
+        Play p;
+        p.data = scratch(std::string("look-") + c.condition);
+        writeProgress(p.data, s);
+        const std::string condition = std::string(c.condition).empty() ? "" : "3.5 " + std::string(c.condition) + "\n";
+        p.script = "0.3 LoadLevel 1\n" + condition + "3.6 unPause\n3.7 Speed\n" + std::to_string(c.until) + " Pause\n";
+        const Played r = play(p, "look");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Json* skin = find(r, "image", "Telo");
+        ASSERT_TRUE(skin);
+        EXPECT_EQ((*skin)["text"].str(), c.skin);
+        const Json* eyes = find(r, "image", c.panel);
+        ASSERT_TRUE(eyes) << "no eyes drawn for " << c.panel;
+        EXPECT_EQ((*eyes)["text"].str(), c.eyes);
+        EXPECT_TRUE(r.has(std::string("lips ") + (c.skin + 5)));
+    }
+}
+
+// A picture missing or broken is one warning naming its file; the call draws
+// a plain shape in its place and plays on.
+TEST(CallScreen, ABrokenPictureIsToldAndTheCallPlaysOn) {
+    const fs::path content = scratch("broken-art") / "content";
+    fs::copy(ULVARO_CONTENT_DIR, content, fs::copy_options::recursive);
+    const fs::path art = content / "art";
+    const std::string skin = [&] {
+        std::ifstream in(art / "patient-skin.svg");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    std::ofstream(art / "patient-skin.svg", std::ios::trunc) << skin.substr(0, skin.size() / 2);
+    std::ofstream(art / "stretcher.svg", std::ios::trunc) << "a stretcher, in words\n";
+    fs::remove(art / "defib-3.svg");
+
+    Scenario s;
+    Play p;
+    p.data = scratch("broken-art-call");
+    writeProgress(p.data, s);
+    p.env = {"ULVARO_CONTENT_DIR=" + content.string()};
+    p.script = "0.3 LoadLevel 0\n3.5 unPause\n3.6 Push\n3.7 Push\n3.8 Push\n4.2 Pause\n";
+    const Played r = play(p, "call");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const std::string& line :
+         {(art / "patient-skin.svg").string() + " cannot be used (the document is not closed)",
+          (art / "stretcher.svg").string() + " cannot be used (it is no SVG document)",
+          (art / "defib-3.svg").string() + " cannot be used (it is missing)"}) {
+        const std::size_t at = r.err.find(line);
+        EXPECT_NE(at, std::string::npos) << line << "\n" << r.err;
+        EXPECT_EQ(r.err.find(line, at + 1), std::string::npos) << "told twice: " << line;
+    }
+    for (const char* plain : {"stretcher (plain)", "defibrillator 3 (plain)"}) EXPECT_TRUE(r.has(plain)) << plain;
+    const Json* body = find(r, "image", "Telo");
+    ASSERT_TRUE(body);
+    EXPECT_NE((*body)["text"].str().find("(plain)"), std::string::npos);
+    // The call goes on: the compression was made, every control is still there.
+    const Json* stamina = find(r, "bar", "VInoslBar");
+    ASSERT_TRUE(stamina);
+    EXPECT_LT((*stamina)["value"].num(), 100);
+    for (const std::string& f : coverageFaults(r)) ADD_FAILURE() << f;
+    for (const std::string& f : layoutFaults(r)) ADD_FAILURE() << f;
+}
+
+// The drawn scene's sounds, as the switches allow: the siren while the
+// ambulance drives to hospital, the whine of a charge rising with it, the
+// click of a breath given with the bag; none of them with the sounds off.
+TEST(CallScreen, TheSceneIsHeardAsTheSwitchesSay) {
+    struct Case {
+        const char* name;
+        std::string call;
+        bool siren;
+        bool whine;
+        int clicks;
+    };
+    const std::string sound0 = "3.4 SetSound 0\n";
+    const Case cases[] = {
+        {"the drive to hospital", "3.5 unPause\n3.6 ChooseHospital\n", true, false, 0},
+        {"a charge", "3.5 unPause\n3.6 Charge\n", false, true, 0},
+        {"bag breaths", "3.5 unPause\n3.6 Breath\n3.8 Breath\n", false, false, 2},
+        {"paused, the siren stops", "3.5 unPause\n3.6 ChooseHospital\n3.8 Charge\n3.9 Pause\n", false, false, 0},
+        {"the sounds off", sound0 + "3.5 unPause\n3.6 ChooseHospital\n3.7 Charge\n3.8 Breath\n", false, false, 0},
+    };
+    display();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scenario s;
+        Play p;
+        p.data = scratch(std::string("heard-") + c.name);
+        writeProgress(p.data, s);
+        p.script = "0.3 LoadLevel 0\n3.3 SetSound 1\n" + c.call;
+        const Played r = play(p, "call");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Json& heard = r.ui["sounds"];
+        EXPECT_EQ(heard["siren"].yes(), c.siren);
+        EXPECT_EQ(heard["whine"].num() > 0, c.whine);
+        EXPECT_EQ(heard["played"]["BagClick"].num(), c.clicks);
+    }
+}
+
+// The settings of the title screen and of a call are one panel: the same
+// switches, the language, the trace lines; what is chosen in one holds in
+// the other and in the calls to come.
+TEST(CallScreen, TheSettingsAreTheSameOnTheTitleAndInACall) {
+    const char* const controls[] = {"SetLanguage", "SetMusic", "SetSound", "SetPulse",
+                                    "SetShake",    "ECGsmall", "ECGbig"};
+    Scenario s;
+    Play p;
+    p.data = scratch("settings-everywhere");
+    writeProgress(p.data, s);
+    display();
+    p.script = "0.3 show SettingsPanel\n0.4 ECGsmall\n";
+    const Played title = play(p, "title");
+    ASSERT_EQ(title.status, 0) << title.err;
+    for (const char* c : controls) EXPECT_TRUE(find(title, "button", "", c)) << "title: " << c;
+
+    p.script = "0.3 LoadLevel 0\n3.5 unPause\n3.6 show SettingsPanel\n3.7 SetLanguage 1\n";
+    p.lang.clear();
+    const Played call = play(p, "call");
+    ASSERT_EQ(call.status, 0) << call.err;
+    for (const char* c : controls) EXPECT_TRUE(find(call, "button", "", c)) << "call: " << c;
+    const Json* ecg = find(call, "trace", "ECGtrail");
+    ASSERT_TRUE(ecg);
+    EXPECT_EQ((*ecg)["value"].num(), 21) << "the thick lines chosen on the title";
+    // The view speaks the language chosen in the call at once.
+    EXPECT_TRUE(call.has("Настройки"));
+}
+
 TEST(CallScreen, ScriptedCallsDrawWhatTheRulesShow) {
     struct Run {
         const Scenario* scenario;
@@ -320,7 +487,8 @@ TEST(CallScreen, ScriptedCallsDrawWhatTheRulesShow) {
     };
     const std::vector<Scenario> all = scenarios();
     std::vector<Run> runs;
-    const Look looks[] = {{1280, 720, "en"}, {1024, 600, "en"}, {1280, 720, "ru"}, {1024, 600, "ru"}};
+    const Look looks[] = {
+        {1280, 720, "en"}, {1024, 600, "en"}, {1280, 720, "ru"}, {1024, 600, "ru"}, {1920, 1080, "en"}};
     // The runs share the machine with the other tests.
     const unsigned workers = std::max(2u, std::thread::hardware_concurrency() / 3);
     std::vector<std::pair<const Scenario*, Look>> todo;
@@ -330,6 +498,14 @@ TEST(CallScreen, ScriptedCallsDrawWhatTheRulesShow) {
             if (!s.everySize) break;
         }
     display();
+    // Every progress store is written before any program starts: a store open
+    // in one thread while another spawns a program would lend that program
+    // its lock until it runs.
+    std::vector<fs::path> data(todo.size());
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+        data[i] = scratch("call-" + std::to_string(i));
+        writeProgress(data[i], *todo[i].first);
+    }
     std::atomic<std::size_t> next{0};
     std::vector<Played> results(todo.size());
     std::vector<std::thread> pool;
@@ -337,10 +513,8 @@ TEST(CallScreen, ScriptedCallsDrawWhatTheRulesShow) {
         pool.emplace_back([&] {
             for (std::size_t i = next++; i < todo.size(); i = next++) {
                 const auto& [s, look] = todo[i];
-                const std::string id = std::to_string(i);
                 Play p;
-                p.data = scratch("call-" + id);
-                writeProgress(p.data, *s);
+                p.data = data[i];
                 p.seed = s->seed;
                 p.lang = look.lang;
                 p.width = look.width;

@@ -169,7 +169,8 @@ TEST_P(MenuVisit, ShowsWhatTheRulesShowAndFitsTheWindow) {
 INSTANTIATE_TEST_SUITE_P(Menu, MenuVisit,
                          ::testing::Combine(::testing::ValuesIn(kVisits),
                                             ::testing::Values(Screen{1280, 720, "en"}, Screen{1280, 720, "ru"},
-                                                              Screen{1024, 600, "en"}, Screen{1024, 600, "ru"})),
+                                                              Screen{1024, 600, "en"}, Screen{1024, 600, "ru"},
+                                                              Screen{1920, 1080, "en"})),
                          [](const auto& run) {
                              const Screen& s = std::get<1>(run.param);
                              return std::string(std::get<0>(run.param).name) + "_" + s.lang +
