@@ -73,6 +73,7 @@ constexpr std::array kTable = {
     marker(Career),
     marker(Death),
     setting(Language),
+    marker(HistoryKeep),
 };
 
 constexpr std::array<const Definition*, kRecordFields> byRecord() {

@@ -20,6 +20,9 @@ inline constexpr const char* Death = "Death";
 // The language the player chose on the first launch ("en" or "ru"); kept on
 // this machine only, the save record does not carry it.
 inline constexpr const char* Language = "Language";
+// How many finished calls the history keeps: absent or 0 the game's default,
+// -1 every call. Kept on this machine only, like the language.
+inline constexpr const char* HistoryKeep = "HistoryKeep";
 
 // Money and counters.
 inline constexpr const char* Money = "Money";

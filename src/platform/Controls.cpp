@@ -12,6 +12,7 @@ void Controls::add(const std::string& name, Operation op) {
 bool Controls::invoke(const std::string& name, std::optional<int> arg) const {
     auto it = ops_.find(name);
     if (it == ops_.end()) return false;
+    if (onInvoke) onInvoke(name, arg);
     it->second(arg);
     return true;
 }

@@ -25,6 +25,10 @@ public:
     bool invoke(const std::string& name, std::optional<int> arg = std::nullopt) const;
     std::vector<std::string> names() const;
 
+    // Told of every control that is run, just before it runs: the call's
+    // recorder keeps them so that the call can be played again.
+    std::function<void(const std::string& name, std::optional<int> arg)> onInvoke;
+
 private:
     std::map<std::string, Operation> ops_;
 };
