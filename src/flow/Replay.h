@@ -26,6 +26,8 @@ public:
     GameScene* game() { return host_.game(); }
     const CallRecord& kept() const { return kept_; }
     CallRecorder& recorder() { return recorder_; }
+    // The copy of the store the replay plays on.
+    const MemoryStore& store() const { return store_; }
 
     // Runs the kept controls due before the next step; a driver that steps
     // the host itself calls it first.
