@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "app/DebriefView.h"
 #include "cases/Results.h"
 #include "cases/Sostoyaniya.h"
 #include "flow/MainGame.h"
@@ -984,24 +985,30 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
     };
     const float full = 560;
     const bool final = ui.shown(scene, "FinalPanel");
+    // The result panels carry the call's debrief beside their own lines.
+    const float result = resultPanelWidth(debrief, full, display.x);
 
     if (ui.shown(scene, "BrainDeathDeath")) {
-        panel("BrainDeathDeath", full);
+        panel("BrainDeathDeath", result);
+        beginBesideDebrief(debrief, result);
         auto tag = ui.of("BrainDeathDeath");
         title(ui, ui.text("view.BrainDeathDeath"), kRed);
         ui.label(ui.text("view.SurvivedFor") + " " + ui.textOf(scene, "Timeer2"), kWhite);
         ui.label(ui.text("view.DeathRecordHint"), kGrey);
         ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, 0});
+        endBesideDebrief(ui, debrief);
         ImGui::End();
     }
     if (ui.shown(scene, "BrainDeath")) {
-        panel("BrainDeath", full);
+        panel("BrainDeath", result);
+        beginBesideDebrief(debrief, result);
         auto tag = ui.of("BrainDeath");
         title(ui, ui.text("view.BrainDeath"), kRed);
         ui.label(ui.text("view.BrainDeathText"), kGrey);
         ui.label(ui.text("view.PatientHad") + ":", kGrey, false);
         drawHad(scene, ui);
         ui.button(ui.text("view.ToMenu"), "FinalResult", std::nullopt, true, {-1, 0});
+        endBesideDebrief(ui, debrief);
         ImGui::End();
     }
     if (ui.shown(scene, "DiagnosPanel") && !final) {
@@ -1051,7 +1058,8 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         ImGui::End();
     }
     if (final) {
-        panel("FinalPanel", full);
+        panel("FinalPanel", result);
+        beginBesideDebrief(debrief, result);
         auto tag = ui.of("FinalPanel");
         drawResult(scene, ui);
         ImGui::Separator();
@@ -1061,6 +1069,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         ui.label(ui.text("view.Money") + ": " + std::to_string(scene.services().store.getInt(keys::Money)) + "$",
                  kYellow);
         ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, 0});
+        endBesideDebrief(ui, debrief);
         ImGui::End();
     }
     for (const char* t : kTutorials) {

@@ -219,7 +219,8 @@ std::vector<Scenario> scenarios() {
                  EXPECT_TRUE(find(r, "panel", "BrainDeathDeath"));
                  EXPECT_TRUE(r.has("Complaints and findings: none"));
              },
-         .everySize = true},
+         .everySize = true,
+         .seed = 2},  // a call whose shock starts a fibrillation that kills within the script
         {.name = "every treatment",
          // Venous access first, then every other drug and procedure once.
          .call = [] {
