@@ -212,7 +212,7 @@ void HistoryView::drawCall(MenuScene& scene, Ui& ui, float width) {
         ui.label(filled(ui.text(why), "{content}", shortened(ui.textOf(scene, "HistoryStale"), 120)), kYellow);
     } else {
         ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.2f, 0.45f, 0.3f, 1});
-        ui.button(ui.text("history.Replay"), "HistoryReplay", std::nullopt, h.check().exact(), {-1, 0});
+        ui.button(ui.text("history.Replay"), "HistoryReplay", std::nullopt, h.check().replayable(), {-1, 0});
         ImGui::PopStyleColor();
     }
     ImGui::TableNextColumn();

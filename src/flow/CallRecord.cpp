@@ -139,7 +139,8 @@ bool readStart(std::string_view text, CallRecord& r) {
     const auto all = lines(text);
     if (all.empty()) return false;
     const auto head = split(all[0], ' ');
-    if (head.size() != 2 || head[0] != "speed" || !parse(head[1], r.speed)) return false;
+    // The game runs at speed 0 to 5; another speed is no call of the game.
+    if (head.size() != 2 || head[0] != "speed" || !parse(head[1], r.speed) || r.speed < 0 || r.speed > 5) return false;
     for (std::size_t i = 1; i < all.size(); ++i) {
         const auto w = split(all[i], ' ');
         std::string key;

@@ -54,6 +54,8 @@ bool sameCall(const CallRecord& a, const CallRecord& b) {
 }
 
 ReplayCheck checkReplay(const CallRecord& kept, const Content& content, const std::string& contentNow) {
+    // A call left open for hours (or a row that says so) is not played through here.
+    if (kept.steps > kCheckSteps) return {ReplayCheck::Verdict::Unchecked};
     Replay replay(kept, content);
     if (sameCall(kept, replay.runToEnd())) return {};
     return {kept.content == contentNow ? ReplayCheck::Verdict::Differs : ReplayCheck::Verdict::ContentChanged};

@@ -57,10 +57,14 @@ bool sameCall(const CallRecord& a, const CallRecord& b);
 
 // Whether a kept call can still be watched as it was played.
 struct ReplayCheck {
-    enum class Verdict { Exact, ContentChanged, Differs };
+    // Unchecked: too long to play through at once; its replay tells at its end.
+    enum class Verdict { Exact, Unchecked, ContentChanged, Differs };
     Verdict verdict = Verdict::Exact;
-    bool exact() const { return verdict == Verdict::Exact; }
+    bool replayable() const { return verdict == Verdict::Exact || verdict == Verdict::Unchecked; }
 };
+// Steps a check plays through at most: an hour of the window's time, a few
+// hundredths of a second to play.
+inline constexpr std::uint64_t kCheckSteps = 216000;
 // Replays the call to its end, without a window, and compares. `content` is
 // what the game is played with now (contentId): a call that differs was
 // played with other content, or (the same content) with other rules.

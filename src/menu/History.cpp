@@ -65,7 +65,7 @@ void History::OpenCall(std::int64_t id) {
     }
     if (services_.content) {
         check_ = checkReplay(*call_, *services_.content, services_.contentId ? *services_.contentId : std::string());
-        if (!check_.exact()) {
+        if (!check_.replayable()) {
             HistoryStale->SetActive(true);
             HistoryStale->text = call_->content;
         }
@@ -79,7 +79,7 @@ void History::CloseCall() {
 }
 
 void History::WatchReplay() {
-    if (call_ && check_.exact() && services_.content) replayRequested = call_;
+    if (call_ && check_.replayable() && services_.content) replayRequested = call_;
 }
 
 void History::SetKeep(int calls) {

@@ -237,13 +237,17 @@ TEST(CallHistory, KeptCallsReplayExactlyAndAChangedOneSaysSo) {
         ASSERT_TRUE(kept);
         Replay replay(*kept, player.content);
         EXPECT_TRUE(sameCall(replay.runToEnd(), *kept));
-        EXPECT_TRUE(checkReplay(*kept, player.content, "test content").exact());
+        EXPECT_TRUE(checkReplay(*kept, player.content, "test content").replayable());
 
         CallRecord other = *kept;
         other.controls.erase(other.controls.begin());  // no resuming the call: another call
         if (kept->mode == 1) other.seed ^= 1;          // a death-mode call does not wait
         EXPECT_EQ(checkReplay(other, player.content, "test content").verdict, ReplayCheck::Verdict::Differs);
         EXPECT_EQ(checkReplay(other, player.content, "new content").verdict, ReplayCheck::Verdict::ContentChanged);
+        // A call left open for hours is not played through before its replay.
+        CallRecord hours = *kept;
+        hours.steps = kCheckSteps + 1;
+        EXPECT_EQ(checkReplay(hours, player.content, "test content").verdict, ReplayCheck::Verdict::Unchecked);
     }
     EXPECT_EQ(store.all(), before) << "a replay touched the player's store";
 }
@@ -293,6 +297,7 @@ TEST(CallHistory, ARowThatIsNotACallIsRefused) {
         {"a control without a name", [](CallRow& r) { r.controls = "5\t\t\n"; }},
         {"a value that is no number", [](CallRow& r) { r.controls = "5\tChooseState\tx\n"; }},
         {"no speed", [](CallRow& r) { r.start = "i Money 5\n"; }},
+        {"a speed the game never runs at", [](CallRow& r) { r.start = "speed 1e30\n"; }},
         {"a broken escape", [](CallRow& r) { r.start = "speed 1\nt Language %4\n"; }},
         {"a condition number past 22", [](CallRow& r) { r.debrief += "dx 23 right\n"; }},
         {"an unknown pay line", [](CallRow& r) { r.debrief += "pay Bonus 5\n"; }},

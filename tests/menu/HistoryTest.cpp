@@ -96,7 +96,7 @@ TEST_F(HistoryScreen, OpensACallsDebriefAndAsksForItsReplay) {
     EXPECT_TRUE(shown("HistoryDebrief"));
     ASSERT_TRUE(h().call());
     EXPECT_TRUE(sameCall(*h().call(), played));
-    EXPECT_TRUE(h().check().exact());
+    EXPECT_TRUE(h().check().replayable());
     EXPECT_FALSE(shown("HistoryStale"));
     press("HistoryReplay");
     ASSERT_TRUE(h().replayRequested);
