@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the screenshots in docs/ from scripted runs of build/ulvaro under Xvfb:
 # the title screen, the hangar view with its shops, a call in progress, the
-# diagnosis panel and a result panel. Run after a build.
+# diagnosis panel, a result panel with its debrief, the History screen and a
+# kept call's debrief. Run after a build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=build/ulvaro
@@ -65,4 +66,37 @@ shot result 7 "0.3 LoadLevel 0
 6.3 ChooseState 3
 6.6 Diagnos"
 cp "$work/result.png" docs/result.png
-echo "docs/: title.png hangar.png call.png diagnosis.png result.png"
+# Three more calls to the end, then the History screen and a kept call's debrief.
+shot career 8 "0.3 LoadLevel 0
+3.5 unPause
+3.6 show VenoznDostup
+3.8 Push
+4.0 Push
+4.2 ResearchTemperature
+9.0 ChooseHome
+9.3 Diagnos
+9.6 ToFinalResult
+9.9 ToMenu"
+shot random 9 "0.3 LoadLevel 2
+3.5 unPause
+3.6 show VenoznDostup
+3.8 Speed
+4.0 show Adrenalin
+4.2 Push
+4.4 Push
+9.0 ChooseHome
+9.3 Diagnos
+9.6 ToFinalResult
+9.9 ToMenu"
+shot death 2 "0.3 LoadLevel 1
+3.5 Release
+3.6 Speed
+50.0 ToMenu"
+shot history 4 "0.2 close Bonus1
+0.3 show HistoryPanel"
+cp "$work/history.png" docs/history.png
+shot debrief 4 "0.2 close Bonus1
+0.3 show HistoryPanel
+0.4 HistoryOpen 3"
+cp "$work/debrief.png" docs/debrief.png
+echo "docs/: title.png hangar.png call.png diagnosis.png result.png history.png debrief.png"
