@@ -7,8 +7,9 @@ namespace ulvaro {
 // judgement of the outcome, the pay and the saved and lost counters.
 class Results {
 public:
-    // What the final result pays beyond the base pay, and the loss of a
-    // critical patient left at home; the debrief tells the same amounts.
+    // The fixed amounts of the final result: the base pay before 5 x "Course",
+    // each line's pay or penalty, and the loss for a critical patient left at
+    // home. The debrief tells the same amounts.
     static constexpr int kBaseHome = 20, kBaseHospital = 30, kDiagnosisRight = 20, kHomeTreatmentGiven = 30;
     static constexpr int kHeartYes = 10, kHeartNo = -20, kBrainYes = 10, kBrainNo = -20, kHomeBad = 5;
 
