@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes the screenshots in docs/ from scripted runs of build/ulvaro under Xvfb:
 # the title screen, the hangar, a call at rest, a resuscitation (pads on the
-# chest, hands on compressions), the monitor close up and a result; at
-# 1280x720 in English (docs/*.png) and at 1920x1080 in Russian (docs/ru/).
-# Run after a build.
+# chest, hands on compressions), the monitor close up, a result with its
+# debrief, the History screen and a kept call's debrief; at 1280x720 in
+# English (docs/*.png) and at 1920x1080 in Russian (docs/ru/). Run after a build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=build/ulvaro
@@ -74,8 +74,41 @@ shots() {  # shots FOLDER WIDTHxHEIGHT LANGUAGE LANGUAGE-NUMBER
 6.0 ChooseHome
 6.3 ChooseState 3
 6.6 Diagnos"
-    for name in title hangar call resuscitation monitor result; do cp "$work/$lang-$name.png" "$out/$name.png"; done
-    echo "$out/: title hangar call resuscitation monitor result ($size, $lang)"
+    # Three more calls to the end, then the History screen and a kept call's debrief.
+    shot career 8 "0.3 LoadLevel 0
+3.5 unPause
+3.6 show VenoznDostup
+3.8 Push
+4.0 Push
+4.2 ResearchTemperature
+9.0 ChooseHome
+9.3 Diagnos
+9.6 ToFinalResult
+9.9 ToMenu"
+    shot random 9 "0.3 LoadLevel 2
+3.5 unPause
+3.6 show VenoznDostup
+3.8 Speed
+4.0 show Adrenalin
+4.2 Push
+4.4 Push
+9.0 ChooseHome
+9.3 Diagnos
+9.6 ToFinalResult
+9.9 ToMenu"
+    shot death 2 "0.3 LoadLevel 1
+3.5 Release
+3.6 Speed
+50.0 ToMenu"
+    shot history 4 "0.2 close Bonus1
+0.3 show HistoryPanel"
+    shot debrief 4 "0.2 close Bonus1
+0.3 show HistoryPanel
+0.4 HistoryOpen 3"
+    for name in title hangar call resuscitation monitor result history debrief; do
+        cp "$work/$lang-$name.png" "$out/$name.png"
+    done
+    echo "$out/: title hangar call resuscitation monitor result history debrief ($size, $lang)"
 }
 
 shots docs 1280x720 en 0

@@ -79,6 +79,11 @@ const std::vector<Coverage>& menuCoverage() {
               [](const Scene& s) { return onTop(s, "SettingsPanel"); });
         panel("ResetConfirm", "the question before the reset", [](const Scene& s) { return onTop(s, "ResetConfirm"); });
         panel("ExamPanel", "the open exam", [](const Scene& s) { return onTop(s, "ExamPanel"); });
+        panel("HistoryPanel", "the History screen: the kept calls page by page, the totals by condition",
+              [](const Scene& s) { return onTop(s, "HistoryPanel"); });
+        drawn("HistoryDebrief", "a kept call's debrief over the History screen", "HistoryPanel");
+        drawn("HistoryStale", "the line that a kept call no longer replays as it was played", "HistoryDebrief");
+        drawn("HistoryUnreadable", "the line that a kept call cannot be read, with the reason", "HistoryDebrief");
         panel("Opacity", "the fade-in over the hangar view after a call", [](const Scene& s) {
             return shownIn(s, "Opacity") && shownIn(s, "MusicStart") && shownIn(s, "PanelOff1");
         });

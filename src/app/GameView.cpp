@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "app/DebriefView.h"
 #include "cases/Results.h"
 #include "cases/Sostoyaniya.h"
 #include "flow/MainGame.h"
@@ -382,7 +383,15 @@ void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
         const float side = std::floor(3.0f * (line + spacing));
         float h = lines(head, width) + lines(body, width) + lines(findings, width);
         if (identity) h += std::max(side, lines(who, width - side - 8)) + spacing;
-        if (marks) h += line + 2 * spacing;
+        if (marks) {
+            // The caption, and the marks beside it as long as they fit, then on more lines.
+            const float caption = font->CalcTextSizeA(line, FLT_MAX, 0, (ui.text("view.ToName") + ":").c_str()).x;
+            const float step = line + ImGui::GetStyle().ItemSpacing.x;
+            const int first = std::max(0, static_cast<int>((width - caption) / step));
+            const int perRow = std::max(1, static_cast<int>((width + ImGui::GetStyle().ItemSpacing.x) / step));
+            const int rows = 1 + (marks > first ? (marks - first + perRow - 1) / perRow : 0);
+            h += line + 2 * ImGui::GetStyle().FramePadding.y * scale + spacing + static_cast<float>(rows - 1) * (line + spacing);
+        }
         if (bar) h += line + 2 * ImGui::GetStyle().FramePadding.y + spacing;
         return h;
     };
@@ -456,10 +465,13 @@ void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
         ImGui::AlignTextToFramePadding();
         ui.label(ui.text("view.ToName") + ":", kGrey, false);
         const float side = ImGui::GetTextLineHeight();
+        const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
         for (int i = 1; i <= 22; ++i) {
             const std::string m = "s" + std::to_string(i);
             if (!ui.shown(scene, m)) continue;
+            // Marks that do not fit beside the caption go on the next line.
             ImGui::SameLine();
+            if (ImGui::GetCursorScreenPos().x + side > right) ImGui::NewLine();
             const ImVec2 p = ImGui::GetCursorScreenPos();
             ImGui::GetWindowDrawList()->AddRect(p, {p.x + side, p.y + side}, u32(kOrange), 3, 0, 2);
             ImGui::GetWindowDrawList()->AddText({p.x + side * 0.3f, p.y}, u32(kOrange), "?");
@@ -746,24 +758,30 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
     };
     const float full = 560;
     const bool final = ui.shown(scene, "FinalPanel");
+    // The result panels carry the call's debrief beside their own lines.
+    const float result = resultPanelWidth(debrief, full, display.x);
 
     if (ui.shown(scene, "BrainDeathDeath")) {
-        panel("BrainDeathDeath", full);
+        panel("BrainDeathDeath", result);
+        beginBesideDebrief(debrief, result);
         auto tag = ui.of("BrainDeathDeath");
         title(ui, ui.text("view.BrainDeathDeath"), kRed);
         ui.label(ui.text("view.SurvivedFor") + " " + ui.textOf(scene, "Timeer2"), kWhite);
         ui.label(ui.text("view.DeathRecordHint"), kGrey);
         ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, 0});
+        endBesideDebrief(ui, debrief);
         ImGui::End();
     }
     if (ui.shown(scene, "BrainDeath")) {
-        panel("BrainDeath", full);
+        panel("BrainDeath", result);
+        beginBesideDebrief(debrief, result);
         auto tag = ui.of("BrainDeath");
         title(ui, ui.text("view.BrainDeath"), kRed);
         ui.label(ui.text("view.BrainDeathText"), kGrey);
         ui.label(ui.text("view.PatientHad") + ":", kGrey, false);
         drawHad(scene, ui);
         ui.button(ui.text("view.ToMenu"), "FinalResult", std::nullopt, true, {-1, 0});
+        endBesideDebrief(ui, debrief);
         ImGui::End();
     }
     if (ui.shown(scene, "DiagnosPanel") && !final) {
@@ -813,7 +831,8 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         ImGui::End();
     }
     if (final) {
-        panel("FinalPanel", full);
+        panel("FinalPanel", result);
+        beginBesideDebrief(debrief, result);
         auto tag = ui.of("FinalPanel");
         drawResult(scene, ui);
         ImGui::Separator();
@@ -823,6 +842,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         ui.label(ui.text("view.Money") + ": " + std::to_string(scene.services().store.getInt(keys::Money)) + "$",
                  kYellow);
         ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, 0});
+        endBesideDebrief(ui, debrief);
         ImGui::End();
     }
     for (const char* t : kTutorials) {

@@ -7,6 +7,7 @@
 
 #include "app/Audio.h"
 #include "app/Ui.h"
+#include "flow/CallRecord.h"
 #include "flow/GameScene.h"
 
 namespace ulvaro::app {
@@ -18,6 +19,9 @@ namespace ulvaro::app {
 // the panels of the call over it.
 class GameView {
 public:
+    // The call's debrief as it stands, drawn beside each result panel's own lines.
+    const CallRecord* debrief = nullptr;
+
     // A new call: forget what the last one played and flashed.
     void reset();
     void draw(GameScene& scene, Ui& ui, double realSeconds);

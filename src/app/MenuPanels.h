@@ -11,7 +11,7 @@ namespace ulvaro::app {
 // card offers one.
 inline constexpr const char* kMenuPanels[] = {"Load",          "ResetConfirm", "ExamPanel", "LanguagePanel",
                                               "TutorialPanel", "Bonus1",       "Bonus2",    "Bonus3",
-                                              "SettingsPanel"};
+                                              "SettingsPanel", "HistoryPanel"};
 
 // The panel drawn over the menu now; nullptr when none is shown.
 const char* topMenuPanel(const Scene& scene);

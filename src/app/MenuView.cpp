@@ -9,6 +9,7 @@
 
 #include "app/Art.h"
 #include "app/MenuPanels.h"
+#include "flow/CallRecorder.h"
 #include "menu/Course.h"
 #include "menu/DrugsUpdate.h"
 #include "menu/GPG_CloudSaveSystem.h"
@@ -354,7 +355,10 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size, Game
     ui.section(ui.text("menu.Modes"));
     const float inner = ImGui::GetContentRegionAvail().x;
     drawModes(ui, inner, 40, true);
-    ui.button(ui.text("menu.ToHangar") + " [H]", "ShowHangar", std::nullopt, true, {inner, 40});
+    const float halfInner = (inner - ImGui::GetStyle().ItemSpacing.x) / 2;
+    ui.button(ui.text("menu.ToHangar") + " [H]", "ShowHangar", std::nullopt, true, {halfInner, 40});
+    ImGui::SameLine();
+    ui.button(ui.text("history.Open"), "show HistoryPanel", std::nullopt, true, {halfInner, 40});
     modesHeight_ = ImGui::GetCursorPosY() + st.WindowPadding.y;
     dimIfCovered(ui);
     ImGui::EndChild();
@@ -929,6 +933,22 @@ void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
                   {h, 0});
         if (chosen) ImGui::PopStyleColor();
     }
+    // How many finished calls the History screen keeps.
+    ImGui::Spacing();
+    ui.label(ui.text("menu.HistoryKeep"), kGrey, false);
+    const int keep = store.getInt(keys::HistoryKeep);
+    const float quarter = (ImGui::GetContentRegionAvail().x - 3 * ImGui::GetStyle().ItemSpacing.x) / 4;
+    int n = 0;
+    for (int calls : {100, 0, 10000, -1}) {
+        if (n++ > 0) ImGui::SameLine();
+        const bool chosen = calls == keep || (calls == 0 && keep != 100 && keep != 10000 && keep >= 0);
+        if (chosen) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.25f, 0.45f, 0.75f, 1});
+        const std::string label = calls < 0 ? ui.text("menu.HistoryKeepAll")
+                                  : calls == 0 ? std::to_string(kHistoryKeepDefault)
+                                               : std::to_string(calls);
+        ui.button(label + "##keep" + std::to_string(calls), "SetHistoryKeep", calls, true, {quarter, 0});
+        if (chosen) ImGui::PopStyleColor();
+    }
     closeButton(ui, "close SettingsPanel");
     ImGui::End();
 }
@@ -948,6 +968,7 @@ void MenuView::drawPanels(MenuScene& scene, Ui& ui, GamesService* games, ImVec2 
     const std::string name = top;
     if (name == "ExamPanel") return drawExam(scene, ui, display);
     if (name == "SettingsPanel") return drawSettings(scene, ui, display);
+    if (name == "HistoryPanel") return history_.draw(scene, ui, display);
     auto tag = ui.of(name);
     if (name == "ResetConfirm") {
         panel(ui, "##ResetConfirm", 560, display);
@@ -996,6 +1017,8 @@ void MenuView::key(MenuScene& scene, Ui& ui, GamesService* games, int keycode) {
         } else if (top == "TutorialPanel") {
             ui.push("TutorialPanelF");
             ui.push("close TutorialPanel");
+        } else if (top == "HistoryPanel" && ui.shown(scene, "HistoryDebrief")) {
+            ui.push("close HistoryDebrief");
         } else if (!top.empty() && top != "LanguagePanel") {
             ui.push("close " + top);  // the language must be chosen
         }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Audio.h"
+#include "app/HistoryView.h"
 #include "app/Ui.h"
 #include "menu/MenuScene.h"
 
@@ -52,6 +53,7 @@ private:
     // The zoom slider's value in percent.
     int zoom(const MenuScene& scene, Ui& ui) const;
 
+    HistoryView history_;
     std::uint64_t buyRises_ = 0;
     bool buySeen_ = false;
     bool arrived_ = false;

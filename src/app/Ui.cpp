@@ -198,6 +198,11 @@ std::string widgetsJson(const std::vector<Widget>& widgets, int width, int heigh
         if (!w.control.empty()) out += ", \"control\": " + jsonString(w.control);
         if (w.value) out += ", \"value\": " + std::to_string(*w.value);
         if (!w.object.empty()) out += ", \"object\": " + jsonString(w.object);
+        if (w.kind == "chart") {
+            out += ", \"series\": [";
+            for (std::size_t k = 0; k < w.series.size(); ++k) out += (k ? ", " : "") + jsonString(w.series[k]);
+            out += "], \"marks\": " + std::to_string(w.marks);
+        }
         out += std::string("}") + (i + 1 < widgets.size() ? ",\n" : "\n");
     }
     out += "],\n\"missing_names\": [";

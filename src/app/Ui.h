@@ -21,7 +21,7 @@ class ArtLibrary;
 
 // One widget as it was drawn, for the --dump-ui file.
 struct Widget {
-    std::string kind;  // "button", "text", "bar", "panel", "trace", "image", "slider"
+    std::string kind;  // "button", "text", "bar", "panel", "trace", "image", "slider", "chart"
     std::string text;
     float x = 0, y = 0, w = 0, h = 0;
     bool enabled = true;
@@ -30,6 +30,9 @@ struct Widget {
     std::string control;  // what a button or slider calls
     std::optional<int> value;
     std::string object;  // the scene object it draws, if any
+    // A chart: the names of its lines and how many marks it sets on its time axis.
+    std::vector<std::string> series;
+    int marks = 0;
 };
 
 // A control pressed this frame; invoked after drawing, between steps.

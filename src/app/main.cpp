@@ -14,24 +14,30 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "app/Art.h"
 #include "app/Audio.h"
 #include "app/Coverage.h"
 #include "app/GameView.h"
+#include "app/HistoryView.h"
 #include "app/KeptFrame.h"
 #include "app/MenuView.h"
 #include "app/Options.h"
 #include "app/Png.h"
 #include "app/StoreFailurePanel.h"
 #include "app/Ui.h"
+#include "flow/CallRecorder.h"
+#include "flow/Replay.h"
 #include "flow/SceneHost.h"
+#include "menu/History.h"
 #include "persistence/ProgressStore.h"
 #include "persistence/StoreKeys.h"
 #include "platform/AddressOpener.h"
 #include "platform/Content.h"
 #include "platform/Files.h"
+#include "platform/Helpers.h"
 #include "platform/LocalGamesService.h"
 #include "platform/Log.h"
 #include "platform/ProgramFiles.h"
@@ -124,12 +130,12 @@ public:
         const std::string regular = std::string(kFontDir) + "DejaVuSans.ttf";
         const std::string bold = std::string(kFontDir) + "DejaVuSans-Bold.ttf";
         // Cyrillic, the dashes of its punctuation, and the few signs the views
-        // draw: a tick for a named condition, a bullet for a list.
+        // draw: a tick for a named condition, a cross for a missed one, a bullet for a list.
         ImFontGlyphRangesBuilder glyphs;
         glyphs.AddRanges(io.Fonts->GetGlyphRangesCyrillic());
         static const ImWchar punctuation[] = {0x2010, 0x205E, 0};
         glyphs.AddRanges(punctuation);
-        glyphs.AddText("✓•");
+        glyphs.AddText("✓✗•");
         glyphs.BuildRanges(&glyphRanges_);
         const ImWchar* ranges = glyphRanges_.Data;
         if (std::filesystem::exists(regular) && std::filesystem::exists(bold)) {
@@ -187,8 +193,15 @@ public:
         : options_(o), random_(seed), log_(sink),
           host_(Services{scheduler_, random_, log_, store, nullptr, &content, games, &opener}),
           contentDir_(std::move(contentDir)), content_(content), language_(std::move(language)),
-          storeFailure_(storeFailure) {
+          storeFailure_(storeFailure), contentId_(contentId(content, versionText())), callSeeds_(seed),
+          recorder_(CallRecorder::Setup{dynamic_cast<CallHistory*>(&store), &random_,
+                                        // Each call draws from a seed of its own, exact in any JSON reader.
+                                        [this] { return callSeeds_() >> 11; }, localTimeNow, contentId_}) {
         log_.info("random seed " + std::to_string(seed));
+        // Every call is recorded, and kept in the history of the progress file.
+        host_.recorder = &recorder_;
+        host_.services().history = dynamic_cast<CallHistory*>(&store);
+        host_.services().contentId = &contentId_;
         menuView_.dev = o.dev;
         if (auto* local = dynamic_cast<LocalGamesService*>(games)) menuView_.cloudFolder = local->folder().string();
     }
@@ -204,6 +217,7 @@ public:
         ui_.art = &art_;
         host_.setScript(std::move(script));
         host_.onUnknownControl = [this](const ScriptLine& line) {
+            if (replayControl(line.control, line.arg)) return;
             if (!scriptError_)
                 scriptError_ = *options_.script + ":" + std::to_string(line.line) + ": the scene has no control '" +
                                line.control + "'";
@@ -254,7 +268,47 @@ private:
         ++steps_;
         if (scriptError_) return fail(*scriptError_, 2);
         followLanguage();
+        stepReplay();
         return std::nullopt;
+    }
+
+    // A kept call watched again: it runs on its own at its speed while the
+    // menu waits under it; the History screen asks for it.
+    void stepReplay() {
+        if (MenuScene* m = host_.menu(); m && m->history && m->history->replayRequested) {
+            startReplay(*m->history->replayRequested);
+            m->history->replayRequested.reset();
+        }
+        if (!replay_ || replayPaused_) return;
+        for (int i = 0; i < replaySpeed_ && !replay_->done(); ++i) replay_->step();
+    }
+
+    void startReplay(const CallRecord& kept) {
+        replay_ = std::make_unique<Replay>(kept, content_);
+        replayView_.reset();
+        replaySpeed_ = 1;
+        replayPaused_ = false;
+        log_.info("replay of call " + std::to_string(kept.id));
+    }
+
+    // The controls of the replay's bar, from a click, a key or a script; false
+    // for any other control.
+    bool replayControl(const std::string& control, std::optional<int> arg) {
+        if (control.rfind("Replay", 0) != 0 || !replay_) return false;
+        if (control == "ReplayPause") {
+            replayPaused_ = !replayPaused_;
+        } else if (control == "ReplaySpeed") {
+            if (arg != 1 && arg != 2 && arg != 5 && arg != 20) return true;
+            replaySpeed_ = *arg;
+            replayPaused_ = false;
+        } else if (control == "ReplayAgain") {
+            startReplay(CallRecord(replay_->kept()));
+        } else if (control == "ReplayBack") {
+            replay_.reset();
+        } else {
+            return false;
+        }
+        return true;
     }
 
     // The language panel writes the player's choice; the texts follow it at once.
@@ -297,6 +351,8 @@ private:
                     window_.toggleFullscreen();
                 } else if (storeFailure_.open()) {
                     storeFailure_.key(e.key.keysym.sym);
+                } else if (replay_) {
+                    replayKey(e.key.keysym.sym);
                 } else if (ImGui::GetIO().WantTextInput) {
                 } else if (host_.game()) {
                     gameView_.key(*host_.game(), ui_, e.key.keysym.sym);
@@ -309,10 +365,26 @@ private:
         return true;
     }
 
+    void replayKey(int key) {
+        switch (key) {
+            case SDLK_SPACE:
+            case SDLK_p: replayControl("ReplayPause", std::nullopt); break;
+            case SDLK_1: replayControl("ReplaySpeed", 1); break;
+            case SDLK_2: replayControl("ReplaySpeed", 2); break;
+            case SDLK_5: replayControl("ReplaySpeed", 5); break;
+            case SDLK_0: replayControl("ReplaySpeed", 20); break;
+            case SDLK_ESCAPE: replayControl("ReplayBack", std::nullopt); break;
+            default: break;
+        }
+    }
+
     void applyClicks() {
         Scene* scene = host_.current();
-        for (const Click& c : ui_.clicks)
-            if (scene) scene->controls.invoke(c.control, c.arg);
+        for (const Click& c : ui_.clicks) {
+            if (replayControl(c.control, c.arg)) continue;
+            // A replayed call is watched; the menu under it waits.
+            if (scene && !replay_) scene->controls.invoke(c.control, c.arg);
+        }
         ui_.clicks.clear();
     }
 
@@ -331,7 +403,10 @@ private:
         ui_.beginFrame(&content_);
         noticeLoad();
         ui_.blocked = storeFailure_.open();
-        if (GameScene* g = host_.game()) {
+        if (replay_) {
+            drawReplay();
+        } else if (GameScene* g = host_.game()) {
+            gameView_.debrief = recorder_.live();
             gameView_.draw(*g, ui_, programSeconds());
             gameView_.sounds(*g, ui_, audio_);
         } else if (MenuScene* m = host_.menu()) {
@@ -343,6 +418,24 @@ private:
         ImGui::Render();
         kept_.render(ImGui::GetDrawData(), ui_.kept, ui_.shifted, {0.08f, 0.09f, 0.1f, 1}, art_.generation());
         art_.endFrame();
+    }
+
+    // The replayed call as the player saw it, nothing in it to click; its bar
+    // over it, and once it is over its debrief.
+    void drawReplay() {
+        const ImVec2 display = ImGui::GetIO().DisplaySize;
+        const bool blocked = ui_.blocked;
+        if (GameScene* g = replay_->game()) {
+            ui_.blocked = true;
+            replayView_.debrief = replay_->recorder().live();
+            replayView_.draw(*g, ui_, programSeconds());
+            if (replaySpeed_ == 1 && !replayPaused_) replayView_.sounds(*g, ui_, audio_);
+            ui_.blocked = blocked;
+        }
+        if (replay_->done())
+            HistoryView::drawReplayOver(ui_, *replay_, display);
+        else
+            HistoryView::drawReplayBar(ui_, *replay_, replaySpeed_, replayPaused_, display);
     }
 
     // Without vsync, draw no faster than the display refreshes.
@@ -363,8 +456,13 @@ private:
         if (options_.dumpUi) {
             std::ofstream out(*options_.dumpUi, std::ios::trunc);
             std::vector<ObjectState> objects;
-            if (GameScene* g = host_.game()) objects = coverageState(gameCoverage(), *g, ui_.widgets);
-            if (MenuScene* m = host_.menu()) objects = coverageState(menuCoverage(), *m, ui_.widgets);
+            if (replay_) {
+                if (GameScene* g = replay_->game()) objects = coverageState(gameCoverage(), *g, ui_.widgets);
+            } else if (GameScene* g = host_.game()) {
+                objects = coverageState(gameCoverage(), *g, ui_.widgets);
+            } else if (MenuScene* m = host_.menu()) {
+                objects = coverageState(menuCoverage(), *m, ui_.widgets);
+            }
             out << widgetsJson(ui_.widgets, w, h, ui_.missingNames, objects, audio_.heardJson());
             out.close();
             if (!out) return fail(*options_.dumpUi + ": cannot be written", 1);
@@ -418,6 +516,13 @@ private:
     MenuView menuView_;
     std::string language_;
     StoreFailurePanel& storeFailure_;
+    const std::string contentId_;  // what the calls are played with
+    std::mt19937_64 callSeeds_;
+    CallRecorder recorder_;
+    std::unique_ptr<Replay> replay_;
+    GameView replayView_;
+    int replaySpeed_ = 1;  // steps of the replayed call a step of the window
+    bool replayPaused_ = false;
     bool quit_ = false;  // the player chose to quit on the store-failure panel
     std::optional<std::string> scriptError_;
     std::optional<std::uint64_t> scriptDoneAt_;

@@ -39,6 +39,15 @@ constexpr std::array<bool Sostoyaniya::*, 22> kConditionFlags = {
     &Sostoyaniya::LungsOtekbool,             &Sostoyaniya::Obmorokbool,
 };
 
+constexpr std::array<const char*, 22> kConditionNames = {
+    "VentricalFibrillationbool", "Bleedingbool",     "FibrilationPredserdiybool", "Infarctbool",
+    "Cherepnobool",              "Asfiksiyabool",    "Stenocardiyabool",          "ONMKbool",
+    "Septicalbool",              "PneumoToraksbool", "Lihoradkabool",             "GipoGlickbool",
+    "GiperGlickbool",            "HeartTamponadebool", "GiperCrizbool",           "HOBLbool",
+    "InnerBleedingbool",         "COpoisoningbool",  "Poisoningbool",             "TELAbool",
+    "LungsOtekbool",             "Obmorokbool",
+};
+
 std::string payText(int amount) { return "+" + std::to_string(amount) + "$"; }
 
 }  // namespace
@@ -46,6 +55,10 @@ std::string payText(int amount) { return "+" + std::to_string(amount) + "$"; }
 bool* Results::ConditionFlag(int Number) const {
     if (Number < 1 || Number > 22) return nullptr;
     return &(MainCamera->sostoyaniya->*kConditionFlags[static_cast<std::size_t>(Number - 1)]);
+}
+
+const char* Results::ConditionName(int Number) {
+    return Number < 1 || Number > 22 ? "" : kConditionNames[static_cast<std::size_t>(Number - 1)];
 }
 
 void Results::StartResults() {
@@ -120,7 +133,7 @@ void Results::PayCommonLines(PreferenceStore& store, int base, const LinePanels&
         show(lines.diagnosisWrong);
     } else {
         show(lines.diagnosisRight);
-        Pay(store, 20);
+        Pay(store, kDiagnosisRight);
     }
     const float difficult = MainCamera->sostoyaniya->difficult;
     if (lines.difficulty) lines.difficulty->text = "+" + floatText(difficult) + "$";
@@ -158,16 +171,16 @@ void Results::Judge(PreferenceStore& store) {
             c.log().info("состояние критическое");
             show(HomeBad);
             const int money = store.getInt(keys::Money);
-            store.setInt(keys::Money, money > 5 ? money - 5 : 0);
+            store.setInt(keys::Money, money > kHomeBad ? money - kHomeBad : 0);
             return;
         }
         CountSaved(store);
         c.log().info("состояние не критическое");
         show(HomeGood);
-        PayCommonLines(store, BasePay(store, 20), {Stavka, DiagnosNo, DiagnosYes, Difficult});
+        PayCommonLines(store, BasePay(store, kBaseHome), {Stavka, DiagnosNo, DiagnosYes, Difficult});
         if (HomeTreatmentGiven()) {
             show(HelpYes);
-            Pay(store, 30);
+            Pay(store, kHomeTreatmentGiven);
         } else {
             show(HelpNo);
         }
@@ -175,20 +188,20 @@ void Results::Judge(PreferenceStore& store) {
     }
     CountSaved(store);
     show(Hospital);
-    PayCommonLines(store, BasePay(store, 30), {StavkaH, DiagnosNoH, DiagnosYesH, DifficultH});
+    PayCommonLines(store, BasePay(store, kBaseHospital), {StavkaH, DiagnosNoH, DiagnosYesH, DifficultH});
     if (c.heart->FebrillVentrical) {
         show(HeartNo);
-        Pay(store, -20);
+        Pay(store, kHeartNo);
     } else {
         show(HeartYes);
-        Pay(store, 10);
+        Pay(store, kHeartYes);
     }
     if (c.brain->BrainResource > 20.0f || !(c.random().value() < 0.6f)) {
         show(BrainYes);
-        Pay(store, 10);
+        Pay(store, kBrainYes);
     } else {
         show(BrainNo);
-        Pay(store, -20);
+        Pay(store, kBrainNo);
     }
 }
 

@@ -7,6 +7,12 @@ namespace ulvaro {
 // judgement of the outcome, the pay and the saved and lost counters.
 class Results {
 public:
+    // The fixed amounts of the final result: the base pay before 5 x "Course",
+    // each line's pay or penalty, and the loss for a critical patient left at
+    // home. The debrief tells the same amounts.
+    static constexpr int kBaseHome = 20, kBaseHospital = 30, kDiagnosisRight = 20, kHomeTreatmentGiven = 30;
+    static constexpr int kHeartYes = 10, kHeartNo = -20, kBrainYes = 10, kBrainNo = -20, kHomeBad = 5;
+
     CentralObject* MainCamera = nullptr;
     SceneObject* BrainDeath = nullptr;
     SceneObject* BrainDeathDeath = nullptr;
@@ -47,6 +53,8 @@ public:
 
     // The condition flag behind a diagnosis number, nullptr outside 1..22.
     bool* ConditionFlag(int Number) const;
+    // That flag's name ("Stenocardiyabool"), which names the condition in the content; "" outside 1..22.
+    static const char* ConditionName(int Number);
 
     // The result panels have been opened in this call.
     bool opened() const { return Opened; }

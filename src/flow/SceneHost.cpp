@@ -1,5 +1,6 @@
 #include "flow/SceneHost.h"
 
+#include "flow/CallRecorder.h"
 #include "platform/GamesService.h"
 
 namespace ulvaro {
@@ -7,6 +8,7 @@ namespace ulvaro {
 void SceneHost::loadNow(int index) {
     pending_.reset();
     if (game_ && onUnload) onUnload(*game_);
+    if (game_ && recorder) recorder->end(*this, true);
     // The old scene's schedule goes with it and the new one's game time starts
     // at 0 (a breath interval must not count the menu's time); the game speed
     // carries over.
@@ -17,7 +19,13 @@ void SceneHost::loadNow(int index) {
     stepsInScene_ = 0;
     if (index == 1) {
         gameRequested_ = true;
-        if (!endAtGame) game_ = buildGameScene(services_, onWired);
+        if (!endAtGame) {
+            if (recorder) recorder->begin(*this);
+            game_ = buildGameScene(services_, [this](GameScene& scene) {
+                if (onWired) onWired(scene);
+                if (recorder) recorder->wired(scene);
+            });
+        }
     } else {
         menuRequested_ = true;
         if (index == 0 && !endAtMenu) menu_ = buildMenuScene(services_);
@@ -38,6 +46,7 @@ void SceneHost::step() {
         services_.scheduler.advance(kStep);
         if (game_) game_->frame();
         if (menu_) menu_->frame();
+        if (game_ && recorder) recorder->afterStep(*this);
     }
     ++stepsInScene_;
     ++steps_;

@@ -11,6 +11,8 @@
 
 namespace ulvaro {
 
+class CallRecorder;
+
 // Runs the scenes the way the main loop does: fixed steps of real time,
 // scene loads applied at the end of a step, a script of controls played in
 // real seconds since the current scene loaded. Shared by the simulator and
@@ -49,6 +51,8 @@ public:
     std::function<void(GameScene&)> onUnload;
     // Called with each game scene once wired, before its components start.
     std::function<void(GameScene&)> onWired;
+    // Records each call the host runs; none when nothing is recorded.
+    CallRecorder* recorder = nullptr;
 
     GameScene* game() { return game_.get(); }
     const GameScene* game() const { return game_.get(); }
@@ -62,6 +66,8 @@ public:
     bool gameRequested() const { return gameRequested_; }
     bool endAtGame = false;
     double sceneSeconds() const { return static_cast<double>(stepsInScene_) * kStep; }
+    // Fixed steps run since the current scene loaded.
+    std::uint64_t stepsInScene() const { return stepsInScene_; }
     std::uint64_t steps() const { return steps_; }
     Services& services() { return services_; }
     const Services& services() const { return services_; }

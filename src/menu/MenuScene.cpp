@@ -8,6 +8,7 @@
 #include "menu/Course.h"
 #include "menu/DrugsUpdate.h"
 #include "menu/GPG_CloudSaveSystem.h"
+#include "menu/History.h"
 #include "menu/Links.h"
 #include "menu/MenuStartScript.h"
 #include "menu/Shop.h"
@@ -274,6 +275,24 @@ void wireCamera(MenuScene& scene) {
     });
 }
 
+// The History screen: its list over the title, a call's debrief over the list.
+void wireHistory(MenuScene& scene) {
+    History& h = scene.add<History>(scene.services());
+    scene.history = &h;
+    h.HistoryPanel = obj(scene, "HistoryPanel", false);
+    h.HistoryDebrief = obj(scene, "HistoryDebrief", false);
+    h.HistoryStale = &scene.labelled("HistoryStale", false);
+    h.HistoryUnreadable = &scene.labelled("HistoryUnreadable", false);
+    Controls& k = scene.controls;
+    k.add("show HistoryPanel", [&h] { h.Open(); });
+    k.add("close HistoryPanel", [&h] { h.Close(); });
+    k.add("HistoryPage", [&h](std::optional<int> page) { h.Page(page.value_or(0)); });
+    k.add("HistoryOpen", [&h](std::optional<int> id) { h.OpenCall(id.value_or(0)); });
+    k.add("close HistoryDebrief", [&h] { h.CloseCall(); });
+    k.add("HistoryReplay", [&h] { h.WatchReplay(); });
+    k.add("SetHistoryKeep", [&h](std::optional<int> calls) { h.SetKeep(calls.value_or(0)); });
+}
+
 }  // namespace
 
 std::unique_ptr<MenuScene> buildMenuScene(Services services) {
@@ -283,6 +302,7 @@ std::unique_ptr<MenuScene> buildMenuScene(Services services) {
     wireLinks(*scene);
     wireCamera(*scene);
     wireCloud(*scene);
+    wireHistory(*scene);
     scene->menuStart->CloudSave = scene->cloudSave;
 
     // Sign-in comes before the save check of the menu start; the cards come

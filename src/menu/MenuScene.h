@@ -19,6 +19,7 @@ class GPGSAuth;
 class GPG_CloudSaveSystem;
 class CloudDelay;
 class CameraHandler;
+class History;
 
 // Scene 0: title screen, hangar view, shops, cloud panel and links.
 class MenuScene : public Scene {
@@ -45,6 +46,8 @@ public:
     CloudDelay* cloudDelay = nullptr;
     // The camera rig of the hangar view and its zoom slider.
     CameraHandler* cameraHandler = nullptr;
+    // The History screen of the title.
+    History* history = nullptr;
 
     // Steps that follow the frame rather than game time (the hangar zoom).
     std::vector<std::function<void()>> frameSteps;

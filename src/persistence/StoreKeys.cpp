@@ -74,6 +74,7 @@ constexpr std::array kTable = {
     marker(Death),
     setting(Language),
     setting(TraceLines),
+    marker(HistoryKeep),
 };
 
 constexpr std::array<const Definition*, kRecordFields> byRecord() {

@@ -23,6 +23,9 @@ inline constexpr const char* Language = "Language";
 // The trace lines of the monitor the player chose ("thick" or "thin"); kept on
 // this machine only, like the language.
 inline constexpr const char* TraceLines = "TraceLines";
+// How many finished calls the history keeps: absent or 0 the game's default,
+// -1 every call. Kept on this machine only, like the language.
+inline constexpr const char* HistoryKeep = "HistoryKeep";
 
 // Money and counters.
 inline constexpr const char* Money = "Money";

@@ -51,6 +51,7 @@ const Controls::Operation* Controls::find(const std::string& name) const {
 bool Controls::invoke(const std::string& name, std::optional<int> arg) const {
     const Operation* op = find(name);
     if (!op) return false;
+    if (onInvoke) onInvoke(name, arg);
     (*op)(arg);
     return true;
 }

@@ -50,6 +50,10 @@ public:
     // Sorted.
     std::vector<std::string> names() const;
 
+    // Told of every control that is run, just before it runs: the call's
+    // recorder keeps them so that the call can be played again.
+    std::function<void(const std::string& name, std::optional<int> arg)> onInvoke;
+
 private:
     const Operation* find(const std::string& name) const;
 

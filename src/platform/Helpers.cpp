@@ -39,6 +39,17 @@ std::string localDateText(std::int64_t msSinceEpoch) {
     return buf;
 }
 
+std::string localTimeNow() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    char buf[40];
+    if (!localtime_r(&t, &tm) || std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S%z", &tm) == 0) return {};
+    std::string text = buf;
+    // ISO 8601 writes the offset with a colon: +0100 is +01:00.
+    if (text.size() >= 5) text.insert(text.size() - 2, ":");
+    return text;
+}
+
 LabelText& LabelText::operator<<(int v) {
     char buf[16];
     const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;

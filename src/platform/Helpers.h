@@ -44,6 +44,10 @@ std::optional<int> parseLabelInt(std::string_view text);
 // and time, "2026-12-23 14:05"; empty for 0 or before.
 std::string localDateText(std::int64_t msSinceEpoch);
 
+// Now, as the player's local date and time with its offset from UTC,
+// "2026-12-23T14:05:09+01:00": when a call ended, for the history.
+std::string localTimeNow();
+
 // Valid UTF-8 (no overlong forms, surrogates or code points past U+10FFFF)
 // without control characters other than tab: text a player's file may hold.
 bool validText(std::string_view s);

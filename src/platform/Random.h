@@ -40,6 +40,11 @@ class SeededRandom final : public Random {
 public:
     explicit SeededRandom(std::uint64_t seed);
     std::uint64_t seed() const { return seed_; }
+    // Starts the draws again from another seed: each call draws from its own.
+    void reseed(std::uint64_t seed) {
+        seed_ = seed;
+        engine_ = Mt64(seed);
+    }
     float value() override;
     float range(float a, float b) override;
     int range(int a, int b) override;

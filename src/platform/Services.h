@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/Content.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
@@ -10,6 +12,7 @@ namespace ulvaro {
 class SceneLoader;
 class GamesService;
 class AddressOpener;
+class CallHistory;
 
 // The platform services one scene's components reach.
 struct Services {
@@ -21,6 +24,8 @@ struct Services {
     const Content* content = nullptr;  // texts of the chosen language and shared numbers
     GamesService* games = nullptr;     // saved games of the cloud copy
     AddressOpener* opener = nullptr;   // outbound addresses of the links screen
+    CallHistory* history = nullptr;    // the finished calls kept beside the progress
+    const std::string* contentId = nullptr;  // what the game's calls are played with now
 };
 
 // Loads scene 0 (menu) or 1 (game), at once or at the end of the frame.

@@ -7,6 +7,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -31,12 +32,53 @@ constexpr const char* kSchema =
     " CHECK (typeof(value) = type)"
     ") STRICT, WITHOUT ROWID";
 
+// The finished calls, newest with the highest id; the long parts come last,
+// so that a listing reads only the head of each row.
+constexpr const char* kCallsSchema =
+    "CREATE TABLE calls ("
+    " id INTEGER PRIMARY KEY,"
+    " date TEXT NOT NULL,"
+    " mode INTEGER NOT NULL,"
+    " course INTEGER NOT NULL,"
+    " seed INTEGER NOT NULL,"
+    " content TEXT NOT NULL,"
+    " conditions TEXT NOT NULL,"
+    " outcome TEXT NOT NULL,"
+    " result INTEGER NOT NULL CHECK (result IN (-1, 0, 1)),"
+    " money_before INTEGER NOT NULL,"
+    " money_after INTEGER NOT NULL,"
+    " game_seconds REAL NOT NULL,"
+    " steps INTEGER NOT NULL,"
+    " controls TEXT NOT NULL,"
+    " start TEXT NOT NULL,"
+    " debrief TEXT NOT NULL,"
+    " samples BLOB NOT NULL"
+    ") STRICT";
+// The totals by condition read this index alone, however long the history.
+constexpr const char* kCallsIndex = "CREATE INDEX calls_by_conditions ON calls (conditions, result)";
+
 constexpr const char* kSelect = "SELECT type, value FROM preferences WHERE key = ?1";
 constexpr const char* kUpsert =
     "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* kDeleteAll = "DELETE FROM preferences";
 constexpr const char* kAll = "SELECT key, type, value FROM preferences ORDER BY key";
+
+constexpr const char* kCallHead =
+    "id, date, mode, course, seed, content, conditions, outcome, result, money_before, money_after, game_seconds, steps";
+const std::string kCallInsert =
+    "INSERT INTO calls (date, mode, course, seed, content, conditions, outcome, result, money_before, money_after, "
+    "game_seconds, steps, controls, start, debrief, samples) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)";
+// Every call older than the newest ?1.
+constexpr const char* kCallPrune =
+    "DELETE FROM calls WHERE id <= (SELECT id FROM calls ORDER BY id DESC LIMIT 1 OFFSET ?1)";
+const std::string kCallPage = std::string("SELECT ") + kCallHead + " FROM calls ORDER BY id DESC LIMIT ?2 OFFSET ?1";
+const std::string kCallOne =
+    std::string("SELECT ") + kCallHead + ", controls, start, debrief, samples FROM calls WHERE id = ?1";
+constexpr const char* kCallCount = "SELECT count(*) FROM calls";
+constexpr const char* kCallGroups =
+    "SELECT conditions, result, count(*) FROM calls GROUP BY conditions, result ORDER BY conditions, result";
 
 // Every SQLite database starts with these 16 bytes.
 constexpr std::array<char, 16> kMagic = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
@@ -145,9 +187,14 @@ int readIdentity(sqlite3* db, Identity& id) {
     return SQLITE_OK;
 }
 
-// The tables of the current version.
-bool hasOurTables(const Identity& id) {
+// The tables of the first version: the preferences alone.
+bool hasFirstTables(const Identity& id) {
     return id.tables == std::vector<std::vector<std::string>>{{"preferences", kSchema}};
+}
+
+// The tables of the current version: the preferences and the calls.
+bool hasOurTables(const Identity& id) {
+    return id.tables == std::vector<std::vector<std::string>>{{"calls", kCallsSchema}, {"preferences", kSchema}};
 }
 
 // Reads a file's first bytes without opening it for writing. Throws when the
@@ -255,12 +302,12 @@ SqliteStore::Found SqliteStore::recognise() const {
         if (id.version > kSchemaVersion)
             throw StoreError(file_.string() + " was made by a later version of the game (progress file version " +
                              std::to_string(id.version) + ")" + kept);
-        if (id.version != kSchemaVersion || !hasOurTables(id))
-            throw StoreError(file_.string() + " is not a usable progress store (its tables are not the game's)" + kept);
-        return Found::Ours;
+        if (id.version == kSchemaVersion && hasOurTables(id)) return Found::Ours;
+        if (id.version == 1 && hasFirstTables(id)) return Found::Older;
+        throw StoreError(file_.string() + " is not a usable progress store (its tables are not the game's)" + kept);
     }
     // Files of the game from before it marked them: exactly its table, no mark.
-    if (id.applicationId == 0 && id.version == 0 && hasOurTables(id)) return Found::Legacy;
+    if (id.applicationId == 0 && id.version == 0 && hasFirstTables(id)) return Found::Legacy;
     throw StoreError(file_.string() + " is not a progress store (another program's database)" + kept);
 }
 
@@ -280,7 +327,7 @@ bool SqliteStore::create(bool replaceEmpty) const {
     int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
     const std::string build = "BEGIN; PRAGMA application_id = " + std::to_string(kApplicationId) +
                               "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " + kSchema +
-                              "; COMMIT; PRAGMA journal_mode = WAL";
+                              "; " + kCallsSchema + "; " + kCallsIndex + "; COMMIT; PRAGMA journal_mode = WAL";
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, build.c_str(), nullptr, nullptr, nullptr);
     const std::string why = rc == SQLITE_OK ? std::string() : folderTrouble(file_).value_or(describe(db).second);
     // Closing folds the WAL into the file: it is whole before it gets its name.
@@ -353,10 +400,13 @@ void SqliteStore::openForWriting(Found found) {
         }
         // The file is locked now; it must still be the one looked at.
         Identity id;
-        if (readIdentity(db_, id) != SQLITE_OK || !hasOurTables(id) ||
-            (found == Found::Ours ? id.applicationId != kApplicationId || id.version != kSchemaVersion
-                                  : id.applicationId != 0 || id.version != 0))
-            throw StoreError(file_.string() + " changed while it was opened; it was left as it is");
+        const bool same = readIdentity(db_, id) == SQLITE_OK &&
+                          (found == Found::Ours     ? id.applicationId == kApplicationId &&
+                                                          id.version == kSchemaVersion && hasOurTables(id)
+                           : found == Found::Older ? id.applicationId == kApplicationId && id.version == 1 &&
+                                                          hasFirstTables(id)
+                                                    : id.applicationId == 0 && id.version == 0 && hasFirstTables(id));
+        if (!same) throw StoreError(file_.string() + " changed while it was opened; it was left as it is");
         sound = true;
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
@@ -368,14 +418,20 @@ void SqliteStore::openForWriting(Found found) {
                 throw StoreError(file_.string() + " cannot be prepared: " + why);
             }
         };
-        if (found == Found::Legacy)
+        // An older file takes on the mark and the history's table in one
+        // transaction: it is the old file or the new one, never between.
+        if (found == Found::Legacy || found == Found::Older)
             run("BEGIN IMMEDIATE; PRAGMA application_id = " + std::to_string(kApplicationId) +
-                "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT");
+                "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " + kCallsSchema + "; " +
+                kCallsIndex + "; COMMIT");
         run("PRAGMA journal_mode = WAL");
         // Every acknowledged write is on the disk.
         run("PRAGMA synchronous = FULL");
-        for (auto [sql, stmt] : {std::pair{kSelect, &select_}, std::pair{kUpsert, &upsert_},
-                                 std::pair{kDeleteAll, &deleteAll_}, std::pair{kAll, &all_}}) {
+        for (auto [sql, stmt] :
+             {std::pair{kSelect, &select_}, std::pair{kUpsert, &upsert_}, std::pair{kDeleteAll, &deleteAll_},
+              std::pair{kAll, &all_}, std::pair{kCallInsert.c_str(), &callInsert_}, std::pair{kCallPrune, &callPrune_},
+              std::pair{kCallPage.c_str(), &callPage_}, std::pair{kCallOne.c_str(), &callOne_},
+              std::pair{kCallCount, &callCount_}, std::pair{kCallGroups, &callGroups_}}) {
             if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK)
                 throw StoreError(file_.string() + " cannot be prepared: " + sqlite3_errmsg(db_));
         }
@@ -406,7 +462,8 @@ void SqliteStore::removeUnfinishedCreations() const {
 SqliteStore::~SqliteStore() { close(); }
 
 void SqliteStore::close() noexcept {
-    for (sqlite3_stmt** s : {&select_, &upsert_, &deleteAll_, &all_}) {
+    for (sqlite3_stmt** s : {&select_, &upsert_, &deleteAll_, &all_, &callInsert_, &callPrune_, &callPage_, &callOne_,
+                             &callCount_, &callGroups_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -561,6 +618,133 @@ std::map<std::string, PreferenceStore::Value> SqliteStore::all() const {
         }
     }
     if (rc != SQLITE_DONE) fail("reading every key failed");
+    return out;
+}
+
+namespace {
+
+std::string columnText(sqlite3_stmt* s, int i) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+    return t ? std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(s, i))) : std::string();
+}
+
+std::string columnBytes(sqlite3_stmt* s, int i) {
+    const auto* b = static_cast<const char*>(sqlite3_column_blob(s, i));
+    return b ? std::string(b, static_cast<std::size_t>(sqlite3_column_bytes(s, i))) : std::string();
+}
+
+std::int32_t column32(sqlite3_stmt* s, int i) {
+    const sqlite3_int64 v = sqlite3_column_int64(s, i);
+    return static_cast<std::int32_t>(
+        std::clamp<sqlite3_int64>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// The head of a row: the columns of kCallHead, in order.
+CallRow callHead(sqlite3_stmt* s) {
+    CallRow r;
+    r.id = sqlite3_column_int64(s, 0);
+    r.date = columnText(s, 1);
+    r.mode = column32(s, 2);
+    r.course = column32(s, 3);
+    r.seed = static_cast<std::uint64_t>(sqlite3_column_int64(s, 4));
+    r.content = columnText(s, 5);
+    r.conditions = columnText(s, 6);
+    r.outcome = columnText(s, 7);
+    r.result = column32(s, 8);
+    r.moneyBefore = column32(s, 9);
+    r.moneyAfter = column32(s, 10);
+    r.gameSeconds = sqlite3_column_double(s, 11);
+    r.steps = sqlite3_column_int64(s, 12);
+    return r;
+}
+
+}  // namespace
+
+bool SqliteStore::keepCall(CallRow& row, std::int64_t keep) {
+    if (!ok()) return false;
+    if (!exec("BEGIN IMMEDIATE")) return false;
+    bool landed = false;
+    {
+        Resetting r{callInsert_};
+        int i = 0;
+        bindText(callInsert_, ++i, row.date);
+        sqlite3_bind_int(callInsert_, ++i, row.mode);
+        sqlite3_bind_int(callInsert_, ++i, row.course);
+        sqlite3_bind_int64(callInsert_, ++i, static_cast<sqlite3_int64>(row.seed));
+        for (const std::string* t : {&row.content, &row.conditions, &row.outcome}) bindText(callInsert_, ++i, *t);
+        sqlite3_bind_int(callInsert_, ++i, row.result);
+        sqlite3_bind_int(callInsert_, ++i, row.moneyBefore);
+        sqlite3_bind_int(callInsert_, ++i, row.moneyAfter);
+        sqlite3_bind_double(callInsert_, ++i, row.gameSeconds);
+        sqlite3_bind_int64(callInsert_, ++i, row.steps);
+        for (const std::string* t : {&row.controls, &row.start, &row.debrief}) bindText(callInsert_, ++i, *t);
+        sqlite3_bind_blob64(callInsert_, ++i, row.samples.data(), row.samples.size(), SQLITE_TRANSIENT);
+        landed = sqlite3_step(callInsert_) == SQLITE_DONE;
+        if (!landed) fail("keeping a call failed");
+    }
+    if (landed && keep > 0) {
+        Resetting r{callPrune_};
+        sqlite3_bind_int64(callPrune_, 1, keep);
+        landed = sqlite3_step(callPrune_) == SQLITE_DONE;
+        if (!landed) fail("dropping the oldest calls failed");
+    }
+    const sqlite3_int64 id = sqlite3_last_insert_rowid(db_);
+    if (landed) landed = exec("COMMIT");
+    if (!landed) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    row.id = id;
+    return true;
+}
+
+std::vector<CallRow> SqliteStore::calls(std::int64_t offset, std::int64_t count) const {
+    std::vector<CallRow> out;
+    if (!ok()) return out;
+    Resetting r{callPage_};
+    sqlite3_bind_int64(callPage_, 1, std::max<std::int64_t>(offset, 0));
+    sqlite3_bind_int64(callPage_, 2, std::max<std::int64_t>(count, 0));
+    int rc;
+    while ((rc = sqlite3_step(callPage_)) == SQLITE_ROW) out.push_back(callHead(callPage_));
+    if (rc != SQLITE_DONE) fail("reading the calls failed");
+    return out;
+}
+
+std::optional<CallRow> SqliteStore::call(std::int64_t id) const {
+    if (!ok()) return std::nullopt;
+    Resetting r{callOne_};
+    sqlite3_bind_int64(callOne_, 1, id);
+    const int rc = sqlite3_step(callOne_);
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE) fail("reading call " + std::to_string(id) + " failed");
+        return std::nullopt;
+    }
+    CallRow row = callHead(callOne_);
+    row.controls = columnText(callOne_, 13);
+    row.start = columnText(callOne_, 14);
+    row.debrief = columnText(callOne_, 15);
+    row.samples = columnBytes(callOne_, 16);
+    return row;
+}
+
+std::int64_t SqliteStore::callCount() const {
+    if (!ok()) return 0;
+    Resetting r{callCount_};
+    if (sqlite3_step(callCount_) != SQLITE_ROW) {
+        fail("counting the calls failed");
+        return 0;
+    }
+    return sqlite3_column_int64(callCount_, 0);
+}
+
+std::vector<CallGroup> SqliteStore::callGroups() const {
+    std::vector<CallGroup> out;
+    if (!ok()) return out;
+    Resetting r{callGroups_};
+    int rc;
+    while ((rc = sqlite3_step(callGroups_)) == SQLITE_ROW)
+        out.push_back({columnText(callGroups_, 0), column32(callGroups_, 1), sqlite3_column_int64(callGroups_, 2)});
+    if (rc != SQLITE_DONE) fail("reading the totals of the calls failed");
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/CallHistory.h"
 #include "platform/PreferenceStore.h"
 
 struct sqlite3;
@@ -35,13 +36,17 @@ enum class StoreFault { None, Full, ReadOnly, Locked, Disk, Other };
 // write between the game's writes. A read or write that fails never throws
 // into the game: the store keeps the failure (`ok()`, `lastError()`), hands
 // it to the error handler once, and from then on writes nothing more.
-class SqliteStore final : public PreferenceStore {
+//
+// The same file keeps the history of finished calls in a table of its own,
+// each call written whole or not at all.
+class SqliteStore final : public PreferenceStore, public CallHistory {
 public:
     // The game's own mark in the file's header ("Ulva"), and the version of
     // its tables. A later version that adds a table bumps the version and
-    // brings older files up to it when it opens them.
+    // brings older files up to it when it opens them: version 2 added the
+    // history of calls.
     static constexpr std::int32_t kApplicationId = 0x556C7661;
-    static constexpr std::int32_t kSchemaVersion = 1;
+    static constexpr std::int32_t kSchemaVersion = 2;
     // How long opening waits for a lock another program holds on the file.
     static constexpr std::chrono::milliseconds kLockWait{2000};
 
@@ -81,8 +86,16 @@ public:
     bool writeAll(const std::vector<Write>& batch) override;
     std::map<std::string, Value> all() const override;
 
+    bool keepCall(CallRow& row, std::int64_t keep) override;
+    std::vector<CallRow> calls(std::int64_t offset, std::int64_t count) const override;
+    std::optional<CallRow> call(std::int64_t id) const override;
+    std::int64_t callCount() const override;
+    std::vector<CallGroup> callGroups() const override;
+
 private:
-    enum class Found { New, Empty, Ours, Legacy };
+    // A file of the current version, of the first version (no history yet),
+    // or of the game from before it marked its files.
+    enum class Found { New, Empty, Ours, Older, Legacy };
     Found recognise() const;
     bool create(bool replaceEmpty) const;
     void openForWriting(Found found);
@@ -104,6 +117,12 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
     sqlite3_stmt* all_ = nullptr;
+    sqlite3_stmt* callInsert_ = nullptr;
+    sqlite3_stmt* callPrune_ = nullptr;
+    sqlite3_stmt* callPage_ = nullptr;
+    sqlite3_stmt* callOne_ = nullptr;
+    sqlite3_stmt* callCount_ = nullptr;
+    sqlite3_stmt* callGroups_ = nullptr;
     mutable StoreFault fault_ = StoreFault::None;
     mutable std::string lastError_;
     mutable std::string reason_;

@@ -220,7 +220,8 @@ std::vector<Scenario> scenarios() {
                  EXPECT_TRUE(find(r, "panel", "BrainDeathDeath"));
                  EXPECT_TRUE(r.has("Complaints and findings: none"));
              },
-         .everySize = true},
+         .everySize = true,
+         .seed = 2},  // a call whose shock starts a fibrillation that kills within the script
         {.name = "every treatment",
          // Venous access first, then every other drug and procedure once.
          .call = [] {
@@ -343,14 +344,16 @@ TEST(CallScreen, ThePatientLooksAsTheStateIs) {
         const char* condition;
         double until;  // seconds after the scene loaded
         const char* skin;
-        const char* eyes;
-        const char* panel;
+        // The consciousness panels it may show (a pain is drawn at random) and the eyes of each.
+        std::vector<std::pair<const char*, const char*>> panels;
     };
     const Case cases[] = {
-        {"", 10, "skin pink", "eyes open", "Net"},
-        {"Infarct", 4.5, "skin pink", "eyes pain", "Slabaya"},
-        {"Asfiksiya", 15, "skin cyanotic", "eyes closed", "BezSoznaniya"},
-        {"VentricalFibrillation", 40, "skin grey", "eyes closed", "BezSoznaniya"},
+        {"", 10, "skin pink", {{"Net", "eyes open"}}},
+        {"Infarct", 4.5, "skin pink",
+         {{"Slabaya", "eyes pain"}, {"Srednya", "eyes pain"}, {"Silnaya", "eyes grimace"},
+          {"OchenSilnaya", "eyes grimace"}}},
+        {"Asfiksiya", 15, "skin cyanotic", {{"BezSoznaniya", "eyes closed"}}},
+        {"VentricalFibrillation", 40, "skin grey", {{"BezSoznaniya", "eyes closed"}}},
     };
     display();
     for (const Case& c : cases) {
@@ -366,9 +369,13 @@ TEST(CallScreen, ThePatientLooksAsTheStateIs) {
         const Json* skin = find(r, "image", "Telo");
         ASSERT_TRUE(skin);
         EXPECT_EQ((*skin)["text"].str(), c.skin);
-        const Json* eyes = find(r, "image", c.panel);
-        ASSERT_TRUE(eyes) << "no eyes drawn for " << c.panel;
-        EXPECT_EQ((*eyes)["text"].str(), c.eyes);
+        bool eyes = false;
+        for (const auto& [panel, look] : c.panels)
+            if (const Json* e = find(r, "image", panel)) {
+                EXPECT_EQ((*e)["text"].str(), look) << panel;
+                eyes = true;
+            }
+        EXPECT_TRUE(eyes) << "no eyes drawn for " << c.panels.front().first;
         EXPECT_TRUE(r.has(std::string("lips ") + (c.skin + 5)));
     }
 }

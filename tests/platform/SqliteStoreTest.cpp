@@ -191,6 +191,115 @@ TEST(SqliteStore, AFailedWriteLandsNothingIsReportedOnceAndStopsTheStore) {
     EXPECT_EQ(s.getInt("D"), 4);
 }
 
+CallRow callOf(int n) {
+    CallRow r;
+    r.date = "2026-12-24T10:00:0" + std::to_string(n % 10) + "+01:00";
+    r.mode = n % 3;
+    r.course = n % 6 - 1;
+    r.seed = (std::uint64_t{1} << 62) + static_cast<std::uint64_t>(n);
+    r.content = "0.1.0 data 1234abcd";
+    r.conditions = n % 2 ? "Infarct+Bleeding" : "none";
+    r.outcome = "hospital";
+    r.result = n % 2 ? 1 : -1;
+    r.moneyBefore = -7;
+    r.moneyAfter = std::numeric_limits<std::int32_t>::max();
+    r.gameSeconds = 182.5 + n;
+    r.steps = 9000 + n;
+    r.controls = "12 ChooseState 3\n40 x'); DROP TABLE calls; --\n";
+    r.start = "speed 1\n";
+    r.debrief = "\xD0\x94 " + std::to_string(n);
+    r.samples = std::string("\0\x01\xff", 3) + std::to_string(n);
+    return r;
+}
+
+// The history of calls: kept whole, listed newest first page by page without
+// their long parts, counted by conditions and result, and cut down to the
+// newest calls the player wants kept; across a reopening too.
+TEST(SqliteStore, KeepsTheHistoryOfCalls) {
+    TempDir dir;
+    const auto file = dir / "progress.db";
+    {
+        SqliteStore s(file);
+        for (int n = 1; n <= 7; ++n) {
+            CallRow row = callOf(n);
+            ASSERT_TRUE(s.keepCall(row, 0));
+            EXPECT_EQ(row.id, n);
+        }
+        // The preferences are not touched by the history.
+        EXPECT_TRUE(s.all().empty());
+    }
+    SqliteStore s(file);
+    EXPECT_EQ(s.callCount(), 7);
+    const std::vector<CallRow> page = s.calls(2, 3);
+    ASSERT_EQ(page.size(), 3u);
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        const CallRow want = callOf(5 - static_cast<int>(i));
+        EXPECT_EQ(page[i].id, 5 - static_cast<int>(i));
+        EXPECT_EQ(page[i].date, want.date);
+        EXPECT_EQ(page[i].seed, want.seed);
+        EXPECT_EQ(page[i].course, want.course);
+        EXPECT_EQ(page[i].moneyBefore, -7);
+        EXPECT_EQ(page[i].moneyAfter, want.moneyAfter);
+        EXPECT_EQ(page[i].gameSeconds, want.gameSeconds);
+        EXPECT_EQ(page[i].steps, want.steps);
+        EXPECT_TRUE(page[i].controls.empty() && page[i].samples.empty()) << "a listing reads no logs";
+    }
+    EXPECT_EQ(s.calls(6, 5).size(), 1u);
+    EXPECT_TRUE(s.calls(7, 5).empty());
+
+    const std::optional<CallRow> whole = s.call(4);
+    ASSERT_TRUE(whole);
+    const CallRow want = callOf(4);
+    EXPECT_EQ(whole->controls, want.controls);
+    EXPECT_EQ(whole->start, want.start);
+    EXPECT_EQ(whole->debrief, want.debrief);
+    EXPECT_EQ(whole->samples, want.samples);
+    EXPECT_FALSE(s.call(99));
+
+    const std::vector<CallGroup> groups = s.callGroups();
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].conditions, "Infarct+Bleeding");
+    EXPECT_EQ(groups[0].result, 1);
+    EXPECT_EQ(groups[0].calls, 4);
+    EXPECT_EQ(groups[1].conditions, "none");
+    EXPECT_EQ(groups[1].calls, 3);
+
+    // Keeping the newest three drops the oldest, and numbers go on rising.
+    CallRow eighth = callOf(8);
+    ASSERT_TRUE(s.keepCall(eighth, 3));
+    EXPECT_EQ(eighth.id, 8);
+    EXPECT_EQ(s.callCount(), 3);
+    EXPECT_EQ(s.calls(0, 10).back().id, 6);
+    EXPECT_FALSE(s.call(5));
+    EXPECT_TRUE(s.ok());
+}
+
+// A call that cannot be written lands nothing of itself and stops the store,
+// as any failed write does.
+TEST(SqliteStore, ACallThatCannotBeKeptLandsNothing) {
+    TempDir dir;
+    const auto file = dir / "progress.db";
+    {
+        SqliteStore s(file);
+        CallRow row = callOf(1);
+        ASSERT_TRUE(s.keepCall(row, 0));
+    }
+    rawSql(file, "CREATE TRIGGER poison AFTER DELETE ON calls BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    {
+        SqliteStore s(file);
+        std::vector<std::string> reported;
+        s.setErrorHandler([&](const std::string& m) { reported.push_back(m); });
+        CallRow second = callOf(2);
+        EXPECT_FALSE(s.keepCall(second, 1));  // the insert lands, the pruning fails: neither stays
+        EXPECT_FALSE(s.ok());
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_NE(reported[0].find("disk is full"), std::string::npos) << reported[0];
+        CallRow third = callOf(3);
+        EXPECT_FALSE(s.keepCall(third, 0));
+    }
+    EXPECT_EQ(rawSql(file, "SELECT group_concat(id) FROM calls"), "1");
+}
+
 TEST(SqliteStore, RefusesFilesThatAreNotAStoreAndLeavesThemAlone) {
     TempDir dir;
     std::string random(4096, '\0');
@@ -250,8 +359,11 @@ TEST(SqliteStore, RecognisesItsOwnFilesAndLeavesEveryOtherOneAsItWas) {
         {"unmarked-other-shape.db", "CREATE TABLE preferences (key TEXT PRIMARY KEY, value)",
          "is not a progress store (another program's database)"},
         {"later-version.db",
+         "PRAGMA application_id = " + mark + "; PRAGMA user_version = 3; " + ours + "; CREATE TABLE calls (id)",
+         "was made by a later version of the game (progress file version 3)"},
+        {"our-version-other-history.db",
          "PRAGMA application_id = " + mark + "; PRAGMA user_version = 2; " + ours + "; CREATE TABLE calls (id)",
-         "was made by a later version of the game (progress file version 2)"},
+         "is not a usable progress store (its tables are not the game's)"},
         {"our-mark-other-tables.db", "PRAGMA application_id = " + mark + "; PRAGMA user_version = 1; " + ours +
                                          "; CREATE TABLE extra (id)",
          "is not a usable progress store (its tables are not the game's)"},
@@ -276,7 +388,7 @@ TEST(SqliteStore, MarksItsNewFilesAndTakesOnItsUnmarkedOnes) {
     const auto made = dir / "made.db";
     { SqliteStore(made).setInt("Money", 5); }
     EXPECT_EQ(rawSql(made, "PRAGMA application_id"), std::to_string(SqliteStore::kApplicationId));
-    EXPECT_EQ(rawSql(made, "PRAGMA user_version"), "1");
+    EXPECT_EQ(rawSql(made, "PRAGMA user_version"), "2");
     EXPECT_EQ(rawSql(made, "PRAGMA journal_mode"), "wal");
 
     const auto older = dir / "older.db";
@@ -288,8 +400,25 @@ TEST(SqliteStore, MarksItsNewFilesAndTakesOnItsUnmarkedOnes) {
         s.setInt("Day", 3);
     }
     EXPECT_EQ(rawSql(older, "PRAGMA application_id"), std::to_string(SqliteStore::kApplicationId));
-    EXPECT_EQ(rawSql(older, "PRAGMA user_version"), "1");
+    EXPECT_EQ(rawSql(older, "PRAGMA user_version"), "2");
     EXPECT_EQ(rawSql(older, "SELECT value FROM preferences WHERE key = 'Day'"), "3");
+
+    // A file of the first version (marked, no history yet) gains the table of
+    // the calls and keeps its progress.
+    const auto first = dir / "first.db";
+    rawSql(first, "PRAGMA application_id = " + std::to_string(SqliteStore::kApplicationId) +
+                      "; PRAGMA user_version = 1; PRAGMA journal_mode = WAL; " + std::string(kSchemaForTests) +
+                      "; INSERT INTO preferences VALUES ('Money', 'integer', 55)");
+    {
+        SqliteStore s(first);
+        EXPECT_EQ(s.getInt("Money"), 55);
+        CallRow row;
+        row.date = "today";
+        EXPECT_TRUE(s.keepCall(row, 0));
+    }
+    EXPECT_EQ(rawSql(first, "PRAGMA user_version"), "2");
+    EXPECT_EQ(rawSql(first, "SELECT count(*) FROM calls"), "1");
+    EXPECT_EQ(rawSql(first, "SELECT value FROM preferences WHERE key = 'Money'"), "55");
 
     // An empty file is a new one; what a copy stopped while making a file left is cleared away.
     const auto empty = dir / "empty.db";

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -238,6 +239,85 @@ TEST(StoreCrash, KilledCloudLoadLandsWholeOrNotAtAll) {
         generation = found;
     }
     printFigures("cloud load crash test", kills, acknowledgedTotal, lost + torn);
+    EXPECT_GT(acknowledgedTotal, 0u);
+}
+
+// Call n of the history, long enough to spread over many pages of the file.
+CallRow historyCall(int n) {
+    CallRow r;
+    r.date = "2026-12-24T10:00:00+01:00";
+    r.mode = n % 3;
+    r.seed = static_cast<std::uint64_t>(n);
+    r.content = "crash test";
+    r.conditions = "Infarct";
+    r.outcome = "hospital";
+    r.result = 1;
+    r.moneyBefore = n;
+    r.moneyAfter = n + 85;
+    r.gameSeconds = n;
+    r.steps = n;
+    for (int line = 0; line < 800; ++line) r.controls += std::to_string(line * n) + " Push\n";
+    r.start = "speed 1\n";
+    r.debrief = "call " + std::to_string(n);
+    r.samples.assign(static_cast<std::size_t>(6000 + n % 97), static_cast<char>(n));
+    return r;
+}
+
+// The game killed while it keeps finished calls (each with its long control
+// log, the oldest dropped beyond the newest 25): every call it was told was
+// kept is there whole unless a newer one pushed it out, and no call is ever
+// there in part.
+TEST(StoreCrash, KilledHistoryWriteLeavesEachCallWholeOrAbsent) {
+    TempDir dir;
+    const auto file = dir / "progress.db";
+    constexpr int kKeep = 25;
+    std::mt19937 gen(16);
+    int next = 1, kills = 0, lost = 0, torn = 0;
+    std::size_t acknowledgedTotal = 0;
+    std::vector<int> acknowledged;
+    for (int round = 0; round < rounds(); ++round) {
+        const int first = next;
+        const auto acked = runAndKill(killDelay(gen), [first, &file](const Ack& ack) {
+            SqliteStore s(file);
+            for (int n = first;; ++n) {
+                CallRow row = historyCall(n);
+                if (!s.keepCall(row, kKeep)) ::_exit(3);
+                ack(n);
+            }
+        });
+        ++kills;
+        acknowledgedTotal += acked.size();
+        acknowledged.insert(acknowledged.end(), acked.begin(), acked.end());
+
+        std::optional<SqliteStore> s;
+        ASSERT_NO_THROW(s.emplace(file)) << "round " << round;
+        const std::vector<CallRow> kept = s->calls(0, 1000);
+        EXPECT_LE(kept.size(), static_cast<std::size_t>(kKeep)) << "round " << round;
+        int newest = next - 1;
+        for (const CallRow& head : kept) {
+            const std::optional<CallRow> row = s->call(head.id);
+            ASSERT_TRUE(row) << "round " << round;
+            const CallRow want = historyCall(static_cast<int>(row->seed));
+            const bool whole = row->controls == want.controls && row->samples == want.samples &&
+                               row->debrief == want.debrief && row->moneyAfter == want.moneyAfter;
+            if (!whole) ++torn;
+            EXPECT_TRUE(whole) << "round " << round << ": call " << row->seed << " is torn";
+            newest = std::max(newest, static_cast<int>(row->seed));
+        }
+        // Every acknowledged call among the newest kept is there.
+        for (int n : acknowledged) {
+            if (n <= newest - kKeep) continue;
+            const bool there = std::any_of(kept.begin(), kept.end(), [n](const CallRow& r) {
+                return r.seed == static_cast<std::uint64_t>(n);
+            });
+            if (!there) ++lost;
+            EXPECT_TRUE(there) << "round " << round << ": acknowledged call " << n << " is lost";
+        }
+        s.reset();
+        ASSERT_EQ(integrityCheck(file), "ok") << "round " << round;
+        next = newest + 1;
+    }
+    printFigures("history crash test", kills, acknowledgedTotal, lost + torn);
     EXPECT_GT(acknowledgedTotal, 0u);
 }
 

@@ -22,7 +22,9 @@
 #include "Batch.h"
 #include "CallRun.h"
 #include "Chaos.h"
+#include "History.h"
 #include "Json.h"
+#include "Summary.h"
 #include "cases/GenerateProblem.h"
 #include "cases/Sostoyaniya.h"
 #include "flow/GameScene.h"
@@ -77,6 +79,11 @@ constexpr const char* kUsage =
     "              script's last line; --cloud DIR keeps the saved games in DIR)\n"
     "  patient   watch one untreated patient on the monitor\n"
     "              [--seconds T] [--seed S] [--vf] [--reserve R] [--log FILE] [--verbose]\n"
+    "  history   list the calls kept in a store file, newest first, as JSON\n"
+    "              --store FILE\n"
+    "  replay    play a kept call again and print the summary `call` printed for it\n"
+    "              --store FILE --call ID [--export SCRIPT] [--verbose]\n"
+    "              (--export writes the call as a script for `call`)\n"
     "\n"
     "call, menu and patient print only the game's warnings and errors on stderr;\n"
     "--verbose prints every line there, --log FILE appends every line to FILE with\n"
@@ -85,19 +92,17 @@ constexpr const char* kUsage =
     "\n"
     "--max-seconds counts real seconds of the scene (default 900): a call stops there\n"
     "with outcome timeout; a call also stops when its script is done and game time stands still.\n"
+    "`call --store FILE` keeps its call in the file's history, as the game keeps its calls.\n"
     "A fresh store (in memory by default, or a new --store file) is a new player's:\n"
     "the menu's first-run set-up is run on it first. Scripts hold one control per line,\n"
     "`<real-seconds> <control> [int]`, with `#` comments. The content files are found\n"
     "beside the program (../share/ulvaro); ULVARO_CONTENT_DIR names another folder.\n"
     "Exit status: 0 done, 1 the store could not be used, 2 bad arguments or script,\n"
-    "3 the chaos policy found a non-finite value or a malformed readout.\n";
+    "3 the chaos policy found a non-finite value or a malformed readout,\n"
+    "4 a kept call no longer replays exactly (the game or its content changed since).\n";
 
-struct UsageError {
-    std::string what;
-};
-
-// Options of one command: name -> value ("" for a flag).
-using Options = std::map<std::string, std::string>;
+using sim::Options;
+using sim::UsageError;
 
 Options parseOptions(int argc, char** argv, const std::set<std::string>& withValue,
                      const std::set<std::string>& flags) {
@@ -174,11 +179,6 @@ private:
     TeeSink sinks_;
     Log log_{sinks_};
 };
-
-std::string valueText(const PreferenceStore::Value& v) {
-    if (const auto* i = std::get_if<std::int32_t>(&v)) return std::to_string(*i);
-    return jsonString(std::get<std::string>(v));
-}
 
 const char* const kReasons[] = {"DTP", "Fire", "Padenie", "UdarTokom", "Utoplenie", "NapadenieSOrujiem",
                                 "PoteryaSoznaniya", "FeelBad"};
@@ -350,6 +350,9 @@ int runCall(const Options& o) {
     host.setScript(script);
     sim::ConditionLog conditions;
     conditions.listen(host);
+    // A store file keeps the call in its history, as the game does.
+    const auto recorder = sim::historyRecorder(store, rng, seed, content);
+    host.recorder = recorder.get();
     host.loadNow(1);
     if (trace) {
         traceHeader(trace);
@@ -360,26 +363,8 @@ int runCall(const Options& o) {
     const sim::CallEnd end = sim::runCall(host, conditions, maxSteps, nullptr, true);
     if (trace) std::fclose(trace);
 
-    const auto after = store.all();
-    std::string changed = "{";
-    for (const auto& [k, v] : after) {
-        auto was = before.find(k);
-        if (was == before.end() || was->second != v)
-            changed += (changed.size() > 1 ? ", " : "") + jsonString(k) + ": " + valueText(v);
-    }
-    for (const auto& [k, v] : before)
-        if (!after.count(k)) changed += (changed.size() > 1 ? ", " : "") + jsonString(k) + ": null";
-    changed += "}";
-    auto money = [](const std::map<std::string, PreferenceStore::Value>& m) {
-        auto it = m.find(keys::Money);
-        const auto* v = it == m.end() ? nullptr : std::get_if<std::int32_t>(&it->second);
-        return v ? *v : 0;
-    };
-    std::printf(
-        "{\"outcome\": %s, \"game_seconds\": %s, \"conditions\": %s, \"difficult\": %s, \"money_before\": %d, "
-        "\"money_after\": %d, \"changed\": %s}\n",
-        jsonString(end.outcome).c_str(), jsonNumber(end.gameSeconds).c_str(), jsonString(end.conditions).c_str(),
-        floatText(end.difficult).c_str(), money(before), money(after), changed.c_str());
+    if (recorder) recorder->end(host, false);
+    std::printf("%s\n", sim::callSummary(end, before, store.all()).c_str());
     return storeFailed ? 1 : 0;
 }
 
@@ -557,7 +542,7 @@ int runMenu(const Options& o) {
     for (const std::string& address : opener.opened) log.info("opened " + address);
 
     std::string out = "{";
-    for (const auto& [k, v] : owned->all()) out += (out.size() > 1 ? ", " : "") + jsonString(k) + ": " + valueText(v);
+    for (const auto& [k, v] : owned->all()) out += (out.size() > 1 ? ", " : "") + jsonString(k) + ": " + sim::jsonValue(v);
     std::printf("%s}\n", out.c_str());
     return storeFailed ? 1 : 0;
 }
@@ -639,6 +624,10 @@ int main(int argc, char** argv) {
             o = parseOptions(argc - 2, argv + 2, {"--store", "--cloud", "--script", "--log"}, {"--verbose"});
         } else if (cmd == "patient") {
             o = parseOptions(argc - 2, argv + 2, {"--seconds", "--seed", "--reserve", "--log"}, {"--vf", "--verbose"});
+        } else if (cmd == "history") {
+            o = parseOptions(argc - 2, argv + 2, {"--store"}, {});
+        } else if (cmd == "replay") {
+            o = parseOptions(argc - 2, argv + 2, {"--store", "--call", "--export"}, {"--verbose"});
         } else {
             throw UsageError{"unknown command '" + cmd + "'"};
         }
@@ -650,6 +639,8 @@ int main(int argc, char** argv) {
         if (cmd == "call") return runCall(o);
         if (cmd == "batch") return runBatch(o);
         if (cmd == "menu") return runMenu(o);
+        if (cmd == "history") return sim::runHistory(o);
+        if (cmd == "replay") return sim::runReplay(o);
         return runPatient(o);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "ulvaro-sim: %s\n(see ulvaro-sim --help)\n", e.what.c_str());

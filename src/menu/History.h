@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "flow/CallRecord.h"
+#include "flow/Replay.h"
+#include "platform/CallHistory.h"
+#include "platform/SceneObject.h"
+#include "platform/Services.h"
+
+namespace ulvaro {
+
+// The History screen of the title: the kept calls newest first, a page at a
+// time, the totals saved and lost for each condition, the debrief of any one
+// call, and its replay when it still plays as it was played.
+class History {
+public:
+    static constexpr int kPageSize = 8;
+
+    explicit History(Services& services) : services_(services) {}
+
+    SceneObject* HistoryPanel = nullptr;     // the list
+    SceneObject* HistoryDebrief = nullptr;   // one call's debrief over it
+    SceneObject* HistoryStale = nullptr;     // that call no longer replays exactly; its text says why
+    SceneObject* HistoryUnreadable = nullptr;  // that call's row cannot be read
+
+    // How many calls ended saved and lost with a condition (an operation name).
+    struct Total {
+        std::string condition;
+        std::int64_t saved = 0, lost = 0;
+    };
+
+    // Opens the list on its first page.
+    void Open();
+    void Close();
+    void Page(int page);
+    // The debrief of a kept call: read, and replayed without a window to see
+    // whether it still plays the same.
+    void OpenCall(std::int64_t id);
+    void CloseCall();
+    // Asks for the replay of the open call, when it plays as it was played.
+    void WatchReplay();
+    // "HistoryKeep": how many calls are kept (0 the default, -1 every call).
+    void SetKeep(int calls);
+
+    int page() const { return page_; }
+    int pages() const;
+    std::int64_t count() const { return count_; }
+    const std::vector<CallRow>& rows() const { return rows_; }
+    const std::vector<Total>& totals() const { return totals_; }
+    // The open call; none while no call is open or its row cannot be read.
+    const std::optional<CallRecord>& call() const { return call_; }
+    // Whether the open call replays as it was played.
+    const ReplayCheck& check() const { return check_; }
+    bool kept() const { return services_.history != nullptr; }
+
+    // A replay the window is asked to play; taken by the program.
+    std::optional<CallRecord> replayRequested;
+
+private:
+    Services& services_;
+    int page_ = 0;
+    std::int64_t count_ = 0;
+    std::vector<CallRow> rows_;
+    std::vector<Total> totals_;
+    std::optional<CallRecord> call_;
+    ReplayCheck check_;
+};
+
+}  // namespace ulvaro

@@ -1,0 +1,167 @@
+// The simulator's calls kept in the history of their store file, listed, and
+// played again exactly: the replay prints the summary the call printed.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/SqliteStore.h"
+#include "platform/TestTempDir.h"
+
+#include "reliability/SimRun.h"
+
+namespace ulvaro {
+namespace {
+
+using test::runSim;
+
+const char* const kModes[] = {"career", "death", "random"};
+
+// A player's call of seed n: resumed, then a few dozen controls of every kind at
+// rising moments (treatment, speeds and pauses, conditions, investigations, the
+// decision and the diagnosis), and back to base.
+std::string scriptOf(int n) {
+    static const char* const pool[] = {
+        "Push", "Push", "Push", "Charge", "Release", "Breath", "show VenoznDostup", "show Adrenalin", "show Amiodaron",
+        "show Ketorol", "show atropin", "show Compression", "show StopBleeding", "ResearchTemperature", "ResearchGlukoze",
+        "StartInfuison", "Speed", "Speed2X", "Pause", "unPause", "unPause", "Bleeding", "VentricalFibrillation",
+        "Stenocardiya", "Obmorok", "ScaleUI 40", "ChooseHome", "ChooseHospital", "ChooseState 2", "ChooseState 7",
+        "ChooseState 22", "Diagnos", "ToFinalResult", "FinalResult"};
+    std::mt19937 gen(static_cast<unsigned>(n));
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pool) - 1);
+    std::uniform_real_distribution<double> gap(0.0, 2.0);
+    std::string s = "0.4 unPause\n";
+    double t = 0.5;
+    const int count = 10 + n % 30;
+    for (int i = 0; i < count; ++i) {
+        t += gap(gen);
+        s += std::to_string(t) + " " + pool[pick(gen)] + "\n";
+    }
+    return s + std::to_string(t + 1) + " Speed\n" + std::to_string(t + 40) + " FinalResult\n" +
+           std::to_string(t + 40.5) + " ToFinalResult\n" + std::to_string(t + 41) + " ToMenu\n";
+}
+
+std::string rawSql(const std::filesystem::path& p, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(p.c_str(), &db);
+    std::string out;
+    sqlite3_exec(
+        db, sql.c_str(),
+        [](void* o, int n, char** vals, char**) {
+            for (int i = 0; i < n; ++i) *static_cast<std::string*>(o) += vals[i] ? vals[i] : "NULL";
+            return 0;
+        },
+        &out, nullptr);
+    sqlite3_close(db);
+    return out;
+}
+
+// Fifty calls across the three modes kept by `call --store`, listed newest
+// first by `history`, each played again by `replay` to the very summary the
+// call printed; the first one exported as a script plays the same with `call`.
+TEST(SimHistory, FiftyKeptCallsReplayExactly) {
+    test::TempDir dir;
+    const std::string store = (dir / "progress.db").string();
+    std::vector<std::string> summaries;
+    for (int n = 0; n < 50; ++n) {
+        const auto script = dir / ("call" + std::to_string(n) + ".txt");
+        std::ofstream(script) << scriptOf(n);
+        const auto r = runSim({"call", "--mode", kModes[n % 3], "--seed", std::to_string(1000 + n), "--script",
+                               script.string(), "--store", store, "--max-seconds", "120"},
+                              dir.path());
+        ASSERT_EQ(r.status, 0) << n << ": " << r.err;
+        summaries.push_back(r.out);
+    }
+
+    const auto listed = runSim({"history", "--store", store}, dir.path());
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out.rfind("{\"calls\": [{\"id\": 50, \"date\": \"", 0), 0u) << listed.out.substr(0, 200);
+    const std::string oldest = "{\"id\": 1, \"date\": ";
+    const std::size_t at = listed.out.find(oldest);
+    ASSERT_NE(at, std::string::npos);
+    const std::string first = listed.out.substr(at);
+    for (const std::string field : {"\"mode\": \"career\", \"course\": -1, \"seed\": 1000, \"outcome\": ",
+                                     "\"conditions\": ", "\"game_seconds\": ", "\"money_before\": 5, \"money_after\": "})
+        EXPECT_NE(first.find(field), std::string::npos) << field << " in " << first;
+    std::size_t calls = 0;
+    for (std::size_t p = listed.out.find("{\"id\": "); p != std::string::npos; p = listed.out.find("{\"id\": ", p + 1))
+        ++calls;
+    EXPECT_EQ(calls, 50u);
+
+    std::set<std::string> outcomes;
+    for (int n = 0; n < 50; ++n) {
+        SCOPED_TRACE(n);
+        const auto replayed = runSim({"replay", "--store", store, "--call", std::to_string(n + 1)}, dir.path());
+        ASSERT_EQ(replayed.status, 0) << replayed.err;
+        EXPECT_EQ(replayed.out, summaries[static_cast<std::size_t>(n)]);
+        outcomes.insert(replayed.out.substr(0, replayed.out.find(',')));
+    }
+    EXPECT_GE(outcomes.size(), 3u) << "the calls ended in too few ways to show much";
+    EXPECT_EQ(rawSql(store, "SELECT count(*) FROM calls"), "50") << "a replay kept a call";
+
+    // The first call ran on a new player's store: its exported script plays it again with `call`.
+    const auto exported = dir / "exported.txt";
+    ASSERT_EQ(runSim({"replay", "--store", store, "--call", "1", "--export", exported.string()}, dir.path()).status, 0);
+    const std::string script = test::slurp(exported);
+    EXPECT_NE(script.find("# Played again by: ulvaro-sim call --mode career --course -1 --seed 1000"), std::string::npos)
+        << script;
+    const auto again = runSim({"call", "--mode", "career", "--course", "-1", "--seed", "1000", "--script",
+                               exported.string(), "--max-seconds", "120"},
+                              dir.path());
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, summaries[0]);
+}
+
+// What cannot be replayed says so, and nothing is made up or written.
+TEST(SimHistory, RefusalsOfTheHistoryAndTheReplay) {
+    test::TempDir dir;
+    const auto store = dir / "progress.db";
+    const auto script = dir / "call.txt";
+    std::ofstream(script) << scriptOf(3);
+    ASSERT_EQ(runSim({"call", "--mode", "career", "--seed", "9", "--script", script.string(), "--store", store.string()},
+                     dir.path())
+                  .status,
+              0);
+    const auto missing = dir / "missing.db";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"history"}, 2, "needs --store FILE"},
+        {{"history", "--store", missing.string()}, 1, "missing.db: no such progress file"},
+        {{"replay", "--store", store.string()}, 2, "replay needs --call ID"},
+        {{"replay", "--store", store.string(), "--call", "0"}, 2, "--call needs the number of a kept call, not '0'"},
+        {{"replay", "--store", store.string(), "--call", "7"}, 2, "keeps no such call"},
+        {{"replay", "--store", store.string(), "--call", "1", "--export", (dir / "no" / "x.txt").string()}, 2,
+         "x.txt: cannot be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.message);
+        const auto r = runSim(c.args, dir.path());
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+
+    // A call whose seed no longer gives the call kept, and a row that is not a call.
+    rawSql(store, "UPDATE calls SET seed = seed + 1");
+    const auto changed = runSim({"replay", "--store", store.string(), "--call", "1"}, dir.path());
+    EXPECT_EQ(changed.status, 4);
+    EXPECT_NE(changed.err.find("call 1 can no longer be replayed exactly: it was played with 0.1.0"), std::string::npos)
+        << changed.err;
+    EXPECT_TRUE(changed.out.empty());
+    rawSql(store, "UPDATE calls SET controls = 'x'");
+    const auto torn = runSim({"replay", "--store", store.string(), "--call", "1"}, dir.path());
+    EXPECT_EQ(torn.status, 1);
+    EXPECT_NE(torn.err.find("call 1: its control log cannot be read"), std::string::npos) << torn.err;
+}
+
+}  // namespace
+}  // namespace ulvaro
