@@ -57,16 +57,6 @@ const char* const kFindings[] = {"Gipoglick", "Giperglick", "NormGlick", "Auskul
 // Consciousness and pain, from the worst.
 const char* const kConsciousness[] = {"BezSoznaniya", "OchenSilnaya", "Silnaya", "Srednya", "Slabaya", "Net"};
 
-// The diagnosis numbers 1 to 22 and their condition flags.
-const char* const kConditions[22] = {
-    "VentricalFibrillationbool", "Bleedingbool",   "FibrilationPredserdiybool", "Infarctbool",
-    "Cherepnobool",              "Asfiksiyabool",  "Stenocardiyabool",          "ONMKbool",
-    "Septicalbool",              "PneumoToraksbool", "Lihoradkabool",           "GipoGlickbool",
-    "GiperGlickbool",            "HeartTamponadebool", "GiperCrizbool",         "HOBLbool",
-    "InnerBleedingbool",         "COpoisoningbool", "Poisoningbool",            "TELAbool",
-    "LungsOtekbool",             "Obmorokbool",
-};
-
 // The condition markers s1 to s22, in the order the conditions are catalogued.
 const char* const kMarkers[22] = {
     "VentricalFibrillationbool", "Bleedingbool",     "TELAbool",           "HOBLbool",      "ONMKbool",
@@ -79,7 +69,7 @@ const char* const kMarkers[22] = {
 // The marker of a diagnosis number.
 std::string markerOf(int number) {
     for (int m = 0; m < 22; ++m)
-        if (std::string(kMarkers[m]) == kConditions[number - 1]) return "s" + std::to_string(m + 1);
+        if (std::string(kMarkers[m]) == Results::ConditionName(number)) return "s" + std::to_string(m + 1);
     return "";
 }
 
@@ -805,7 +795,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
             const bool* flag = scene.central.results->ConditionFlag(i);
             const bool named = flag && !*flag && ui.shown(scene, markerOf(i));
             if (named) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.2f, 0.45f, 0.3f, 1});
-            const std::string label = (named ? "✓ " : "") + ui.text(std::string("condition.") + kConditions[i - 1]) +
+            const std::string label = (named ? "✓ " : "") + ui.text(std::string("condition.") + Results::ConditionName(i)) +
                                       "##c" + std::to_string(i);
             ui.button(label, "ChooseState", i, !named, {w, 0});
             if (named) ImGui::PopStyleColor();

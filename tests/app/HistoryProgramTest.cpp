@@ -22,15 +22,7 @@ namespace ulvaro::test {
 namespace {
 
 namespace fs = std::filesystem;
-using Keys = std::vector<std::pair<std::string, int>>;
 
-// A player past the tutorial with the whole kit, or a new one before the first course.
-const Keys kFullKit = {{keys::IVL, 3},      {keys::Defib, 3},    {keys::Blood, 3},      {keys::Infusion, 3},
-                       {keys::Car, 3},      {keys::Time, 3},     {keys::Vinoslivost, 3}, {keys::Course, 5},
-                       {keys::CourseOpened, 5}, {keys::Magnia, 1}, {keys::Litich, 1},   {keys::Insulin, 1},
-                       {keys::Morpine, 1},  {keys::Eufulim, 1},  {keys::Etamzilat, 1},  {keys::Nitro, 1},
-                       {keys::Glukoza, 1},  {keys::Streptokinaza, 1}, {keys::Geparin, 1}, {keys::ActivUgol, 1},
-                       {keys::Emoxypin, 1}, {keys::Dopamin, 1},  {keys::Acizol, 1}};
 
 void writeProgress(const fs::path& data, const Keys& keys) {
     fs::create_directories(data);

@@ -8,6 +8,12 @@
 
 namespace ulvaro::test {
 
+// Store keys and their values, to start a run from.
+using Keys = std::vector<std::pair<std::string, int>>;
+// A player's whole kit: every piece of equipment at its top level, every drug
+// permit and every course.
+extern const Keys kFullKit;
+
 // One run of the game program under a virtual display of its own: a script
 // of controls, then the widgets of its last frame.
 struct Play {
