@@ -38,7 +38,8 @@ void Sostoyaniya::Start() {
     }
 }
 
-void Sostoyaniya::Me() { MainCamera->log().info(S_Odishka ? S_Odishka->text : std::string()); }
+// Once a second: the line is read where it stands, not copied.
+void Sostoyaniya::Me() { MainCamera->log().info(S_Odishka ? std::string_view(S_Odishka->text) : std::string_view()); }
 
 void Sostoyaniya::mark(const char* operation, int marker, float increment, std::initializer_list<bool*> flags,
                        bool critical) {
