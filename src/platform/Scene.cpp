@@ -28,7 +28,7 @@ SceneObject& Scene::object(const std::string& name) {
     if (known) {
         std::optional<SceneObject>& slot = laidOut_[place];
         if (!slot) {
-            slot.emplace(*known, &services_.scheduler);
+            slot.emplace(known, &services_.scheduler);
             order_.push_back(&*slot);
         }
         return *slot;

@@ -84,9 +84,12 @@ struct Trail {
 class SceneObject {
 public:
     explicit SceneObject(std::string name, const Scheduler* clock = nullptr)
-        : name_(std::move(name)), clock_(clock) {}
+        : name_{std::move(name), nullptr}, clock_(clock) {}
+    // The name kept elsewhere for longer than the object (a scene template's),
+    // so that a call's objects copy no names.
+    SceneObject(const std::string* keptName, const Scheduler* clock) : name_{{}, keptName}, clock_(clock) {}
 
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return name_.kept ? *name_.kept : name_.own; }
 
     void SetActive(bool on);
     bool activeSelf() const { return active_; }
@@ -120,7 +123,10 @@ public:
     float textureOffsetY = 0.0f;
 
 private:
-    std::string name_;
+    struct Name {
+        std::string own;
+        const std::string* kept;
+    } name_;
     const Scheduler* clock_;
     bool active_ = true;
     std::uint64_t rises_ = 0;
