@@ -309,7 +309,8 @@ void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
         std::string text;
         ImVec4 color;
         std::string object;
-        bool rule = false;  // a rule above the line
+        bool rule = false;    // a rule above the line
+        bool beside = false;  // after the line before, on its row when it fits there
     };
     std::vector<Line> head, body;
     for (const char* r : kReasons)
@@ -329,6 +330,8 @@ void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
         }
         std::string age = ui.text("view.Age") + ": " + ui.textOf(scene, "Age");
         who.push_back({age, kGrey, "Age"});
+        for (const char* g : {"GenderM", "GenderF"})
+            if (ui.shown(scene, g)) who.push_back({ui.textOf(scene, g), kGrey, g, false, true});
         for (int i = 1; i <= 14; ++i) {
             const std::string n = "About" + std::to_string(i);
             if (ui.shown(scene, n)) who.push_back({ui.textOf(scene, n), kGrey, n});
@@ -367,7 +370,12 @@ void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
         const float line = base * scale;
         auto lines = [&](const std::vector<Line>& ls, float w) {
             float h = 0;
-            for (const Line& l : ls) h += font->CalcTextSizeA(line, FLT_MAX, w, l.text.c_str()).y + spacing + (l.rule ? spacing : 0);
+            for (std::size_t i = 0; i < ls.size(); ++i) {
+                // A line with one beside it is measured as the two together, as it wraps.
+                std::string text = ls[i].text;
+                while (i + 1 < ls.size() && ls[i + 1].beside) text += "  " + ls[++i].text;
+                h += font->CalcTextSizeA(line, FLT_MAX, w, text.c_str()).y + spacing + (ls[i].rule ? spacing : 0);
+            }
             return h;
         };
         const float side = std::floor(3.0f * (line + spacing));
@@ -435,15 +443,16 @@ void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
         ImGui::BeginGroup();
         ImGui::PushTextWrapPos(at.x + width - ImGui::GetWindowPos().x);
         for (const Line& l : who) {
+            // The gender follows the age on its row, or starts the next when it would not fit.
+            if (l.beside) {
+                ImGui::SameLine();
+                if (ImGui::GetCursorScreenPos().x + ImGui::CalcTextSize(l.text.c_str()).x > at.x + width)
+                    ImGui::NewLine();
+                auto tag = ui.of(l.object);
+                ui.label(l.text, l.color, false);
+                continue;
+            }
             draw(l);
-            // The gender follows the age on its line.
-            if (l.object == "Age")
-                for (const char* g : {"GenderM", "GenderF"}) {
-                    if (!ui.shown(scene, g)) continue;
-                    ImGui::SameLine();
-                    auto tag = ui.of(g);
-                    ui.label(ui.textOf(scene, g), kGrey, false);
-                }
         }
         ImGui::PopTextWrapPos();
         ImGui::EndGroup();
