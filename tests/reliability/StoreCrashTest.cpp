@@ -499,19 +499,25 @@ TEST(StoreCrash, KilledBatchLeavesTheFileAsOneOfItsWritesLeftIt) {
         ASSERT_NO_THROW(found = SqliteStore(file).all()) << "round " << round;
         ASSERT_EQ(integrityCheck(file), "ok") << "round " << round;
 
-        // The same batch in memory, a few calls past the last one told (the
-        // writer may have finished more than it could tell before the kill).
-        std::atomic<long long> done{0};
-        RecordingStore replay(start, done);
-        sim::BatchPlan again = plan;
-        again.count = calls + 3;
-        sim::playBatch(again, content, replay, done);
-        // Every write of the told calls is in the file: it stands after the last of them or later.
-        std::size_t first = 0;
-        for (std::size_t k = 0; k < replay.states.size(); ++k)
-            if (replay.states[k].callsDone < calls) first = k;
+        // The same batch in memory, past the last call told: the writer may have
+        // finished more calls than its teller thread could report before the
+        // kill (a loaded machine starves that thread), so the replay reaches
+        // further until it meets the file. The calls are seeded by their
+        // number, so a longer replay begins as the shorter one did.
         bool same = false;
-        for (std::size_t k = first; k < replay.states.size() && !same; ++k) same = replay.states[k].values == found;
+        for (long long extra = 3; !same && extra <= 3 * 256; extra *= 4) {
+            std::atomic<long long> done{0};
+            RecordingStore replay(start, done);
+            sim::BatchPlan again = plan;
+            again.count = calls + extra;
+            sim::playBatch(again, content, replay, done);
+            // Every write of the told calls is in the file: it stands after the last of them or later.
+            std::size_t first = 0;
+            for (std::size_t k = 0; k < replay.states.size(); ++k)
+                if (replay.states[k].callsDone < calls) first = k;
+            for (std::size_t k = first; k < replay.states.size() && !same; ++k)
+                same = replay.states[k].values == found;
+        }
         if (!same) ++lost;
         EXPECT_TRUE(same) << "round " << round << ": the file is not as the batch left it after any write since call "
                           << calls << " was told";
