@@ -34,15 +34,23 @@ void Replay::step() {
     if (done()) return;
     feed();
     host_.step();
-    // A call that stopped without leaving (a simulator run) ends here, as it did.
-    if (done() && host_.game()) recorder_.end(host_, false);
+    if (done()) stop();
+}
+
+// A call that stopped in its scene ends here as it did: the controls pressed
+// after its last step, then left (the program quit) or merely stopped (a
+// simulator run ran out of time).
+void Replay::stop() {
+    if (!host_.game() || recorder_.last()) return;
+    feed();
+    recorder_.end(host_, kept_.outcome == "left");
 }
 
 bool Replay::done() const { return host_.menuRequested() || host_.steps() >= kept_.steps; }
 
 const CallRecord& Replay::runToEnd() {
     while (!done()) step();
-    if (host_.game() && !recorder_.last()) recorder_.end(host_, false);
+    stop();
     return *recorder_.last();
 }
 

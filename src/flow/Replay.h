@@ -40,6 +40,8 @@ public:
     const CallRecord& runToEnd();
 
 private:
+    void stop();
+
     CallRecord kept_;
     Scheduler scheduler_;
     SeededRandom random_;

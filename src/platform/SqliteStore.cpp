@@ -70,6 +70,7 @@ const std::string kCallInsert =
     "INSERT INTO calls (date, mode, course, seed, content, conditions, outcome, result, money_before, money_after, "
     "game_seconds, steps, controls, start, debrief, samples) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)";
+constexpr const char* kCallComplete = "UPDATE calls SET steps = ?2, controls = ?3 WHERE id = ?1";
 // Every call older than the newest ?1.
 constexpr const char* kCallPrune =
     "DELETE FROM calls WHERE id <= (SELECT id FROM calls ORDER BY id DESC LIMIT 1 OFFSET ?1)";
@@ -431,7 +432,8 @@ void SqliteStore::openForWriting(Found found) {
              {std::pair{kSelect, &select_}, std::pair{kUpsert, &upsert_}, std::pair{kDeleteAll, &deleteAll_},
               std::pair{kAll, &all_}, std::pair{kCallInsert.c_str(), &callInsert_}, std::pair{kCallPrune, &callPrune_},
               std::pair{kCallPage.c_str(), &callPage_}, std::pair{kCallOne.c_str(), &callOne_},
-              std::pair{kCallCount, &callCount_}, std::pair{kCallGroups, &callGroups_}}) {
+              std::pair{kCallCount, &callCount_}, std::pair{kCallGroups, &callGroups_},
+              std::pair{kCallComplete, &callComplete_}}) {
             if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK)
                 throw StoreError(file_.string() + " cannot be prepared: " + sqlite3_errmsg(db_));
         }
@@ -463,7 +465,7 @@ SqliteStore::~SqliteStore() { close(); }
 
 void SqliteStore::close() noexcept {
     for (sqlite3_stmt** s : {&select_, &upsert_, &deleteAll_, &all_, &callInsert_, &callPrune_, &callPage_, &callOne_,
-                             &callCount_, &callGroups_}) {
+                             &callCount_, &callGroups_, &callComplete_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -660,11 +662,17 @@ CallRow callHead(sqlite3_stmt* s) {
 
 }  // namespace
 
-bool SqliteStore::keepCall(CallRow& row, std::int64_t keep) {
+bool SqliteStore::keepCall(CallRow& row, std::int64_t keep, const std::vector<Write>& progress) {
     if (!ok()) return false;
     if (!exec("BEGIN IMMEDIATE")) return false;
-    bool landed = false;
-    {
+    bool landed = true;
+    for (const Write& w : progress) {
+        if (!upsert(w.key, w.value)) {
+            landed = false;
+            break;
+        }
+    }
+    if (landed) {
         Resetting r{callInsert_};
         int i = 0;
         bindText(callInsert_, ++i, row.date);
@@ -682,13 +690,13 @@ bool SqliteStore::keepCall(CallRow& row, std::int64_t keep) {
         landed = sqlite3_step(callInsert_) == SQLITE_DONE;
         if (!landed) fail("keeping a call failed");
     }
+    const sqlite3_int64 id = sqlite3_last_insert_rowid(db_);
     if (landed && keep > 0) {
         Resetting r{callPrune_};
         sqlite3_bind_int64(callPrune_, 1, keep);
         landed = sqlite3_step(callPrune_) == SQLITE_DONE;
         if (!landed) fail("dropping the oldest calls failed");
     }
-    const sqlite3_int64 id = sqlite3_last_insert_rowid(db_);
     if (landed) landed = exec("COMMIT");
     if (!landed) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -696,6 +704,17 @@ bool SqliteStore::keepCall(CallRow& row, std::int64_t keep) {
     }
     row.id = id;
     return true;
+}
+
+bool SqliteStore::completeCall(std::int64_t id, std::int64_t steps, const std::string& controls) {
+    if (!ok()) return false;
+    Resetting r{callComplete_};
+    sqlite3_bind_int64(callComplete_, 1, id);
+    sqlite3_bind_int64(callComplete_, 2, steps);
+    bindText(callComplete_, 3, controls);
+    if (sqlite3_step(callComplete_) == SQLITE_DONE) return true;
+    fail("completing call " + std::to_string(id) + " failed");
+    return false;
 }
 
 std::vector<CallRow> SqliteStore::calls(std::int64_t offset, std::int64_t count) const {

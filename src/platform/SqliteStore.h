@@ -86,7 +86,8 @@ public:
     bool writeAll(const std::vector<Write>& batch) override;
     std::map<std::string, Value> all() const override;
 
-    bool keepCall(CallRow& row, std::int64_t keep) override;
+    bool keepCall(CallRow& row, std::int64_t keep, const std::vector<Write>& progress = {}) override;
+    bool completeCall(std::int64_t id, std::int64_t steps, const std::string& controls) override;
     std::vector<CallRow> calls(std::int64_t offset, std::int64_t count) const override;
     std::optional<CallRow> call(std::int64_t id) const override;
     std::int64_t callCount() const override;
@@ -123,6 +124,7 @@ private:
     sqlite3_stmt* callOne_ = nullptr;
     sqlite3_stmt* callCount_ = nullptr;
     sqlite3_stmt* callGroups_ = nullptr;
+    sqlite3_stmt* callComplete_ = nullptr;
     mutable StoreFault fault_ = StoreFault::None;
     mutable std::string lastError_;
     mutable std::string reason_;
