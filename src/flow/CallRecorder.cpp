@@ -164,6 +164,7 @@ void CallRecorder::wired(GameScene& scene) {
     // Another listener (the simulator's statistics) hears the conditions too.
     patient.OnCondition = [this, before = std::move(patient.OnCondition)](const char* operation) {
         if (before) before(operation);
+        if (ended_) return;
         CallRecord& r = *record_;
         r.conditions = r.conditions == "none" ? std::string(operation) : r.conditions + "+" + operation;
     };

@@ -49,11 +49,19 @@ public:
     static constexpr std::int32_t kSchemaVersion = 2;
     // How long opening waits for a lock another program holds on the file.
     static constexpr std::chrono::milliseconds kLockWait{2000};
+    // Calls are numbered well inside what any JSON reader holds exactly; a
+    // history edited beyond it (or below 1) is numbered again as it opens.
+    static constexpr std::int64_t kCallIdLimit = std::int64_t{1} << 53;
+
+    // Write: the game's own use. Read: only looks (the simulator's listing),
+    // on a disk that may only be read as well; every write is refused.
+    enum class Access { Write, Read };
 
     // Opens or creates the file (and its folder). Throws StoreError when the
     // file cannot be created or written, is not a progress store of the game
     // or is in use by another program or running copy of the game.
-    explicit SqliteStore(const std::filesystem::path& file, std::chrono::milliseconds lockWait = kLockWait);
+    explicit SqliteStore(const std::filesystem::path& file, std::chrono::milliseconds lockWait = kLockWait,
+                         Access access = Access::Write);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -100,6 +108,8 @@ private:
     Found recognise() const;
     bool create(bool replaceEmpty) const;
     void openForWriting(Found found);
+    void openForReading();
+    void renumberCalls();
     void removeUnfinishedCreations() const;
     std::string inUse() const;
 
@@ -113,6 +123,8 @@ private:
 
     std::filesystem::path file_;
     std::chrono::milliseconds lockWait_;
+    bool readOnly_ = false;
+    std::function<void()> removeSidecars_;  // of a file only looked at
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

@@ -45,7 +45,7 @@ struct HistoryScreen : test::MenuFixture {
     }
     History& h() { return *scene->history; }
 
-    MemoryCallHistory history;
+    MemoryCallHistory history{&store};
     std::unique_ptr<CallRecorder> recorder;
     std::string contentNow = "now";
 };

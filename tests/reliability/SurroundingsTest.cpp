@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sched.h>
+#include <csignal>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,36 +132,58 @@ TEST(Surroundings, FullOrReadOnlyDiskIsNamedAsSuch) {
         EXPECT_NE(got.find(line), std::string::npos) << line << "\nnot in:\n" << got;
 }
 
-// A trigger stands in for a disk that fills up during the call.
+// The simulator run with the largest file it may write cut to 32 KiB, as the
+// system's limit (or a disk's largest file) cuts it, on a store whose journal
+// already holds more (a copy of the game was stopped before it folded it back
+// in): the store's first write during the run fails, as on a disk that fills up.
+test::SimResult runSimCut(const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                          const std::filesystem::path& store) {
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        SqliteStore s(store);
+        for (int i = 0; i < 12; ++i) s.setInt("Pad" + std::to_string(i), i);
+        ::_exit(s.ok() ? 0 : 1);  // no closing: the journal stays as it is
+    }
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_GT(std::filesystem::file_size(store.string() + "-wal"), 32768u);
+    rlimit was{};
+    ::getrlimit(RLIMIT_FSIZE, &was);
+    rlimit cut = was;
+    cut.rlim_cur = 32768;
+    auto* const before = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &cut);
+    test::SimResult r = runSim(args, scratch);
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, before);
+    return r;
+}
+
+// A write that fails during the call is told and fails the run.
 TEST(Surroundings, StoreWriteFailingDuringACallIsToldAndFailsTheRun) {
     TempDir dir;
     const auto file = dir / "progress.db";
     ASSERT_EQ(runSim({"call", "--mode", "career", "--store", file.string(), "--max-seconds", "2"}, dir.path()).status,
               0);
     const int day = SqliteStore(file).getInt(keys::Day);
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "CREATE TRIGGER full BEFORE UPDATE ON preferences WHEN NEW.key = 'Day' "
-                               "BEGIN SELECT RAISE(ABORT, 'disk is full'); END",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
-    }
-    const auto r = runSim({"call", "--mode", "career", "--store", file.string(), "--max-seconds", "2"}, dir.path());
+    const auto other = dir / "other.db";
+    std::filesystem::copy_file(file, other);
+    const auto r =
+        runSimCut({"call", "--mode", "career", "--store", file.string(), "--max-seconds", "2"}, dir.path(), file);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("ulvaro-sim: progress store " + file.string()), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("disk is full"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the disk could not read or write it"), std::string::npos) << r.err;
     EXPECT_EQ(SqliteStore(file).getInt(keys::Day), day);
 
     // A batch stops after the call whose write failed, with no totals to print.
-    const auto batch = runSim({"batch", "--mode", "career", "--count", "5", "--store", file.string()}, dir.path());
+    const auto batch =
+        runSimCut({"batch", "--mode", "career", "--count", "5", "--store", other.string()}, dir.path(), other);
     EXPECT_EQ(batch.status, 1);
-    EXPECT_NE(batch.err.find("disk is full"), std::string::npos) << batch.err;
+    EXPECT_NE(batch.err.find("the disk could not read or write it"), std::string::npos) << batch.err;
     EXPECT_NE(batch.err.find("the batch stopped at call 1 of 5"), std::string::npos) << batch.err;
     EXPECT_EQ(batch.out, "");
-    EXPECT_EQ(SqliteStore(file).getInt(keys::Day), day);
+    EXPECT_EQ(SqliteStore(other).getInt(keys::Day), day);
 }
 
 TEST(Surroundings, MissingOrMalformedContentNamesFileAndLineAndLeavesTheStore) {
