@@ -116,6 +116,41 @@ TEST(SimHistory, FiftyKeptCallsReplayExactly) {
     EXPECT_EQ(again.out, summaries[0]);
 }
 
+// A kept call replays to its summary however it ended: by the time limit
+// (outcome timeout), or by a death with no control after it.
+TEST(SimHistory, CallsEndedByTheTimeLimitOrADeathReplayToTheirSummary) {
+    test::TempDir dir;
+    const auto death = dir / "death.txt";
+    std::ofstream(death) << "0.5 VentricalFibrillation\n1 Speed\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* outcome;
+    } cases[] = {
+        {"the time limit", {"--mode", "career", "--seed", "3", "--max-seconds", "60"}, "timeout"},
+        {"the time limit, resumed", {"--mode", "random", "--seed", "5", "--max-seconds", "30"}, "timeout"},
+        {"a death with no control after it", {"--mode", "death", "--seed", "3", "--script", death.string()}, "died"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto store = dir / ("q" + std::to_string(n++) + ".db");
+        std::vector<std::string> args{"call", "--store", store.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        if (std::string(c.name) == "the time limit, resumed") {
+            const auto resume = dir / "resume.txt";
+            std::ofstream(resume) << "0.2 unPause\n";
+            args.insert(args.end(), {"--script", resume.string()});
+        }
+        const auto played = runSim(args, dir.path());
+        ASSERT_EQ(played.status, 0) << played.err;
+        EXPECT_NE(played.out.find(std::string("{\"outcome\": \"") + c.outcome + "\""), std::string::npos) << played.out;
+        const auto replayed = runSim({"replay", "--store", store.string(), "--call", "1"}, dir.path());
+        EXPECT_EQ(replayed.status, 0) << replayed.err;
+        EXPECT_EQ(replayed.out, played.out);
+    }
+}
+
 // What cannot be replayed says so, and nothing is made up or written.
 TEST(SimHistory, RefusalsOfTheHistoryAndTheReplay) {
     test::TempDir dir;
