@@ -225,6 +225,14 @@ public:
         // A benchmark times a call in progress; a player starts in the menu.
         host_.loadNow(bench ? 1 : 0);
         if (bench) return benchmark(*options_.benchFrames);
+        // However the program ends (the window closed, SIGTERM, the end of a
+        // script), a call still open is kept as left; a paid one already is.
+        struct Leaving {
+            Program& p;
+            ~Leaving() {
+                if (p.host_.game()) p.recorder_.end(p.host_, true);
+            }
+        } leaving{*this};
         // A store that fails as the menu first reads it is as unusable as one
         // that cannot be opened: nothing is played over it.
         if (storeFailure_.failed()) return fail("the game does not start on a progress store it cannot use", 1);

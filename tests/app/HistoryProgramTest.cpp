@@ -17,6 +17,7 @@
 #include "persistence/StoreKeys.h"
 #include "platform/Content.h"
 #include "platform/SqliteStore.h"
+#include "reliability/SimRun.h"
 
 namespace ulvaro::test {
 namespace {
@@ -233,6 +234,46 @@ TEST(History, TheProgramsCallsReplayExactly) {
         auto now = after.all();
         EXPECT_EQ(now, before) << "a replay changed the progress";
         EXPECT_EQ(after.callCount(), 3) << "a replay was kept as a call";
+    }
+}
+
+// The program closed on the result panel of a paid call keeps the call with
+// its pay (they land together), and one closed in the middle of a call keeps
+// it as left; the simulator's listing shows both as the History would.
+TEST(History, AProgramClosedDuringOrAfterACallKeepsIt) {
+    const struct {
+        const char* name;
+        std::string call;
+        const char* listed;
+    } cases[] = {
+        {"closed on the result panel",
+         "3.5 unPause\n3.6 Stenocardiya\n3.7 show VenoznDostup\n3.8 show Nitro\n4.0 ChooseHome\n4.2 ChooseState 7\n"
+         "4.4 Diagnos\n",
+         "\"outcome\": \"home\", \"conditions\": \"Stenocardiya"},
+        {"closed during the call", "3.5 unPause\n3.6 Stenocardiya\n4.0 show VenoznDostup\n", "\"outcome\": \"left\""},
+    };
+    std::vector<Play> plays;
+    for (const auto& c : cases) {
+        Play p;
+        p.data = scratch("closed-" + std::to_string(plays.size()));
+        writeProgress(p.data, {});
+        p.seed = 5;
+        p.script = "0.3 LoadLevel 0\n" + c.call;
+        plays.push_back(p);
+    }
+    const std::vector<Played> runs = playAll(plays, "closed");
+    for (std::size_t i = 0; i < plays.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_EQ(runs[i].status, 0) << runs[i].err;
+        const fs::path store = plays[i].data / "progress.db";
+        const SimResult listed = runSim({"history", "--store", store.string()}, plays[i].data);
+        ASSERT_EQ(listed.status, 0) << listed.err;
+        EXPECT_NE(listed.out.find(cases[i].listed), std::string::npos) << listed.out;
+        SqliteStore kept(store);
+        ASSERT_EQ(kept.callCount(), 1);
+        const CallRow row = kept.calls(0, 1).front();
+        EXPECT_EQ(row.moneyAfter, kept.getInt(keys::Money)) << "the pay and the call did not land together";
+        EXPECT_EQ(row.result, kept.getInt(keys::Saved));
     }
 }
 
