@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Json.h"
+#include "platform/Helpers.h"
 #include "platform/SqliteStore.h"
 #include "platform/TestTempDir.h"
 
@@ -149,6 +151,32 @@ TEST(SimHistory, CallsEndedByTheTimeLimitOrADeathReplayToTheirSummary) {
         EXPECT_EQ(replayed.status, 0) << replayed.err;
         EXPECT_EQ(replayed.out, played.out);
     }
+}
+
+// The listing stays valid JSON whatever the rows hold: broken UTF-8, quotes,
+// control characters and a game time that is no number.
+TEST(SimHistory, TheListingIsValidJsonForAnyRow) {
+    test::TempDir dir;
+    const auto store = dir / "progress.db";
+    ASSERT_EQ(runSim({"call", "--mode", "career", "--store", store.string(), "--max-seconds", "2"}, dir.path()).status, 0);
+    for (int i = 0; i < 2; ++i) rawSql(store, "INSERT INTO calls SELECT NULL, date, mode, course, seed, content, "
+                                              "conditions, outcome, result, money_before, money_after, game_seconds, "
+                                              "steps, controls, start, debrief, samples FROM calls WHERE id = 1");
+    rawSql(store, "UPDATE calls SET date = CAST(x'32303237ff22' || char(10, 8, 127) || x'c3' AS TEXT), "
+                  "game_seconds = 1e999 WHERE id = 1; UPDATE calls SET game_seconds = -1e999 WHERE id = 2; "
+                  "UPDATE calls SET outcome = '\\\"', conditions = char(0x2028) WHERE id = 3");
+    const auto listed = runSim({"history", "--store", store.string()}, dir.path());
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    ASSERT_FALSE(listed.out.empty());
+    const std::string text = listed.out.substr(0, listed.out.size() - 1);
+    EXPECT_TRUE(validText(text)) << "not UTF-8, or a raw control character: " << text;
+    for (const char* word : {"inf", "nan", "Inf", "NaN"}) EXPECT_EQ(text.find(word), std::string::npos) << text;
+    const test::Json calls = test::Json::parse(text)["calls"];
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[2]["date"].str(), "2027\xEF\xBF\xBD\"\n\b\x7F\xEF\xBF\xBD");
+    EXPECT_EQ(calls[2]["game_seconds"].type, test::Json::Type::Null);
+    EXPECT_EQ(calls[1]["game_seconds"].type, test::Json::Type::Null);
+    EXPECT_EQ(calls[0]["outcome"].str(), "\\\"");
 }
 
 // What cannot be replayed says so, and nothing is made up or written.
