@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -150,6 +151,15 @@ std::optional<std::string> folderTrouble(const fs::path& file) {
     return std::nullopt;
 }
 
+// Whether a reader's index (32 KiB) cannot be made beside a file: its folder
+// may only be read, or its disk has almost no room left.
+bool noRoomBeside(const fs::path& file) {
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (::access(folder.c_str(), W_OK) != 0) return true;
+    struct statvfs vfs {};
+    return ::statvfs(folder.c_str(), &vfs) == 0 && vfs.f_bavail * vfs.f_frsize < (std::uint64_t{1} << 20);
+}
+
 bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 bool isDamaged(int rc) { return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT; }
 
@@ -262,10 +272,39 @@ void syncFolder(const fs::path& folder) {
 
 }  // namespace
 
+int SqliteStore::openToRead(sqlite3** db) const {
+    if (!unchanging_) return sqlite3_open_v2(file_.c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_EXRESCODE, nullptr);
+    std::string uri = "file:";
+    for (const char c : fs::absolute(file_).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    return sqlite3_open_v2((uri + "?immutable=1").c_str(), db,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE, nullptr);
+}
+
 SqliteStore::SqliteStore(const fs::path& file, std::chrono::milliseconds lockWait, Access access)
     : file_(file), lockWait_(lockWait), readOnly_(access == Access::Read) {
     if (readOnly_) {
-        const Found found = recognise();
+        Found found = Found::New;
+        try {
+            found = recognise();
+        } catch (const StoreError&) {
+            // A disk that may only be read, or is full, has no room for the
+            // index a reader keeps beside the file; a file with no journal
+            // beside it (the game folds it back in as it closes) is then read
+            // as it lies.
+            struct stat wal {};
+            const bool journal = ::stat(side(file_, "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
+            if (journal || !noRoomBeside(file_)) throw;
+            unchanging_ = true;
+            found = recognise();
+        }
         if (found == Found::New) throw StoreError(file_.string() + ": no such progress file");
         if (found == Found::Empty) throw StoreError(file_.string() + " holds no progress (an empty file)");
         if (found != Found::Ours)
@@ -315,7 +354,7 @@ SqliteStore::Found SqliteStore::recognise() const {
 
     const Sidecars sidecars(file_);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_EXRESCODE, nullptr);
+    int rc = openToRead(&db);
     Identity id;
     if (rc == SQLITE_OK) rc = secure(db);
     if (rc == SQLITE_OK) {
@@ -487,7 +526,7 @@ void SqliteStore::openForReading() {
     auto sidecars = std::make_shared<Sidecars>(file_);
     removeSidecars_ = [sidecars] { sidecars->removeMade(); };
     try {
-        int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_EXRESCODE, nullptr);
+        int rc = openToRead(&db_);
         if (rc == SQLITE_OK) rc = secure(db_);
         if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db_, static_cast<int>(lockWait_.count()));
         Identity id;

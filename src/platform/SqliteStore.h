@@ -109,6 +109,7 @@ private:
     bool create(bool replaceEmpty) const;
     void openForWriting(Found found);
     void openForReading();
+    int openToRead(sqlite3** db) const;
     void renumberCalls();
     void removeUnfinishedCreations() const;
     std::string inUse() const;
@@ -124,6 +125,7 @@ private:
     std::filesystem::path file_;
     std::chrono::milliseconds lockWait_;
     bool readOnly_ = false;
+    bool unchanging_ = false;  // read as it lies on a disk nothing can write
     std::function<void()> removeSidecars_;  // of a file only looked at
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;

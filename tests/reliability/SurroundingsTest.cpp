@@ -96,7 +96,23 @@ TEST(Surroundings, FullOrReadOnlyDiskIsNamedAsSuch) {
                 out << what << ": " << e.what() << "\n";
             }
         };
-        const auto store = disk / "progress.db";
+        // Only looking at the history (the simulator's listing) needs no room and no right to write.
+        auto look = [&](const char* what, const std::filesystem::path& file) {
+            try {
+                SqliteStore s(file, SqliteStore::kLockWait, SqliteStore::Access::Read);
+                out << what << ": " << s.callCount() << " calls, money " << s.getInt(keys::Money) << "\n";
+            } catch (const StoreError& e) {
+                out << what << ": " << e.what() << "\n";
+            }
+        };
+        const auto store = disk / "progress.db", looked = disk / "looked.db";
+        {
+            SqliteStore l(looked);
+            l.setInt(keys::Money, 777);
+            CallRow call;
+            call.outcome = "left";
+            l.keepCall(call, 0);
+        }
         std::optional<SqliteStore> s(std::in_place, store);
         s->setInt(keys::Money, 777);
         // Play fills the disk: the first write that finds it full stops the store.
@@ -107,9 +123,11 @@ TEST(Surroundings, FullOrReadOnlyDiskIsNamedAsSuch) {
         out << "during play: " << (s->fault() == StoreFault::Full ? "full " : "other ") << s->lastError() << "\n";
         s.reset();
         attempt("full at start", store);
+        look("full, only looking", looked);
         attempt("full and new", disk / "new.db");
         ::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
         attempt("read-only at start", store);
+        look("read-only, only looking", looked);
         attempt("read-only and new", disk / "new.db");
         out.close();
         ::_exit(out ? 0 : 1);
@@ -128,6 +146,8 @@ TEST(Surroundings, FullOrReadOnlyDiskIsNamedAsSuch) {
              "read-only at start: " + store + " cannot be opened: its folder " + disk.string() +
                  " may only be read (Read-only file system); it was left as it is\n",
              "read-only and new: cannot create " + fresh + ": the folder may only be read",
+             std::string("full, only looking: 1 calls, money 777\n"),
+             std::string("read-only, only looking: 1 calls, money 777\n"),
          })
         EXPECT_NE(got.find(line), std::string::npos) << line << "\nnot in:\n" << got;
 }
