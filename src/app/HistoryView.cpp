@@ -150,8 +150,7 @@ void HistoryView::drawList(MenuScene& scene, Ui& ui, float width, float height) 
         ImGui::PushStyleColor(ImGuiCol_Button, r.result > 0   ? ImVec4{0.16f, 0.32f, 0.22f, 1}
                                                : r.result < 0 ? ImVec4{0.36f, 0.16f, 0.15f, 1}
                                                               : ImVec4{0.2f, 0.24f, 0.3f, 1});
-        ui.button(label, "HistoryOpen", static_cast<int>(std::min<std::int64_t>(r.id, 0x7fffffff)), true,
-                  {-1, rowH});
+        ui.button(label, "HistoryOpen", r.id, true, {-1, rowH});
         ImGui::PopStyleColor();
     }
     ImGui::PopStyleVar();

@@ -301,13 +301,13 @@ private:
 
     // The controls of the replay's bar, from a click, a key or a script; false
     // for any other control.
-    bool replayControl(const std::string& control, std::optional<int> arg) {
+    bool replayControl(const std::string& control, std::optional<std::int64_t> arg) {
         if (control.rfind("Replay", 0) != 0 || !replay_) return false;
         if (control == "ReplayPause") {
             replayPaused_ = !replayPaused_;
         } else if (control == "ReplaySpeed") {
             if (arg != 1 && arg != 2 && arg != 5 && arg != 20) return true;
-            replaySpeed_ = *arg;
+            replaySpeed_ = static_cast<int>(*arg);
             replayPaused_ = false;
         } else if (control == "ReplayAgain") {
             startReplay(CallRecord(replay_->kept()));

@@ -159,7 +159,7 @@ void CallRecorder::begin(SceneHost& host) {
 void CallRecorder::wired(GameScene& scene) {
     if (!record_) return;
     scene_ = &scene;
-    scene.controls.onInvoke = [this](const std::string& name, std::optional<int> arg) { control(name, arg); };
+    scene.controls.onInvoke = [this](const std::string& name, Controls::Value arg) { control(name, arg); };
     Sostoyaniya& patient = *scene.central.sostoyaniya;
     // Another listener (the simulator's statistics) hears the conditions too.
     patient.OnCondition = [this, before = std::move(patient.OnCondition)](const char* operation) {
@@ -170,7 +170,7 @@ void CallRecorder::wired(GameScene& scene) {
     };
 }
 
-void CallRecorder::control(const std::string& name, std::optional<int> arg) {
+void CallRecorder::control(const std::string& name, Controls::Value arg) {
     if (!record_ || !host_ || !scene_) return;
     record_->controls.push_back({host_->stepsInScene(), name, arg});
     // After its end the call only gathers the controls of the way out.
@@ -178,9 +178,9 @@ void CallRecorder::control(const std::string& name, std::optional<int> arg) {
     noteDiagnosis();
     const Results& results = *scene_->central.results;
     // A pick that finds its condition not there (or named already) counts wrong.
-    if (name == "ChooseState" && results.opened() && !results.paid()) {
-        const bool* flag = results.ConditionFlag(arg.value_or(0));
-        if (flag && !*flag) wrongPicks_.push_back(*arg);
+    if (name == "ChooseState" && results.opened() && !results.paid() && arg && *arg >= 1 && *arg <= 22) {
+        const bool* flag = results.ConditionFlag(static_cast<int>(*arg));
+        if (flag && !*flag) wrongPicks_.push_back(static_cast<int>(*arg));
     }
     if (const Action* a = actionOf(name)) mark(a->kind, name);
 }

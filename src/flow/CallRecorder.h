@@ -7,6 +7,7 @@
 
 #include "flow/CallRecord.h"
 #include "platform/CallHistory.h"
+#include "platform/Controls.h"
 
 namespace ulvaro {
 
@@ -67,7 +68,7 @@ public:
     static std::string markLabel(const std::string& control);
 
 private:
-    void control(const std::string& name, std::optional<int> arg);
+    void control(const std::string& name, Controls::Value arg);
     void mark(CallMark::Kind kind, const std::string& what);
     void sample();
     void noteDiagnosis();
