@@ -52,14 +52,18 @@ std::string conditionNames(const Ui& ui, std::string_view conditions) {
     return out.empty() ? ui.text("view.NothingHad") : out;
 }
 
-// The text cut, with "…", to the width it is drawn in.
+// The text on one line, cut with "…" to the width it is drawn in, in one
+// pass over at most the first few hundred characters however long it is.
 std::string fitted(const std::string& text, float width) {
-    if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
-    for (std::size_t chars = text.size(); chars > 1; --chars) {
-        const std::string cut = std::string(cutText(text, chars)) + "\u2026";
-        if (ImGui::CalcTextSize(cut.c_str()).x <= width) return cut;
-    }
-    return "\u2026";
+    std::string line(cutText(text, 400));
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    if (line.size() == text.size() && ImGui::CalcTextSize(line.c_str()).x <= width) return line;
+    ImFont* font = ImGui::GetFont();
+    const float room = width - ImGui::CalcTextSize("\u2026").x;
+    const char* stop = line.c_str();
+    if (room > 0) font->CalcTextSizeA(ImGui::GetFontSize(), room, 0, line.c_str(), line.c_str() + line.size(), &stop);
+    return line.substr(0, static_cast<std::size_t>(stop - line.c_str())) + "\u2026";
 }
 
 void bigHeading(Ui& ui, const std::string& s) {
@@ -97,7 +101,8 @@ std::string callLine(const Ui& ui, int mode, int course, const std::string& outc
                                       : filled(ui.text("history.Course"), "{course}", std::to_string(course)));
     line += " · " + ui.text("history.outcome." + outcome);
     if (result != 0) line += ", " + ui.text(result > 0 ? "history.result.saved" : "history.result.lost");
-    const int pay = moneyAfter - moneyBefore;
+    // Any two stored sums differ by less than 2^32.
+    const std::int64_t pay = std::int64_t{moneyAfter} - moneyBefore;
     return line + " · " + (pay > 0 ? "+" : "") + std::to_string(pay) + "$";
 }
 

@@ -4,7 +4,11 @@
 // program played them.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <functional>
 #include <random>
 #include <set>
@@ -275,6 +279,59 @@ TEST(History, AProgramClosedDuringOrAfterACallKeepsIt) {
         EXPECT_EQ(row.moneyAfter, kept.getInt(keys::Money)) << "the pay and the call did not land together";
         EXPECT_EQ(row.result, kept.getInt(keys::Saved));
     }
+}
+
+// Rows edited to the edges draw within their lines: money from the lowest to
+// the highest sum, a 100 KB outcome, a date that holds a line break, an id
+// beyond the int's range that its button still opens. (The list fits each
+// line in one pass: a long row costs no more than a short one.)
+TEST(History, EditedRowsDrawWithinTheirLines) {
+    const fs::path data = scratch("edited-rows");
+    writeProgress(data, {});
+    constexpr std::int64_t kFar = (std::int64_t{1} << 40) + 3;
+    {
+        SqliteStore store(data / "progress.db");
+        CallRow row;
+        row.date = "2027-01-03T10:00\n0 Money1500";
+        row.outcome = "home";
+        row.conditions = "Infarct+" + std::string(100000, 'x');
+        row.result = 1;
+        row.moneyBefore = std::numeric_limits<std::int32_t>::min();
+        row.moneyAfter = std::numeric_limits<std::int32_t>::max();
+        row.start = "speed 1\n";
+        ASSERT_TRUE(store.keepCall(row, 0));
+    }
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((data / "progress.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, ("UPDATE calls SET id = " + std::to_string(kFar)).c_str(), nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    std::vector<Play> plays;
+    for (const std::string& script : {std::string("0.2 show HistoryPanel\n"),
+                                     "0.2 show HistoryPanel\n0.3 HistoryOpen " + std::to_string(kFar) + "\n"}) {
+        Play p;
+        p.data = scratch("edited-rows-" + std::to_string(plays.size()));
+        fs::copy_file(data / "progress.db", p.data / "progress.db");
+        p.script = script;
+        plays.push_back(p);
+    }
+    const std::vector<Played> runs = playAll(plays, "edited");
+    ASSERT_EQ(runs[0].status, 0) << runs[0].err;
+    const auto buttons = runs[0].widgets("button", "", "", "HistoryOpen");
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ((*buttons[0])["value"].num(), static_cast<double>(kFar));
+    const std::string text = (*buttons[0])["text"].str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << "a row's date broke its line";
+    EXPECT_NE(text.find("+4294967295$"), std::string::npos) << text;
+    for (const std::string& f : layoutFaults(runs[0])) ADD_FAILURE() << f;
+    ASSERT_EQ(runs[1].status, 0) << runs[1].err;
+    EXPECT_TRUE(runs[1].has("Call " + std::to_string(kFar) + " · 2027-01-03 10:00"));
+    const auto shown = runs[1].widgets();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const Json* w) {
+        return (*w)["text"].str().find("+4294967295$") != std::string::npos;
+    })) << "the pay of the whole range";
 }
 
 // The History screen from the title, at the usual and the smallest window
