@@ -212,8 +212,13 @@ void HistoryView::drawCall(MenuScene& scene, Ui& ui, float width) {
     ImGui::Spacing();
     if (ui.shown(scene, "HistoryStale")) {
         auto stale = ui.of("HistoryStale");
-        const char* why = h.check().verdict == ReplayCheck::Verdict::Differs ? "history.Differs" : "history.Stale";
-        ui.label(filled(ui.text(why), "{content}", shortened(ui.textOf(scene, "HistoryStale"), 120)), kYellow);
+        using V = ReplayCheck::Verdict;
+        const V verdict = h.check().verdict;
+        const char* why = verdict == V::Differs                                ? "history.Differs"
+                          : verdict == V::Damaged || verdict == V::TooLong ? "history.Damaged"
+                                                                             : "history.Stale";
+        const std::string said = shortened(ui.textOf(scene, "HistoryStale"), 120);
+        ui.label(filled(filled(ui.text(why), "{content}", said), "{reason}", said), kYellow);
     } else {
         ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.2f, 0.45f, 0.3f, 1});
         ui.button(ui.text("history.Replay"), "HistoryReplay", std::nullopt, h.check().replayable(), {-1, 0});

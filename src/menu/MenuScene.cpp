@@ -283,6 +283,7 @@ void wireHistory(MenuScene& scene) {
     h.HistoryDebrief = obj(scene, "HistoryDebrief", false);
     h.HistoryStale = &scene.labelled("HistoryStale", false);
     h.HistoryUnreadable = &scene.labelled("HistoryUnreadable", false);
+    h.HistoryKeepConfirm = &scene.labelled("HistoryKeepConfirm", false);
     Controls& k = scene.controls;
     k.add("show HistoryPanel", [&h] { h.Open(); });
     k.add("close HistoryPanel", [&h] { h.Close(); });
@@ -294,6 +295,8 @@ void wireHistory(MenuScene& scene) {
     k.add("close HistoryDebrief", [&h] { h.CloseCall(); });
     k.add("HistoryReplay", [&h] { h.WatchReplay(); });
     k.add("SetHistoryKeep", [&h](std::optional<int> calls) { h.SetKeep(calls.value_or(0)); });
+    k.add("HistoryKeepYes", [&h] { h.ConfirmKeep(); });
+    k.add("close HistoryKeepConfirm", [&h] { h.CancelKeep(); });
 }
 
 }  // namespace

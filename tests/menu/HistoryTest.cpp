@@ -188,5 +188,37 @@ TEST_F(HistoryScreen, ThePlayerChoosesHowManyCallsAreKept) {
     EXPECT_EQ(store.getInt(keys::HistoryKeep), 0);
 }
 
+// Keeping fewer calls than are kept asks first, saying how many go; only a
+// yes keeps the lower number, and a number that drops none asks nothing.
+TEST_F(HistoryScreen, KeepingFewerCallsAsksBeforeTheyGo) {
+    store.setInt(keys::HistoryKeep, -1);
+    for (int i = 0; i < 150; ++i) {
+        CallRow row;
+        row.outcome = "left";
+        history.keepCall(row, 0);
+    }
+    open();
+    press("SetHistoryKeep", 100);
+    EXPECT_TRUE(shown("HistoryKeepConfirm"));
+    EXPECT_EQ(at("HistoryKeepConfirm").text, "50");
+    EXPECT_EQ(store.getInt(keys::HistoryKeep), -1);
+    press("close HistoryKeepConfirm");
+    EXPECT_FALSE(shown("HistoryKeepConfirm"));
+    EXPECT_EQ(store.getInt(keys::HistoryKeep), -1);
+    press("HistoryKeepYes");
+    EXPECT_EQ(store.getInt(keys::HistoryKeep), -1) << "a yes to no question";
+
+    press("SetHistoryKeep", 100);
+    press("HistoryKeepYes");
+    EXPECT_FALSE(shown("HistoryKeepConfirm"));
+    EXPECT_EQ(store.getInt(keys::HistoryKeep), 100);
+    EXPECT_EQ(history.callCount(), 150) << "the calls go only as the next one is kept";
+    for (int calls : {0, 10000, -1}) {
+        press("SetHistoryKeep", calls);
+        EXPECT_FALSE(shown("HistoryKeepConfirm")) << calls;
+        EXPECT_EQ(store.getInt(keys::HistoryKeep), calls);
+    }
+}
+
 }  // namespace
 }  // namespace ulvaro
