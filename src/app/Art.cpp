@@ -90,10 +90,10 @@ std::optional<std::string> rasterise(const std::string& svg, int width, int heig
     // outlines, at every size a picture is drawn at; our drawings use a small
     // part of these bounds.
     std::size_t elements = 0, numbers = 0;
+    const auto digit = [&](std::size_t i) { return std::isdigit(static_cast<unsigned char>(svg[i])) != 0; };
     for (std::size_t i = 0; i + 1 < svg.size(); ++i) {
         elements += svg[i] == '<' && std::isalpha(static_cast<unsigned char>(svg[i + 1]));
-        numbers += std::isdigit(static_cast<unsigned char>(svg[i + 1])) && !std::isdigit(static_cast<unsigned char>(svg[i])) &&
-                   svg[i] != '.';
+        numbers += digit(i + 1) && !digit(i) && svg[i] != '.';
     }
     if (elements > kMaxElements) return "it has more than " + std::to_string(kMaxElements) + " elements";
     if (numbers > kMaxNumbers) return "it has more than " + std::to_string(kMaxNumbers) + " numbers";

@@ -462,9 +462,8 @@ private:
             } else if (MenuScene* m = host_.menu()) {
                 objects = coverageState(menuCoverage(), *m, ui_.widgets);
             }
-            if (auto err = writeOutputFile(*options_.dumpUi,
-                                           widgetsJson(ui_.widgets, w, h, ui_.missingNames, objects, audio_.heardJson())))
-                return fail(*err, 1);
+            const std::string json = widgetsJson(ui_.widgets, w, h, ui_.missingNames, objects, audio_.heardJson());
+            if (auto err = writeOutputFile(*options_.dumpUi, json)) return fail(*err, 1);
         }
         return 0;
     }

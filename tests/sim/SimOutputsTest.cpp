@@ -24,7 +24,8 @@ TEST(SimOutputs, NoOutputLandsOnTheStore) {
     test::TempDir dir;
     const std::string store = (dir / "p.db").string();
     const std::string script = (fs::path(ULVARO_SIM_FIXTURES) / "career.txt").string();
-    const auto kept = runSim({"call", "--mode", "career", "--seed", "3", "--script", script, "--store", store}, dir.path());
+    const auto kept =
+        runSim({"call", "--mode", "career", "--seed", "3", "--script", script, "--store", store}, dir.path());
     ASSERT_EQ(kept.status, 0) << kept.err;
     int money = 0;
     {
