@@ -20,8 +20,8 @@ namespace {
 // A texture no view has drawn for this many frames is dropped.
 constexpr int kUnusedFrames = 600;
 constexpr int kMaxSide = 4096;
-// At these a picture takes about half a second to rasterise at the largest
-// side; a tenth of that at a window's usual sizes.
+// At these a picture takes at most some 0.6 s to rasterise at the largest
+// side and 0.14 s at 1024 pixels (bench_art).
 constexpr std::size_t kMaxElements = 1000, kMaxNumbers = 20000;
 
 bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
