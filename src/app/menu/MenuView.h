@@ -2,9 +2,10 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Audio.h"
-#include "app/HistoryView.h"
-#include "app/Ui.h"
+#include "app/ui/Sound.h"
+#include "app/history/HistoryView.h"
+#include "app/ui/Input.h"
+#include "app/ui/Ui.h"
 #include "menu/MenuScene.h"
 
 namespace ulvaro {
@@ -28,8 +29,8 @@ public:
     // A new menu start: its sounds are heard anew.
     void reset();
     void draw(MenuScene& scene, Ui& ui, GamesService* games);
-    void key(MenuScene& scene, Ui& ui, GamesService* games, int keycode);
-    void sounds(MenuScene& scene, Ui& ui, Audio& audio);
+    void key(MenuScene& scene, Ui& ui, GamesService* games, Key key);
+    void sounds(MenuScene& scene, Ui& ui, Sound& audio);
 
 private:
     void drawTopBar(MenuScene& scene, Ui& ui, float width);

@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "app/Coverage.h"
-#include "app/MenuPanels.h"
+#include "app/ui/Coverage.h"
+#include "app/menu/MenuPanels.h"
 #include "menu/DrugsUpdate.h"
 #include "platform/Scene.h"
 

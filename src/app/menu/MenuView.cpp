@@ -1,14 +1,13 @@
-#include "app/MenuView.h"
+#include "app/menu/MenuView.h"
 
-#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "app/Art.h"
-#include "app/MenuPanels.h"
+#include "app/ui/Art.h"
+#include "app/menu/MenuPanels.h"
 #include "flow/CallRecorder.h"
 #include "menu/Course.h"
 #include "menu/DrugsUpdate.h"
@@ -1007,11 +1006,11 @@ void MenuView::drawPanels(MenuScene& scene, Ui& ui, GamesService* games, ImVec2 
     ImGui::End();
 }
 
-void MenuView::key(MenuScene& scene, Ui& ui, GamesService* games, int keycode) {
+void MenuView::key(MenuScene& scene, Ui& ui, GamesService* games, Key key) {
     const char* panel = topMenuPanel(scene);
     const std::string top = panel ? panel : "";
     if (top == "Load") return;
-    if (keycode == SDLK_ESCAPE) {
+    if (key == Key::Escape) {
         if (games && games->screen()) {
             ui.push("SavedGamesClose");
         } else if (top == "TutorialPanel") {
@@ -1026,33 +1025,29 @@ void MenuView::key(MenuScene& scene, Ui& ui, GamesService* games, int keycode) {
     }
     if (!top.empty() || (games && games->screen())) return;
     const bool hangar = ui.shown(scene, "PanelOff1");
-    switch (keycode) {
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: ui.push("LoadLevel", 0); break;
-        case SDLK_d: ui.push("LoadLevel", 1); break;
-        case SDLK_r: ui.push("LoadLevel", 2); break;
-        case SDLK_h: ui.push(hangar ? "ShowTitle" : "ShowHangar"); break;
-        case SDLK_PLUS:
-        case SDLK_EQUALS:
-        case SDLK_KP_PLUS:
+    switch (key) {
+        case Key::Enter: ui.push("LoadLevel", 0); break;
+        case Key::D: ui.push("LoadLevel", 1); break;
+        case Key::R: ui.push("LoadLevel", 2); break;
+        case Key::H: ui.push(hangar ? "ShowTitle" : "ShowHangar"); break;
+        case Key::Plus:
             if (hangar) ui.push("ScaleUI", std::min(zoom(scene, ui) + 10, 100));
             break;
-        case SDLK_MINUS:
-        case SDLK_KP_MINUS:
+        case Key::Minus:
             if (hangar) ui.push("ScaleUI", std::max(zoom(scene, ui) - 10, 0));
             break;
         default: break;
     }
 }
 
-void MenuView::sounds(MenuScene& scene, Ui& ui, Audio& audio) {
+void MenuView::sounds(MenuScene& scene, Ui& ui, Sound& audio) {
     // The player's sound switch holds for the menu's sounds too.
     const bool effects = ui.shown(scene, "Sound");
     // Back from a call: the hangar greets the crew once.
-    if (!arrived_ && ui.shown(scene, "MusicStart") && effects) audio.play(Audio::Cue::ChargeDone);
+    if (!arrived_ && ui.shown(scene, "MusicStart") && effects) audio.play(Sound::Cue::ChargeDone);
     arrived_ = ui.shown(scene, "MusicStart");
     if (const SceneObject* buy = ui.find(scene, "BuySound")) {
-        if (buySeen_ && buy->rises() > buyRises_ && effects) audio.play(Audio::Cue::Buy);
+        if (buySeen_ && buy->rises() > buyRises_ && effects) audio.play(Sound::Cue::Buy);
         buyRises_ = buy->rises();
         buySeen_ = true;
     }

@@ -6,25 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/Sound.h"
+
 namespace ulvaro::app {
 
 // Every sound of the game, synthesised: short tones for the effects and a
 // looped tune for each of the three music tracks. Silent without a device.
-class Audio {
+class Audio final : public Sound {
 public:
-    enum class Cue { Pulse, Alarm1, Alarm2, Alarm3, Compression, ChargeDone, Shock, Moan, Buy, BagClick };
 
     // False (and silent from then on) when no audio device can be opened.
     bool open();
-    ~Audio();
+    ~Audio() override;
 
-    void play(Cue cue);
-    // 0 stops the music; 1 to 3 loop that track.
-    void setMusic(int track);
-    // The siren of the drive to hospital, quiet under the rest.
-    void setSiren(bool on);
-    // The whine of the defibrillator charging, rising with the charge (0 to 1); below 0 none.
-    void setWhine(float charge);
+    void play(Cue cue) override;
+    void setMusic(int track) override;
+    void setSiren(bool on) override;
+    void setWhine(float charge) override;
 
     // What the game asked to hear, with or without a device, as JSON for the
     // --dump-ui file: each cue played so far, and the music, siren and whine now.

@@ -1,11 +1,11 @@
-#include "app/HistoryView.h"
+#include "app/history/HistoryView.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
 
-#include "app/DebriefView.h"
+#include "app/history/DebriefView.h"
 #include "menu/History.h"
 #include "platform/Helpers.h"
 

@@ -6,9 +6,9 @@
 #include <cfloat>
 #include <cmath>
 
-#include "app/Art.h"
-#include "app/CallLook.h"
-#include "app/GameView.h"
+#include "app/ui/Art.h"
+#include "app/call/CallLook.h"
+#include "app/call/GameView.h"
 #include "cases/Sostoyaniya.h"
 #include "flow/MainGame.h"
 #include "monitor/Interface.h"

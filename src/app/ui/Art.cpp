@@ -1,4 +1,4 @@
-#include "app/Art.h"
+#include "app/ui/Art.h"
 
 #include <GL/gl.h>
 #include <SDL.h>

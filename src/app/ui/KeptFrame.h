@@ -19,9 +19,12 @@ namespace ulvaro::app {
 // the tiles of a screen, each with its child windows.
 class KeptFrame {
 public:
+    // The host's way to find a GL entry point by name.
+    using Loader = void* (*)(const char* name);
+
     ~KeptFrame();
     // Loads the framebuffer entry points; without them every window is drawn every frame.
-    void init();
+    void init(Loader load);
 
     // `kept`: the names of the kept windows; `shifted`: kept windows shown
     // moved by an offset in this frame (the camera's shake); `generation`

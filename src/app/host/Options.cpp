@@ -1,4 +1,4 @@
-#include "app/Options.h"
+#include "app/host/Options.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,8 +1,7 @@
-#include "app/KeptFrame.h"
+#include "app/ui/KeptFrame.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 
 #include <algorithm>
@@ -23,8 +22,8 @@ PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
 PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
 
 template <class F>
-bool entry(F& f, const char* name) {
-    f = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+bool entry(KeptFrame::Loader load, F& f, const char* name) {
+    f = reinterpret_cast<F>(load(name));
     return f != nullptr;
 }
 
@@ -56,11 +55,13 @@ KeptFrame::~KeptFrame() {
     if (texture_) glDeleteTextures(1, &texture_);
 }
 
-void KeptFrame::init() {
-    ready_ = entry(genFramebuffers, "glGenFramebuffers") && entry(deleteFramebuffers, "glDeleteFramebuffers") &&
-             entry(bindFramebuffer, "glBindFramebuffer") && entry(framebufferTexture2D, "glFramebufferTexture2D") &&
-             entry(checkFramebufferStatus, "glCheckFramebufferStatus") &&
-             entry(blitFramebuffer, "glBlitFramebuffer");
+void KeptFrame::init(Loader load) {
+    ready_ = load && entry(load, genFramebuffers, "glGenFramebuffers") &&
+             entry(load, deleteFramebuffers, "glDeleteFramebuffers") &&
+             entry(load, bindFramebuffer, "glBindFramebuffer") &&
+             entry(load, framebufferTexture2D, "glFramebufferTexture2D") &&
+             entry(load, checkFramebufferStatus, "glCheckFramebufferStatus") &&
+             entry(load, blitFramebuffer, "glBlitFramebuffer");
 }
 
 bool KeptFrame::resize(int width, int height, ImVec4 clear) {

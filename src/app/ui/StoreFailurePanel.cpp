@@ -1,6 +1,5 @@
-#include "app/StoreFailurePanel.h"
+#include "app/ui/StoreFailurePanel.h"
 
-#include <SDL.h>
 
 namespace ulvaro::app {
 
@@ -38,8 +37,8 @@ void StoreFailurePanel::report(std::string file, std::string details, StoreFault
     fault_ = fault;
 }
 
-void StoreFailurePanel::key(int keycode) {
-    if (open() && (keycode == SDLK_ESCAPE || keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER)) dismissed_ = true;
+void StoreFailurePanel::key(Key key) {
+    if (open() && (key == Key::Escape || key == Key::Enter)) dismissed_ = true;
 }
 
 bool StoreFailurePanel::draw(Ui& ui, const Scene* scene) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <imgui.h>
 
-#include "app/Ui.h"
+#include "app/ui/Ui.h"
 
 // The colours and small drawing helpers of the call screen, shared by its
 // panels and controls (GameView.cpp) and its drawn scene (CallScene.cpp).

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Ui.h"
+#include "app/ui/Ui.h"
 #include "flow/CallRecord.h"
 
 namespace ulvaro::app {

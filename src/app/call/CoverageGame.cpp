@@ -1,4 +1,4 @@
-#include "app/Coverage.h"
+#include "app/ui/Coverage.h"
 #include "flow/GameScene.h"
 #include "flow/MainGame.h"
 #include "treatment/Actions.h"

@@ -1,4 +1,4 @@
-#include "app/Png.h"
+#include "app/ui/Png.h"
 
 #include <stb_image_write.h>
 

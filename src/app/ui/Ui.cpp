@@ -1,4 +1,4 @@
-#include "app/Ui.h"
+#include "app/ui/Ui.h"
 
 #include <imgui_internal.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/Art.h"
+#include "app/ui/Art.h"
 #include "platform/Helpers.h"
 #include "platform/Scene.h"
 

@@ -1,4 +1,4 @@
-#include "app/DebriefView.h"
+#include "app/history/DebriefView.h"
 
 #include <algorithm>
 #include <cmath>

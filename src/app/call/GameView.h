@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Audio.h"
-#include "app/Ui.h"
+#include "app/ui/Sound.h"
+#include "app/ui/Input.h"
+#include "app/ui/Ui.h"
 #include "flow/CallRecord.h"
 #include "flow/GameScene.h"
 
@@ -26,11 +27,11 @@ public:
     void reset();
     void draw(GameScene& scene, Ui& ui, double realSeconds);
     // Keyboard shortcuts of the frequent controls.
-    void key(GameScene& scene, Ui& ui, int keycode);
+    void key(GameScene& scene, Ui& ui, Key key);
     // The mouse wheel over the patient zooms onto it.
     void wheel(GameScene& scene, Ui& ui, float steps);
     // Plays the sounds of the objects that rose since the last frame.
-    void sounds(GameScene& scene, Ui& ui, Audio& audio);
+    void sounds(GameScene& scene, Ui& ui, Sound& audio);
 
 private:
     struct Box {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Ui.h"
+#include "app/ui/Ui.h"
 
 namespace ulvaro {
 class Scene;

@@ -17,17 +17,18 @@
 #include <random>
 #include <vector>
 
-#include "app/Art.h"
-#include "app/Audio.h"
-#include "app/Coverage.h"
-#include "app/GameView.h"
-#include "app/HistoryView.h"
-#include "app/KeptFrame.h"
-#include "app/MenuView.h"
-#include "app/Options.h"
-#include "app/Png.h"
-#include "app/StoreFailurePanel.h"
-#include "app/Ui.h"
+#include "app/ui/Art.h"
+#include "app/host/Audio.h"
+#include "app/ui/Coverage.h"
+#include "app/call/GameView.h"
+#include "app/history/HistoryView.h"
+#include "app/ui/KeptFrame.h"
+#include "app/menu/MenuView.h"
+#include "app/host/Options.h"
+#include "app/ui/Png.h"
+#include "app/ui/StoreFailurePanel.h"
+#include "app/ui/Ui.h"
+#include "app/host/SdlInput.h"
 #include "flow/CallRecorder.h"
 #include "flow/Replay.h"
 #include "flow/SceneHost.h"
@@ -212,7 +213,7 @@ public:
         if (auto err = window_.open(options_.width, options_.height, options_.fullscreen && !bench, !bench, ui_))
             return fail(*err, 1);
         if (!bench) audio_.open();
-        kept_.init();
+        kept_.init(SDL_GL_GetProcAddress);
         art_.load(contentDir_ / "art", log_);
         ui_.art = &art_;
         host_.setScript(std::move(script));
@@ -350,14 +351,14 @@ private:
                 if (e.key.keysym.sym == SDLK_F11) {
                     window_.toggleFullscreen();
                 } else if (storeFailure_.open()) {
-                    storeFailure_.key(e.key.keysym.sym);
+                    storeFailure_.key(keyFromSdl(e.key.keysym.sym));
                 } else if (replay_) {
                     replayKey(e.key.keysym.sym);
                 } else if (ImGui::GetIO().WantTextInput) {
                 } else if (host_.game()) {
-                    gameView_.key(*host_.game(), ui_, e.key.keysym.sym);
+                    gameView_.key(*host_.game(), ui_, keyFromSdl(e.key.keysym.sym));
                 } else if (host_.menu()) {
-                    menuView_.key(*host_.menu(), ui_, host_.services().games, e.key.keysym.sym);
+                    menuView_.key(*host_.menu(), ui_, host_.services().games, keyFromSdl(e.key.keysym.sym));
                 }
             }
         }

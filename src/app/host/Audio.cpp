@@ -1,4 +1,4 @@
-#include "app/Audio.h"
+#include "app/host/Audio.h"
 
 #include <dlfcn.h>
 

@@ -1,15 +1,14 @@
-#include "app/GameView.h"
+#include "app/call/GameView.h"
 
-#include "app/Art.h"
-#include "app/CallLook.h"
+#include "app/ui/Art.h"
+#include "app/call/CallLook.h"
 
-#include <SDL.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
-#include "app/DebriefView.h"
+#include "app/history/DebriefView.h"
 #include "cases/Results.h"
 #include "cases/Sostoyaniya.h"
 #include "flow/MainGame.h"
@@ -883,8 +882,8 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
     }
 }
 
-void GameView::key(GameScene& scene, Ui& ui, int keycode) {
-    if (keycode == SDLK_ESCAPE) {
+void GameView::key(GameScene& scene, Ui& ui, Key key) {
+    if (key == Key::Escape) {
         // Esc closes what is open, or asks whether to leave the call.
         if (ui.shown(scene, "SettingsPanel"))
             ui.push("close SettingsPanel");
@@ -899,28 +898,25 @@ void GameView::key(GameScene& scene, Ui& ui, int keycode) {
     if (covering(scene, ui)) return;
     const float speed = scene.services().scheduler.speed();
     auto defib = [&] { return ui.shown(scene, "Defib1") || ui.shown(scene, "Defib2") || ui.shown(scene, "Defib3"); };
-    switch (keycode) {
-        case SDLK_SPACE: ui.push("Push"); break;
-        case SDLK_t: ui.push("show Compression"); break;
-        case SDLK_c:
+    switch (key) {
+        case Key::Space: ui.push("Push"); break;
+        case Key::T: ui.push("show Compression"); break;
+        case Key::C:
             if (defib()) ui.push("Charge");
             break;
-        case SDLK_r:
+        case Key::R:
             if (defib() && !ui.shown(scene, "ButtonDisable")) ui.push("Release");
             break;
-        case SDLK_b:
+        case Key::B:
             if (ui.shown(scene, "IVL1") || ui.shown(scene, "IVL2") || ui.shown(scene, "IVL3")) ui.push("Breath");
             break;
-        case SDLK_p: ui.push(speed == 0 ? "unPause" : "Pause"); break;
-        case SDLK_m: ui.push(ui.shown(scene, "MonitorView") ? "close MonitorView" : "show MonitorView"); break;
-        case SDLK_1: ui.push("unPause"); break;
-        case SDLK_2: ui.push("Speed2X"); break;
-        case SDLK_5: ui.push("Speed"); break;
-        case SDLK_PLUS:
-        case SDLK_EQUALS:
-        case SDLK_KP_PLUS: ui.push("ScaleUI", std::min(100, zoomPercent(scene, ui) + 10)); break;
-        case SDLK_MINUS:
-        case SDLK_KP_MINUS: ui.push("ScaleUI", std::max(0, zoomPercent(scene, ui) - 10)); break;
+        case Key::P: ui.push(speed == 0 ? "unPause" : "Pause"); break;
+        case Key::M: ui.push(ui.shown(scene, "MonitorView") ? "close MonitorView" : "show MonitorView"); break;
+        case Key::Digit1: ui.push("unPause"); break;
+        case Key::Digit2: ui.push("Speed2X"); break;
+        case Key::Digit5: ui.push("Speed"); break;
+        case Key::Plus: ui.push("ScaleUI", std::min(100, zoomPercent(scene, ui) + 10)); break;
+        case Key::Minus: ui.push("ScaleUI", std::max(0, zoomPercent(scene, ui) - 10)); break;
         default: break;
     }
 }
@@ -939,7 +935,7 @@ void GameView::wheel(GameScene& scene, Ui& ui, float steps) {
     }
 }
 
-void GameView::sounds(GameScene& scene, Ui& ui, Audio& audio) {
+void GameView::sounds(GameScene& scene, Ui& ui, Sound& audio) {
     auto rose = [&](const char* name) {
         const SceneObject* o = ui.find(scene, name);
         if (!o) return false;
@@ -951,15 +947,15 @@ void GameView::sounds(GameScene& scene, Ui& ui, Audio& audio) {
     auto on = [&](const std::string& name) { return ui.shown(scene, name); };
     const bool effects = on("Sound");
     const bool pulse = on("Pulse") && on("PulseSoundBlock");
-    if (rose("HRObject") && pulse) audio.play(Audio::Cue::Pulse);
-    if (rose("Alarm1") && effects) audio.play(Audio::Cue::Alarm1);
-    if (rose("Alarm2") && effects) audio.play(Audio::Cue::Alarm2);
-    if (rose("Alarm3") && effects) audio.play(Audio::Cue::Alarm3);
-    if (rose("PumpSound") && effects) audio.play(Audio::Cue::Compression);
-    if (rose("ChargeSound") && effects) audio.play(Audio::Cue::ChargeDone);
-    if (rose("ButtonDisable") && effects) audio.play(Audio::Cue::Shock);
-    if (rose("PainSound") && effects) audio.play(Audio::Cue::Moan);
-    if (rose("BagSound") && effects) audio.play(Audio::Cue::BagClick);
+    if (rose("HRObject") && pulse) audio.play(Sound::Cue::Pulse);
+    if (rose("Alarm1") && effects) audio.play(Sound::Cue::Alarm1);
+    if (rose("Alarm2") && effects) audio.play(Sound::Cue::Alarm2);
+    if (rose("Alarm3") && effects) audio.play(Sound::Cue::Alarm3);
+    if (rose("PumpSound") && effects) audio.play(Sound::Cue::Compression);
+    if (rose("ChargeSound") && effects) audio.play(Sound::Cue::ChargeDone);
+    if (rose("ButtonDisable") && effects) audio.play(Sound::Cue::Shock);
+    if (rose("PainSound") && effects) audio.play(Sound::Cue::Moan);
+    if (rose("BagSound") && effects) audio.play(Sound::Cue::BagClick);
     // While time runs: the siren on the way to hospital, the whine of a charge.
     const bool running = scene.services().scheduler.speed() > 0;
     audio.setSiren(effects && running && scene.central.mainGame->hospital);

@@ -1,7 +1,8 @@
 #pragma once
 #include <string>
 
-#include "app/Ui.h"
+#include "app/ui/Input.h"
+#include "app/ui/Ui.h"
 #include "platform/Scene.h"
 #include "platform/SqliteStore.h"
 
@@ -23,7 +24,7 @@ public:
     // was not paid. True once the player chose to quit.
     bool draw(Ui& ui, const Scene* scene);
     // Esc and Enter play on.
-    void key(int keycode);
+    void key(Key key);
 
 private:
     bool failed_ = false;
