@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ui/Layout.h"
 #include "platform/Content.h"
 
 namespace ulvaro {
@@ -124,6 +125,11 @@ public:
     // returned: the caller draws a plain shape instead.
     bool picture(ImDrawList* dl, const char* image, ImVec2 min, ImVec2 max, const std::string& text,
                  ImU32 tint = IM_COL32_WHITE, ImVec2 raster = {0, 0});
+
+    // How big this window draws everything; set by the host each frame.
+    Metrics metrics;
+    // Key hints are shown on buttons only once the player has used a key.
+    bool keyHints = false;
 
     // Disables everything drawn while a panel covers the scene.
     bool covered = false;
