@@ -402,6 +402,7 @@ private:
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         ui_.beginFrame(&content_);
+        ui_.metrics = metricsFor(static_cast<float>(w), static_cast<float>(h));
         noticeLoad();
         ui_.blocked = storeFailure_.open();
         if (replay_) {
