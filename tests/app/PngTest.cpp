@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/Png.h"
+#include "app/ui/Png.h"
 
 namespace {
 
