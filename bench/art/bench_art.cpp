@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/Art.h"
+#include "app/ui/Art.h"
 
 namespace {
 
