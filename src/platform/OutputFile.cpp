@@ -64,13 +64,7 @@ std::optional<std::string> OutputFile::open() {
         const int fd = ::open(file_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd < 0) return failed(errno);
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        out_ = ::fdopen(fd, "w");
-        if (!out_) {
-            const int err = errno;
-            ::close(fd);
-            return failed(err);
-        }
-        return std::nullopt;
+        return streamOf(fd);
     }
     // A hidden name of its own beside the file; created with the usual
     // permissions, so that the file renamed into place has them.
@@ -88,13 +82,15 @@ std::optional<std::string> OutputFile::open() {
         temp_.clear();
         return failed(err);
     }
+    return streamOf(fd);
+}
+
+std::optional<std::string> OutputFile::streamOf(int fd) {
     out_ = ::fdopen(fd, "w");
-    if (!out_) {
-        const int err = errno;
-        ::close(fd);
-        return failed(err);
-    }
-    return std::nullopt;
+    if (out_) return std::nullopt;
+    const int err = errno;
+    ::close(fd);
+    return failed(err);
 }
 
 std::optional<std::string> OutputFile::commit() {

@@ -34,6 +34,7 @@ public:
 
 private:
     std::string failed(int err) const;
+    std::optional<std::string> streamOf(int fd);
 
     std::filesystem::path file_;
     std::filesystem::path temp_;  // empty when written in place

@@ -16,8 +16,7 @@ std::string writePng(const std::filesystem::path& file, int width, int height, c
     };
     if (stbi_write_png_to_func(collect, &png, width, height, 4, rgba.data(), width * 4) == 0)
         return file.string() + ": the image could not be encoded";
-    if (auto err = writeOutputFile(file, std::string_view(png.data(), png.size()))) return *err;
-    return {};
+    return writeOutputFile(file, std::string_view(png.data(), png.size())).value_or(std::string());
 }
 
 }  // namespace ulvaro::app
