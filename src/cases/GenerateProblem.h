@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "flow/CentralObject.h"
+#include "scene/CentralObject.h"
 
 namespace ulvaro {
 

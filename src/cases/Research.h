@@ -1,5 +1,5 @@
 #pragma once
-#include "flow/CentralObject.h"
+#include "scene/CentralObject.h"
 
 namespace ulvaro {
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "flow/CentralObject.h"
+#include "scene/CentralObject.h"
 
 namespace ulvaro {
 

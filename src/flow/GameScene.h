@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "flow/CentralObject.h"
+#include "scene/CentralObject.h"
 #include "platform/Scene.h"
 
 namespace ulvaro {

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "flow/CentralObject.h"
+#include "scene/CentralObject.h"
 
 namespace ulvaro {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 
-#include "flow/CentralObject.h"
+#include "scene/CentralObject.h"
 #include "persistence/StoreKeys.h"
 
 namespace ulvaro {

@@ -1,5 +1,5 @@
 #pragma once
-#include "flow/CentralObject.h"
+#include "scene/CentralObject.h"
 
 // Treatment trigger objects: one-shot scene objects that apply one drug or
 // procedure each time they are shown, then hide themselves, ready again.

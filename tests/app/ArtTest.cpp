@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/Art.h"
+#include "app/ui/Art.h"
 
 namespace ulvaro::app {
 

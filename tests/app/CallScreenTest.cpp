@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "Program.h"
-#include "app/Coverage.h"
+#include "app/ui/Coverage.h"
 #include "persistence/ProgressStore.h"
 #include "persistence/StoreKeys.h"
 #include "platform/SqliteStore.h"

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "app/Coverage.h"
+#include "app/ui/Coverage.h"
 #include "flow/GameScene.h"
 #include "persistence/ProgressStore.h"
 #include "persistence/StoreKeys.h"

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "Program.h"
-#include "app/Coverage.h"
+#include "app/ui/Coverage.h"
 #include "flow/Replay.h"
 #include "persistence/ProgressStore.h"
 #include "persistence/StoreKeys.h"

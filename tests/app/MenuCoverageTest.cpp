@@ -3,8 +3,8 @@
 #include <map>
 #include <set>
 
-#include "app/Coverage.h"
-#include "app/MenuPanels.h"
+#include "app/ui/Coverage.h"
+#include "app/menu/MenuPanels.h"
 #include "menu/MenuScene.h"
 #include "platform/Content.h"
 #include "platform/Log.h"

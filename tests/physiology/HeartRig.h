@@ -1,6 +1,6 @@
 #pragma once
 #include "cases/Sostoyaniya.h"
-#include "flow/CentralObject.h"
+#include "scene/CentralObject.h"
 #include "physiology/Blood.h"
 #include "physiology/Brain.h"
 #include "physiology/Heart.h"

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "Json.h"
@@ -19,6 +18,7 @@
 #include "platform/Content.h"
 #include "platform/Helpers.h"
 #include "platform/Log.h"
+#include "platform/OutputFile.h"
 #include "platform/ProgramFiles.h"
 #include "platform/SqliteStore.h"
 
@@ -212,11 +212,9 @@ int runReplay(const Options& o) {
     const std::optional<CallRecord> kept = fromRow(*row, &why);
     if (!kept) return refused(id, {ReplayCheck::Verdict::Damaged, why});
     if (const auto to = o.find("--export"); to != o.end()) {
-        std::ofstream out(to->second, std::ios::trunc);
-        out << exportedScript(*kept, file);
-        out.close();
-        if (!out) {
-            std::fprintf(stderr, "ulvaro-sim: %s: cannot be written\n", printable(to->second, 200).c_str());
+        // Checked against the store before it was opened; what fails now is the disk's.
+        if (auto err = writeOutputFile(to->second, exportedScript(*kept, file))) {
+            std::fprintf(stderr, "ulvaro-sim: %s\n", printable(*err, 600).c_str());
             return 1;
         }
     }

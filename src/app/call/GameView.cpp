@@ -1,0 +1,974 @@
+#include "app/call/GameView.h"
+
+#include "app/ui/Art.h"
+#include "app/call/CallLook.h"
+
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "app/history/DebriefView.h"
+#include "cases/Results.h"
+#include "cases/Sostoyaniya.h"
+#include "flow/MainGame.h"
+#include "physiology/Blood.h"
+#include "persistence/StoreKeys.h"
+#include "platform/Scheduler.h"
+#include "treatment/Actions.h"
+
+namespace ulvaro::app {
+
+namespace {
+
+using namespace call;
+
+const char* const kReasons[] = {"DTP", "Fire", "Padenie", "UdarTokom", "Utoplenie", "NapadenieSOrujiem",
+                                "PoteryaSoznaniya", "FeelBad"};
+
+// A drug's trigger object and the object that shows it was bought (none: always carried).
+struct Carried {
+    const char* trigger;
+    const char* shownBy;
+};
+const Carried kDrugs[] = {
+    {"Adrenalin", nullptr},        {"atropin", nullptr},
+    {"Amiodaron", nullptr},        {"Ketorol", nullptr},
+    {"Magnia", "KuplennoMagnia"},  {"Litich", "KuplennoLitich"},
+    {"Insulin", "KuplennoInsulin"}, {"Morphine", "KuplennoMorpine"},
+    {"Eufilin", "KuplennoEufulim"}, {"Etanzilat", "KuplennoEtamzilat"},
+    {"Nitro", "KuplennoNitro"},    {"Glukoza", "KuplennoGlukoza"},
+    {"Streptokinaza", "KuplennoStreptokinaza"}, {"Geparin", "KuplennoGeparin"},
+    {"ActivUgol", "KuplennoActivUgol"}, {"Emoxypin", "KuplennoEmoxypin"},
+    {"Dopamin", "KuplennoDopamin"}, {"Acizol", "KuplennoAcizol"},
+};
+const Carried kProcedures[] = {
+    {"VenoznDostup", nullptr},           {"OchistkaDih", nullptr},
+    {"Konikotomiya", "Actionkonikotomiya"}, {"PunkziaPlevr", "ActionPlevral"},
+    {"PunkziyaPericarda", "ActionPericard"}, {"Cryo", "ActionCryo"},
+    {"Promivanie", "ActionProm"},
+};
+// Each investigation button is its own control: the bar runs and the examination is made.
+const char* const kResearch[] = {"ResearchTemperature", "ResearchGlukoze", "ResearchLungs",
+                                 "ResearchHeart",       "ResearchCO",      "ResearchInsult"};
+const char* const kFindings[] = {"Gipoglick", "Giperglick", "NormGlick", "AuskulNorm", "AuskulBad", "AuskulHeartNorm",
+                                 "AuskulHeartBad", "COBad", "CONorm", "ONMKBad", "ONMKNorm"};
+// Consciousness and pain, from the worst.
+const char* const kConsciousness[] = {"BezSoznaniya", "OchenSilnaya", "Silnaya", "Srednya", "Slabaya", "Net"};
+
+// The condition markers s1 to s22, in the order the conditions are catalogued.
+const char* const kMarkers[22] = {
+    "VentricalFibrillationbool", "Bleedingbool",     "TELAbool",           "HOBLbool",      "ONMKbool",
+    "Infarctbool",               "InnerBleedingbool", "GipoGlickbool",     "GiperGlickbool", "Septicalbool",
+    "Cherepnobool",              "HeartTamponadebool", "LungsOtekbool",     "Asfiksiyabool", "COpoisoningbool",
+    "PneumoToraksbool",          "Obmorokbool",      "FibrilationPredserdiybool", "Stenocardiyabool",
+    "Lihoradkabool",             "Poisoningbool",    "GiperCrizbool",
+};
+
+// The marker of a diagnosis number.
+std::string markerOf(int number) {
+    for (int m = 0; m < 22; ++m)
+        if (std::string(kMarkers[m]) == Results::ConditionName(number)) return "s" + std::to_string(m + 1);
+    return "";
+}
+
+const char* const kTutorials[] = {"Welcome", "AmiodaronTutorial", "HomeTutorial"};
+
+// A small caption over a group of controls.
+void caption(Ui& ui, const std::string& s, float type) {
+    ImGui::SetWindowFontScale(0.82f * type);
+    ui.label(s, kCaption, false);
+    ImGui::SetWindowFontScale(type);
+}
+
+// The heading of a panel over the call.
+void title(Ui& ui, const std::string& s, ImVec4 color) {
+    if (ui.bigFont) {
+        ImGui::PushFont(ui.bigFont);
+        ImGui::SetWindowFontScale(0.7f);
+    }
+    ui.label(s, color);
+    if (ui.bigFont) {
+        ImGui::SetWindowFontScale(1.0f);
+        ImGui::PopFont();
+    }
+    ImGui::Separator();
+}
+
+// Lays buttons out in rows of `columns` equal cells.
+class Grid {
+public:
+    Grid(int columns, float height) : columns_(columns), height_(height) {
+        const float spacing = ImGui::GetStyle().ItemSpacing.x;
+        width_ = (ImGui::GetContentRegionAvail().x - spacing * static_cast<float>(columns - 1)) /
+                 static_cast<float>(columns);
+    }
+    // The size of the next cell (`span` cells wide), after placing it on its row.
+    ImVec2 cell(int span = 1) {
+        if (n_ % columns_ != 0 && n_ % columns_ + span <= columns_) ImGui::SameLine();
+        if (n_ % columns_ + span > columns_) n_ += columns_ - n_ % columns_;
+        n_ += span;
+        const float spacing = ImGui::GetStyle().ItemSpacing.x;
+        return {width_ * static_cast<float>(span) + spacing * static_cast<float>(span - 1), height_};
+    }
+
+private:
+    int columns_;
+    float height_;
+    float width_ = 0;
+    int n_ = 0;
+};
+
+}  // namespace
+
+void GameView::reset() {
+    rises_.clear();
+    acted_.clear();
+    marks_.clear();
+    compressedAt_ = -10;
+    ready_ = false;
+    shockedAt_ = -10;
+    squeezedAt_ = -10;
+    shownAt_ = -1;
+    skin_ = "pink";
+    shocks_.reset();
+    music_ = -1;  // the menu may have changed the track
+}
+
+bool GameView::covering(GameScene& scene, Ui& ui) const {
+    for (const char* p : {"Welcome", "AmiodaronTutorial", "HomeTutorial", "BrainDeath", "BrainDeathDeath",
+                          "DiagnosPanel", "FinalPanel", "NeVseSostoytaniya", "SettingsPanel", "LeavePanel"})
+        if (ui.shown(scene, p)) return true;
+    return false;
+}
+
+int GameView::zoomPercent(GameScene& scene, Ui& ui) const {
+    const SceneObject* slider = ui.find(scene, "ScaleUI");
+    return slider ? static_cast<int>(std::lround(slider->sliderValue * 100.0f)) : 0;
+}
+
+void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
+    now_ = realSeconds;
+    if (SceneObject* telo = const_cast<SceneObject*>(ui.find(scene, "TeloAnimation"))) {
+        for (const std::string& t : telo->triggers) {
+            if (t == "Start") compressedAt_ = now_;
+            if (t == "Wait") ready_ = true;
+        }
+        telo->triggers.clear();
+    }
+    // A shock jolts the body; the charge is spent with it.
+    if (const SceneObject* shock = ui.find(scene, "ButtonDisable")) {
+        if (shocks_ && shock->rises() > *shocks_) {
+            shockedAt_ = now_;
+            ready_ = false;
+        }
+        shocks_ = shock->rises();
+    }
+    if (!ui.shown(scene, "Electrode")) ready_ = false;
+
+    if (const SceneObject* bag = ui.find(scene, "BagSound")) {
+        auto [it, fresh] = acted_.try_emplace(bag, bag->rises());
+        if (!fresh && bag->rises() > it->second) squeezedAt_ = now_;
+        it->second = bag->rises();
+    }
+    noticeMarks(scene, ui);
+    if (shownAt_ < 0) shownAt_ = now_;
+
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    // The camera shakes with the ambulance when the player allows it.
+    ImVec2 shake{0, 0};
+    if (scene.services().store.getInt(keys::Shake) != 0 && !scene.cameraShake.shakes().empty() &&
+        scene.services().scheduler.speed() > 0) {
+        const auto& s = *scene.cameraShake.shakes().back();
+        const double t = scene.services().scheduler.now() - s.startedAt;
+        const float k = s.fadeIn > 0 ? std::min(1.0f, static_cast<float>(t) / s.fadeIn) : 1.0f;
+        const float amp = s.magnitude * 12.0f * k;
+        const auto w = static_cast<float>(now_ * (8.0 + 30.0 * static_cast<double>(s.roughness)));
+        shake = {std::round(amp * std::sin(w)), std::round(amp * std::sin(1.7f * w + 1.0f))};
+    }
+
+    // The layout follows the window: a bar on top, on the left the inside of
+    // the ambulance with the monitor on its wall, the patient on the
+    // stretcher and the patient's card beside it; the controls on the right.
+    const float top = std::floor(std::clamp(display.y * 0.065f, 40.0f, 52.0f));
+    const float left = std::floor(display.x * 0.44f);
+    const float monitorH = std::floor((display.y - top) * 0.5f);
+    const float rest = display.y - top - monitorH;
+    const float body = std::floor(left * 0.46f);
+    {
+        // The inside covers the left of the screen, cut at its edges.
+        const float aspect = ui.art ? ui.art->aspect("interior-1") : 1.0f;
+        const float w = std::max(left, (display.y - top) * aspect);
+        sceneMin_ = {(left - w) * 0.5f, top};
+        sceneMax_ = {sceneMin_.x + w, top + w / aspect};
+    }
+    shake_ = shake;
+    ui.covered = covering(scene, ui);
+    // A panel over the call brings the camera back to the patient, whom it is about.
+    if (ui.covered && ui.shown(scene, "MonitorView")) ui.push("close MonitorView");
+    drawTopBar(scene, ui, {{0, 0}, {display.x, top}});
+    if (ui.shown(scene, "MonitorView")) {
+        drawMonitor(scene, ui, {{0, top}, {left, display.y - top}}, true);
+    } else {
+        drawMonitor(scene, ui, {{0, top}, {left, monitorH}}, false);
+        drawPatient(scene, ui, {{0, top + monitorH}, {body, rest}});
+        drawCard(scene, ui, {{body, top + monitorH}, {left - body, rest}});
+    }
+    // The shake moves the monitor and the patient: their kept pixels are copied moved.
+    for (const char* w : {"##monitor", "##patient"}) ui.shifted[w] = shake;
+    drawControls(scene, ui, {{left, top}, {display.x - left, display.y - top}});
+    ui.covered = false;
+    drawPanels(scene, ui, display);
+    // The scene of a new call opens out of the dark.
+    const float fade = 1.0f - static_cast<float>(now_ - shownAt_) / 0.6f;
+    if (fade > 0 && !ui.shown(scene, "MonitorView"))
+        ImGui::GetForegroundDrawList()->AddRectFilled({0, top}, {left, display.y}, u32({0, 0, 0, fade}));
+}
+
+void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
+    ImGui::SetNextWindowPos(box.pos);
+    ImGui::SetNextWindowSize(box.size);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.1f, 0.13f, 0.18f, 1});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {8, 6});
+    ui.beginKept("##calltop", kFixed);
+    const float h = box.size.y - 12;
+    const float speed = scene.services().scheduler.speed();
+    const bool death = scene.services().store.getInt(keys::Mode) == 1;
+
+    // The call clock: the way to hospital, or how long the patient has lived.
+    ImGui::AlignTextToFramePadding();
+    {
+        if (ui.shown(scene, "TimePanel")) {
+            auto tag = ui.of("TimePanel");
+            ui.record("panel", "clock", ImGui::GetCursorScreenPos(),
+                      add(ImGui::GetCursorScreenPos(), {box.size.x * 0.18f, h}));
+            const bool ticking = ui.shown(scene, "Timeer");
+            auto clock = ui.of(ticking ? "Timeer" : "");
+            ui.label(ui.text(death ? "view.Elapsed" : "view.Transport") + " " + (ticking ? ui.textOf(scene, "Timeer") : ""),
+                     kYellow, false);
+        } else {
+            ui.label(ui.text(death ? "view.DeathCall" : "view.Call"), kGrey, false);
+        }
+    }
+    ImGui::SameLine(std::floor(box.size.x * 0.19f));
+    // Buttons as wide as their labels, with room to spare.
+    auto wide = [](const std::string& label) {
+        return std::max(56.0f, ImGui::CalcTextSize(shownText(label).c_str()).x + 24);
+    };
+    auto speedButton = [&](const std::string& label, const char* control, bool active) {
+        if (active) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.2f, 0.55f, 0.3f, 1});
+        ui.button(label, control, std::nullopt, true, {wide(label), h});
+        if (active) ImGui::PopStyleColor();
+        ImGui::SameLine();
+    };
+    speedButton(ui.text("view.Pause") + " [P]", "Pause", speed == 0);
+    speedButton("x1 [1]", "unPause", speed == 1);
+    {
+        auto tag = ui.of(ui.shown(scene, "SpeedObject15") ? "SpeedObject15" : "");
+        speedButton("x2 [2]", "Speed2X", speed == 2);
+    }
+    {
+        // The toggle goes up to x5 from normal speed and back to x1 from a fast one.
+        const bool fast = ui.shown(scene, "SpeedObject") || ui.shown(scene, "SpeedObject15");
+        auto tag = ui.of(ui.shown(scene, "SpeedObject") ? "SpeedObject" : "");
+        speedButton(ui.text(fast ? "view.SpeedDown" : "view.SpeedUp") + " [5]##toggle", "Speed", speed == 5);
+    }
+    // Settings and the way out, on the right.
+    const std::string settings = ui.text("view.Settings") + "##open";
+    const std::string leave = ui.text("view.Leave") + " [Esc]";
+    ImGui::SameLine(box.size.x - wide(settings) - wide(leave) - ImGui::GetStyle().ItemSpacing.x - 8);
+    if (ui.plainButton(settings, true, {wide(settings), h}, "show SettingsPanel")) ui.push("show SettingsPanel");
+    ImGui::SameLine();
+    if (ui.plainButton(leave, true, {wide(leave), h}, "show LeavePanel")) {
+        ui.push("Pause");
+        ui.push("show LeavePanel");
+    }
+    dimIfCovered(ui);
+    ImGui::End();
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor();
+}
+
+void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
+    ImGui::SetNextWindowPos(box.pos);
+    ImGui::SetNextWindowSize(box.size);
+    ui.beginKept("##card", kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    {
+        // The card lies on a dark board over the floor of the ambulance.
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        drawInterior(scene, ui, dl);
+        dl->AddRectFilled(add(box.pos, {2, 4}), add(box.pos, {box.size.x - 4, box.size.y - 4}),
+                          u32({0.06f, 0.07f, 0.09f, 0.88f}), 8);
+    }
+    const float width = ImGui::GetContentRegionAvail().x;
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+
+    // The card, line by line: what it says, in which colour, for which object.
+    struct Line {
+        std::string text;
+        ImVec4 color;
+        std::string object;
+        bool rule = false;    // a rule above the line
+        bool beside = false;  // after the line before, on its row when it fits there
+    };
+    std::vector<Line> head, body;
+    for (const char* r : kReasons)
+        if (ui.shown(scene, r)) head.push_back({ui.text("view.CallReason") + ": " + ui.textOf(scene, r), kYellow, r});
+    // Before the first course a career call is a routine patient with no reason given.
+    PreferenceStore& store = scene.services().store;
+    if (store.getInt(keys::Mode) == 0 && store.getInt(keys::Course) < 0 && store.hasKey(keys::Career))
+        head.push_back({ui.text("view.Routine"), kOrange, ""});
+    const bool identity = ui.shown(scene, "PacientPanel");
+    std::vector<Line> who;  // beside the portrait
+    int avatar = 0;
+    if (identity) {
+        for (int i = 1; i <= 14; ++i) {
+            const std::string n = std::to_string(i);
+            if (ui.shown(scene, "Avatar" + n)) avatar = i;
+            if (ui.shown(scene, "Name" + n)) who.push_back({ui.textOf(scene, "Name" + n), kWhite, "Name" + n});
+        }
+        std::string age = ui.text("view.Age") + ": " + ui.textOf(scene, "Age");
+        who.push_back({age, kGrey, "Age"});
+        for (const char* g : {"GenderM", "GenderF"})
+            if (ui.shown(scene, g)) who.push_back({ui.textOf(scene, g), kGrey, g, false, true});
+        for (int i = 1; i <= 14; ++i) {
+            const std::string n = "About" + std::to_string(i);
+            if (ui.shown(scene, n)) who.push_back({ui.textOf(scene, n), kGrey, n});
+        }
+    }
+    // Consciousness and pain, as the patient shows them.
+    for (const char* c : kConsciousness)
+        if (ui.shown(scene, c))
+            body.push_back({ui.text(c), std::string(c) == "BezSoznaniya" ? kRed : std::string(c) == "Net" ? kGreen : kOrange, c});
+    if (ui.shown(scene, "Symptoms")) {
+        std::string line = ui.textOf(scene, "Symptoms");
+        // A patient with nothing to tell says so rather than leave the heading bare.
+        if (line == ui.text("Symptoms")) line += " " + ui.text("view.NoComplaints");
+        body.push_back({line, kWhite, "Symptoms", true});
+    }
+    int marks = 0;
+    for (int i = 1; i <= 22; ++i) marks += ui.shown(scene, "s" + std::to_string(i)) ? 1 : 0;
+    // The investigation runs under its bar; its findings are read off after.
+    const SceneObject* green = ui.find(scene, "ProgressBargreen");
+    const bool examining = scene.central.mainGame->Timer;
+    const bool bar = examining && green && green->activeSelf();
+    std::vector<Line> findings;
+    const bool results = ui.shown(scene, "ResearchResults") && !examining;
+    if (results) {
+        findings.push_back({ui.text("view.ResearchResults"), kCaption, "", true});
+        const std::string temperature = ui.textOf(scene, "Temp");
+        if (!temperature.empty()) findings.push_back({ui.text("view.Temperature") + ": " + temperature, kCyan, "Temp"});
+        for (const char* f : kFindings)
+            if (ui.shown(scene, f)) findings.push_back({ui.textOf(scene, f), kCyan, f});
+    }
+
+    // A long case is set smaller rather than cut off at the foot of the card.
+    ImFont* font = ImGui::GetFont();
+    const float base = font->FontSize;
+    auto height = [&](float scale) {
+        const float line = base * scale;
+        auto lines = [&](const std::vector<Line>& ls, float w) {
+            float h = 0;
+            for (std::size_t i = 0; i < ls.size(); ++i) {
+                // A line with one beside it is measured as the two together, as it wraps.
+                std::string text = ls[i].text;
+                while (i + 1 < ls.size() && ls[i + 1].beside) text += "  " + ls[++i].text;
+                h += font->CalcTextSizeA(line, FLT_MAX, w, text.c_str()).y + spacing + (ls[i].rule ? spacing : 0);
+            }
+            return h;
+        };
+        const float side = std::floor(3.0f * (line + spacing));
+        float h = lines(head, width) + lines(body, width) + lines(findings, width);
+        if (identity) h += std::max(side, lines(who, width - side - 8)) + spacing;
+        if (marks) {
+            // The caption, and the marks beside it as long as they fit, then on more lines.
+            const float caption = font->CalcTextSizeA(line, FLT_MAX, 0, (ui.text("view.ToName") + ":").c_str()).x;
+            const float step = line + ImGui::GetStyle().ItemSpacing.x;
+            const int first = std::max(0, static_cast<int>((width - caption) / step));
+            const int perRow = std::max(1, static_cast<int>((width + ImGui::GetStyle().ItemSpacing.x) / step));
+            const int rows = 1 + (marks > first ? (marks - first + perRow - 1) / perRow : 0);
+            h += line + 2 * ImGui::GetStyle().FramePadding.y * scale + spacing + static_cast<float>(rows - 1) * (line + spacing);
+        }
+        if (bar) h += line + 2 * ImGui::GetStyle().FramePadding.y + spacing;
+        return h;
+    };
+    const float room = box.size.y - 2 * ImGui::GetStyle().WindowPadding.y;
+    float scale = 1.0f;
+    while (scale > 0.62f && height(scale) > room) scale -= 0.04f;
+    ImGui::SetWindowFontScale(scale);
+
+    auto draw = [&](const Line& l) {
+        if (l.rule) ImGui::Separator();
+        auto tag = ui.of(l.object);
+        ui.label(l.text, l.color);
+    };
+    for (const Line& l : head) draw(l);
+    if (identity) {
+        auto panel = ui.of("PacientPanel");
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const float side = std::floor(3.0f * ImGui::GetTextLineHeightWithSpacing());
+        ui.record("panel", "patient", at, {at.x + width, at.y + side});
+        if (avatar) {
+            // A portrait of the patient: its face, hair and build differ by picture.
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            const bool woman = avatar > 7;
+            const int k = (avatar - 1) % 7;
+            const ImVec4 skins[] = {{0.96f, 0.8f, 0.68f, 1}, {0.87f, 0.68f, 0.52f, 1}, {0.93f, 0.76f, 0.62f, 1},
+                                    {0.75f, 0.56f, 0.42f, 1}, {0.98f, 0.84f, 0.74f, 1}, {0.82f, 0.62f, 0.48f, 1},
+                                    {0.9f, 0.72f, 0.58f, 1}};
+            const ImVec4 hairs[] = {{0.2f, 0.14f, 0.1f, 1}, {0.55f, 0.38f, 0.2f, 1}, {0.1f, 0.1f, 0.1f, 1},
+                                    {0.75f, 0.75f, 0.72f, 1}, {0.82f, 0.66f, 0.35f, 1}, {0.4f, 0.25f, 0.15f, 1},
+                                    {0.6f, 0.2f, 0.1f, 1}};
+            const ImVec2 c{at.x + side * 0.5f, at.y + side * 0.52f};
+            const float r = side * 0.36f;
+            dl->AddRectFilled(at, {at.x + side, at.y + side}, u32({0.25f, 0.3f, 0.38f, 1}), 6);
+            if (woman)
+                dl->AddRectFilled({c.x - r * 1.1f, c.y - r * 0.6f}, {c.x + r * 1.1f, c.y + r * 1.2f}, u32(hairs[k]),
+                                  r * 0.5f);
+            dl->AddRectFilled({c.x - r * 1.2f, c.y + r * 1.0f}, {c.x + r * 1.2f, at.y + side},
+                              u32({0.35f, 0.45f, 0.6f, 1}), r * 0.4f);
+            dl->AddCircleFilled(c, r, u32(skins[k]));
+            dl->AddCircleFilled({c.x, c.y - r * 0.55f}, r * 0.75f, u32(hairs[k]), 0);
+            dl->AddCircleFilled({c.x, c.y + r * 0.12f}, r * 0.82f, u32(skins[k]));
+            dl->AddCircleFilled({c.x - r * 0.35f, c.y + r * 0.05f}, r * 0.1f, u32({0.1f, 0.1f, 0.12f, 1}));
+            dl->AddCircleFilled({c.x + r * 0.35f, c.y + r * 0.05f}, r * 0.1f, u32({0.1f, 0.1f, 0.12f, 1}));
+            dl->AddLine({c.x - r * 0.3f, c.y + r * 0.5f}, {c.x + r * 0.3f, c.y + r * 0.5f}, u32({0.6f, 0.3f, 0.3f, 1}), 2);
+            if (!woman && k % 3 == 1)
+                dl->AddCircle({c.x - r * 0.35f, c.y + r * 0.05f}, r * 0.22f, u32({0.15f, 0.15f, 0.15f, 1}), 0, 1.5f);
+            auto tag = ui.of("Avatar" + std::to_string(avatar));
+            ui.record("image", "portrait", at, {at.x + side, at.y + side});
+        }
+        ImGui::SetCursorScreenPos({at.x + side + 8, at.y});
+        ImGui::BeginGroup();
+        ImGui::PushTextWrapPos(at.x + width - ImGui::GetWindowPos().x);
+        for (const Line& l : who) {
+            // The gender follows the age on its row, or starts the next when it would not fit.
+            if (l.beside) {
+                ImGui::SameLine();
+                if (ImGui::GetCursorScreenPos().x + ImGui::CalcTextSize(l.text.c_str()).x > at.x + width)
+                    ImGui::NewLine();
+                auto tag = ui.of(l.object);
+                ui.label(l.text, l.color, false);
+                continue;
+            }
+            draw(l);
+        }
+        ImGui::PopTextWrapPos();
+        ImGui::EndGroup();
+        ImGui::SetCursorScreenPos({at.x, std::max(ImGui::GetCursorScreenPos().y, at.y + side + spacing)});
+    }
+    for (const Line& l : body) draw(l);
+    // One mark per condition still to name; what they are is for the diagnosis.
+    if (marks) {
+        ImGui::AlignTextToFramePadding();
+        ui.label(ui.text("view.ToName") + ":", kGrey, false);
+        const float side = ImGui::GetTextLineHeight();
+        const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+        for (int i = 1; i <= 22; ++i) {
+            const std::string m = "s" + std::to_string(i);
+            if (!ui.shown(scene, m)) continue;
+            // Marks that do not fit beside the caption go on the next line.
+            ImGui::SameLine();
+            if (ImGui::GetCursorScreenPos().x + side > right) ImGui::NewLine();
+            const ImVec2 p = ImGui::GetCursorScreenPos();
+            ImGui::GetWindowDrawList()->AddRect(p, {p.x + side, p.y + side}, u32(kOrange), 3, 0, 2);
+            ImGui::GetWindowDrawList()->AddText({p.x + side * 0.3f, p.y}, u32(kOrange), "?");
+            ImGui::Dummy({side, side});
+            auto tag = ui.of(m);
+            ui.record("image", "condition mark", p, {p.x + side, p.y + side});
+        }
+    }
+    if (bar) {
+        auto tag = ui.of("ProgressBargreen");
+        ui.bar(ui.text("view.Examining"), green->fillAmount, kCyan, {width, 0});
+    }
+    if (results) {
+        auto panel = ui.of("ResearchResults");
+        for (const Line& l : findings) {
+            if (l.object.empty()) {
+                ImGui::Separator();
+                ui.label(l.text, l.color, false);
+            } else {
+                draw(l);
+            }
+        }
+    }
+    ImGui::SetWindowFontScale(1.0f);
+    dimIfCovered(ui);
+    ImGui::End();
+}
+
+void GameView::drawControls(GameScene& scene, Ui& ui, Box box) {
+    ImGui::SetNextWindowPos(box.pos);
+    ImGui::SetNextWindowSize(box.size);
+    ui.beginKept("##controls", kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {6, 4});
+    // A narrower window sets the many controls in a smaller type.
+    const float type = std::clamp(box.size.x / 700.0f, 0.85f, 1.0f);
+    ImGui::SetWindowFontScale(type);
+    const float rowH = std::floor(std::clamp(box.size.y * 0.048f, 24.0f, 32.0f));
+    const Actions& a = *scene.central.actions;
+
+    if (ui.shown(scene, "Decision")) {
+        auto tag = ui.of("Decision");
+        Grid g(2, rowH + 4);
+        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.2f, 0.45f, 0.3f, 1});
+        ui.button(ui.text("view.ChooseHome"), "ChooseHome", std::nullopt, true, g.cell());
+        ImGui::PopStyleColor();
+        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.5f, 0.22f, 0.2f, 1});
+        ui.button(ui.text("view.ChooseHospital"), "ChooseHospital", std::nullopt, true, g.cell());
+        ImGui::PopStyleColor();
+    }
+
+    // Hands, bag and ventilator, by the level of the kit.
+    int ivl = 0;
+    for (int i = 1; i <= 3; ++i)
+        if (ui.shown(scene, "IVL" + std::to_string(i))) ivl = i;
+    {
+        std::string heading = ui.text("view.Resuscitation");
+        auto tag = ui.of(ivl ? "IVL" + std::to_string(ivl) : "");
+        caption(ui, heading + (ivl ? "  ·  " + ui.text("view.IVL" + std::to_string(ivl)) : ""), type);
+    }
+    {
+        Grid g(3, rowH);
+        ui.button(ui.text("view.Push") + " [Space]", "Push", std::nullopt, true, g.cell());
+        ui.button(ui.text("view.Thump") + " [T]", "show Compression", std::nullopt, true, g.cell());
+        {
+            auto tag = ui.of("VInoslBar");
+            ui.bar(ui.text("view.Stamina"), a.VInoslBar ? a.VInoslBar->localScale.x : 0, kGreen, g.cell());
+        }
+        if (ivl >= 1) ui.button(ui.text("view.Breath") + " [B]", "Breath", std::nullopt, true, g.cell());
+        if (ivl >= 2) ui.button(ui.text("view.OxyBreath"), "OxyBreath", std::nullopt, true, g.cell());
+        if (ivl >= 3) ui.button(ui.text("view.AutoBreath"), "AutoBreath", std::nullopt, !a.Oxy, g.cell());
+    }
+
+    // The defibrillator of the kit, and the blood bags.
+    int defib = 0;
+    for (int i = 1; i <= 3; ++i)
+        if (ui.shown(scene, "Defib" + std::to_string(i))) defib = i;
+    {
+        auto tag = ui.of(defib ? "Defib" + std::to_string(defib) : "");
+        caption(ui, defib ? ui.text("view.Defib" + std::to_string(defib)) : ui.text("view.Infusion"), type);
+    }
+    {
+        Grid g(3, rowH);
+        if (defib) {
+            // Charging again restarts the charge, from the button as from the key.
+            ui.button(ui.text("view.Charge") + " [C]", "Charge", std::nullopt, true, g.cell());
+            const bool covered = ui.shown(scene, "ButtonDisable");
+            {
+                auto tag = ui.of(covered ? "ButtonDisable" : "ReleasePanel");
+                if (!covered) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.75f, 0.15f, 0.1f, 1});
+                ui.button(ui.textOf(scene, "ReleasePanel") + " [R]##shock", "Release", std::nullopt, !covered, g.cell());
+                if (!covered) ImGui::PopStyleColor();
+            }
+            const bool charging = a.charging();
+            if (charging || ui.shown(scene, "ChargePercent")) {
+                auto tag = ui.of("ChargePercent");
+                ui.bar(ui.text("view.ChargeLevel") + " " + ui.textOf(scene, "ChargePercent"),
+                       a.ChargeTime > 0 ? a.ChargeTimeTemp / a.ChargeTime : 0, kYellow, g.cell());
+            } else {
+                ui.bar(ui.text(covered ? "view.Discharged" : "view.Charged"), covered ? 0.0f : 1.0f, kYellow, g.cell());
+            }
+        }
+        {
+            auto tag = ui.of("BloodProgressBar");
+            const SceneObject* bag = ui.find(scene, "BloodProgressBar");
+            ui.bar(ui.text("view.Bag"), bag ? bag->localScale.y : 0, kRed, g.cell());
+        }
+        {
+            const ImVec2 size = g.cell();
+            ImGui::BeginGroup();
+            ImGui::AlignTextToFramePadding();
+            {
+                auto tag = ui.of("BloodPercent");
+                ui.label(ui.textOf(scene, "BloodPercent"), kWhite, false);
+            }
+            ImGui::SameLine();
+            {
+                auto tag = ui.of("PacketAmountBlood");
+                ui.label(ui.text("view.Packets") + " " + ui.textOf(scene, "PacketAmountBlood"), kGrey, false);
+            }
+            ImGui::EndGroup();
+            ImGui::SameLine(0, 0);
+            ImGui::Dummy({std::max(0.0f, size.x - ImGui::GetItemRectSize().x), 1});
+        }
+        if (ui.shown(scene, "StartInfusionButton")) {
+            auto tag = ui.of("StartInfusionButton");
+            ui.button(ui.textOf(scene, "StartInfusionButton") + "##infusion", "StartInfuison", std::nullopt, true,
+                      g.cell());
+        }
+    }
+
+    caption(ui, ui.text("view.Procedures"), type);
+    {
+        Grid g(3, rowH);
+        for (int i = 1; i <= 3; ++i) {
+            const std::string bleed = "Bleed" + std::to_string(i);
+            if (!ui.shown(scene, bleed)) continue;
+            auto tag = ui.of(bleed);
+            ui.button(ui.text("view.StopBleeding"), "show StopBleeding", std::nullopt, true, g.cell());
+        }
+        for (const Carried& p : kProcedures) {
+            if (p.shownBy && !ui.shown(scene, p.shownBy)) continue;
+            auto tag = ui.of(p.shownBy ? p.shownBy : "");
+            ui.button(ui.text(std::string("view.") + p.trigger), std::string("show ") + p.trigger, std::nullopt, true,
+                      g.cell());
+        }
+    }
+
+    caption(ui, ui.text("view.Drugs"), type);
+    {
+        Grid g(4, rowH);
+        const bool access = scene.central.mainGame->VenoznDostup;
+        for (const Carried& d : kDrugs) {
+            if (d.shownBy && !ui.shown(scene, d.shownBy)) continue;
+            auto tag = ui.of(d.shownBy ? d.shownBy : "");
+            // A drug goes into a vein: without access the notice shows instead.
+            const std::string name = d.shownBy ? std::string(d.shownBy).substr(8) : std::string(d.trigger);
+            const std::string control = std::string("show ") + d.trigger;
+            if (ui.plainButton(ui.text("drug." + name) + "##drug", true, g.cell(), control)) {
+                ui.push("NeedVenoznDostup");
+                if (access) ui.push(control);
+            }
+        }
+    }
+    if (ui.shown(scene, "VenoznBlock")) {
+        auto tag = ui.of("VenoznBlock");
+        ui.label(ui.text("view.VenoznBlock"), kOrange);
+    }
+
+    caption(ui, ui.text("view.Investigations"), type);
+    {
+        Grid g(3, rowH);
+        for (const char* r : kResearch) {
+            if (!ui.shown(scene, r)) continue;
+            auto tag = ui.of(r);
+            ui.button(ui.textOf(scene, r), r, std::nullopt, true, g.cell());
+        }
+    }
+    ImGui::SetWindowFontScale(1.0f);
+    ImGui::PopStyleVar();
+    dimIfCovered(ui);
+    ImGui::End();
+}
+
+void GameView::drawSettings(GameScene& scene, Ui& ui) {
+    // The same settings as on the title screen: the language, the sounds, the
+    // shaking and the trace lines.
+    const PreferenceStore& store = scene.services().store;
+    const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
+    auto chosen = [&](bool on, const std::string& label, const char* control, std::optional<int> value) {
+        if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.25f, 0.45f, 0.75f, 1});
+        ui.button(label, control, value, true, {half, 0});
+        if (on) ImGui::PopStyleColor();
+    };
+    ui.label(ui.text("menu.Language"), kGrey, false);
+    const bool russian = store.getString(keys::Language) == "ru";
+    chosen(!russian, ui.text("menu.Language.en"), "SetLanguage", 0);
+    ImGui::SameLine();
+    chosen(russian, ui.text("menu.Language.ru"), "SetLanguage", 1);
+    ui.label(ui.text("view.LanguageNextCall"), kGrey);
+    ImGui::Spacing();
+    // Each switch shows the state its objects stand for, and turns it over.
+    auto onOff = [&](const char* label, const char* onObject, const char* offObject, const char* control) {
+        const bool on = ui.shown(scene, onObject);
+        auto tag = ui.of(on ? onObject : offObject);
+        ui.button(ui.text(label) + ": " + ui.text(on ? "view.On" : "view.Off") + "##" + control, control, on ? 0 : 1,
+                  true, {half, 0});
+    };
+    onOff("view.Music", "MusicOff", "MusicOn", "SetMusic");
+    ImGui::SameLine();
+    onOff("view.Sound", "SoundOff", "SoundOn", "SetSound");
+    onOff("view.PulseSound", "PulseOff", "PulseOn", "SetPulse");
+    ImGui::SameLine();
+    const bool shakeOn = store.getInt(keys::Shake) != 0;
+    ui.button(ui.text("view.Shake") + ": " + ui.text(shakeOn ? "view.On" : "view.Off") + "##shake", "SetShake",
+              shakeOn ? 0 : 1, true, {half, 0});
+    const std::string lines = store.getString(keys::TraceLines);
+    chosen(lines == "thick", ui.text("view.ECGsmall"), "ECGsmall", std::nullopt);
+    ImGui::SameLine();
+    chosen(lines == "thin", ui.text("view.ECGbig"), "ECGbig", std::nullopt);
+}
+
+void GameView::drawHad(GameScene& scene, Ui& ui) {
+    // What the patient had, now that the call is over.
+    bool any = false;
+    for (int i = 1; i <= 22; ++i) {
+        const std::string s = "s" + std::to_string(i);
+        if (!ui.shown(scene, s)) continue;
+        auto tag = ui.of(s);
+        ui.label("  • " + ui.text(std::string("condition.") + kMarkers[i - 1]), kWhite);
+        any = true;
+    }
+    if (!any) ui.label("  " + ui.text("view.NothingHad"), kWhite);
+}
+
+void GameView::drawResult(GameScene& scene, Ui& ui) {
+    auto line = [&](const char* object, const char* label, ImVec4 color) {
+        if (!ui.shown(scene, object)) return;
+        auto tag = ui.of(object);
+        const std::string pay = ui.textOf(scene, object);
+        ui.label(ui.text(label) + (pay.empty() ? "" : "   " + pay), color);
+    };
+    if (ui.shown(scene, "HomeBad")) {
+        auto tag = ui.of("HomeBad");
+        title(ui, ui.text("view.HomeBad"), kRed);
+    }
+    if (ui.shown(scene, "HomeGood")) {
+        {
+            auto tag = ui.of("HomeGood");
+            title(ui, ui.text("view.HomeGood"), kGreen);
+        }
+        line("Stavka", "view.Stavka", kWhite);
+        line("DiagnosYes", "view.DiagnosYes", kGreen);
+        line("DiagnosNo", "view.DiagnosNo", kRed);
+        line("Difficult", "view.Difficult", kWhite);
+        line("HelpYes", "view.HelpYes", kGreen);
+        line("HelpNo", "view.HelpNo", kRed);
+    }
+    if (ui.shown(scene, "Hospital")) {
+        {
+            auto tag = ui.of("Hospital");
+            title(ui, ui.text("view.Hospital"), kGreen);
+        }
+        line("StavkaH", "view.Stavka", kWhite);
+        line("DiagnosYesH", "view.DiagnosYes", kGreen);
+        line("DiagnosNoH", "view.DiagnosNo", kRed);
+        line("DifficultH", "view.Difficult", kWhite);
+        line("HeartYes", "view.HeartYes", kGreen);
+        line("HeartNo", "view.HeartNo", kRed);
+        line("BrainYes", "view.BrainYes", kGreen);
+        line("BrainNo", "view.BrainNo", kRed);
+    }
+}
+
+void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
+    auto panel = [&](const char* name, float width) {
+        ImGui::SetNextWindowPos({display.x * 0.5f, display.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
+        ImGui::SetNextWindowSize({std::min(width, display.x - 20), 0});
+        ImGui::SetNextWindowFocus();
+        ImGui::Begin((std::string("##") + name).c_str(), nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                         ImGuiWindowFlags_AlwaysAutoResize);
+        auto tag = ui.of(name);
+        ui.record("panel", name, ImGui::GetWindowPos(), add(ImGui::GetWindowPos(), ImGui::GetWindowSize()));
+    };
+    const float full = 560;
+    const bool final = ui.shown(scene, "FinalPanel");
+    // The result panels carry the call's debrief beside their own lines.
+    const float result = resultPanelWidth(debrief, full, display.x);
+
+    if (ui.shown(scene, "BrainDeathDeath")) {
+        panel("BrainDeathDeath", result);
+        beginBesideDebrief(debrief, result);
+        auto tag = ui.of("BrainDeathDeath");
+        title(ui, ui.text("view.BrainDeathDeath"), kRed);
+        ui.label(ui.text("view.SurvivedFor") + " " + ui.textOf(scene, "Timeer2"), kWhite);
+        ui.label(ui.text("view.DeathRecordHint"), kGrey);
+        ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, 0});
+        endBesideDebrief(ui, debrief);
+        ImGui::End();
+    }
+    if (ui.shown(scene, "BrainDeath")) {
+        panel("BrainDeath", result);
+        beginBesideDebrief(debrief, result);
+        auto tag = ui.of("BrainDeath");
+        title(ui, ui.text("view.BrainDeath"), kRed);
+        ui.label(ui.text("view.BrainDeathText"), kGrey);
+        ui.label(ui.text("view.PatientHad") + ":", kGrey, false);
+        drawHad(scene, ui);
+        ui.button(ui.text("view.ToMenu"), "FinalResult", std::nullopt, true, {-1, 0});
+        endBesideDebrief(ui, debrief);
+        ImGui::End();
+    }
+    if (ui.shown(scene, "DiagnosPanel") && !final) {
+        // Under the notice of a wrong diagnosis the panel stays, out of reach.
+        const bool wrong = ui.shown(scene, "NeVseSostoytaniya");
+        ui.covered = wrong;
+        const float width = std::min(820.0f, display.x - 20);
+        panel("DiagnosPanel", width);
+        auto tag = ui.of("DiagnosPanel");
+        title(ui, ui.text("view.Diagnosis"), kWhite);
+        ui.label(ui.text("view.DiagnosisHint"), kGrey);
+        if (ui.shown(scene, "RedPanel")) {
+            auto red = ui.of("RedPanel");
+            ui.label(ui.text("view.RedPanel"), kRed);
+        }
+        const float w = (width - 2 * ImGui::GetStyle().WindowPadding.x - ImGui::GetStyle().ItemSpacing.x) / 2;
+        for (int i = 1; i <= 22; ++i) {
+            if (i % 2 == 0) ImGui::SameLine();
+            // A condition the patient had whose flag is down has been named: it
+            // stays chosen, since a second pick would count as wrong.
+            const bool* flag = scene.central.results->ConditionFlag(i);
+            const bool named = flag && !*flag && ui.shown(scene, markerOf(i));
+            if (named) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.2f, 0.45f, 0.3f, 1});
+            const std::string label = (named ? "✓ " : "") + ui.text(std::string("condition.") + Results::ConditionName(i)) +
+                                      "##c" + std::to_string(i);
+            ui.button(label, "ChooseState", i, !named, {w, 0});
+            if (named) ImGui::PopStyleColor();
+        }
+        ImGui::Separator();
+        ui.button(ui.text("view.DiagnosisDone"), "Diagnos", std::nullopt, true, {-1, 0});
+        ImGui::End();
+        ui.covered = false;
+    }
+    if (ui.shown(scene, "NeVseSostoytaniya") && !final) {
+        panel("NeVseSostoytaniya", full);
+        auto tag = ui.of("NeVseSostoytaniya");
+        title(ui, ui.text("view.NeVseSostoytaniya"), kOrange);
+        if (ui.shown(scene, "NeVseSostoytaniyaTExt")) {
+            auto text = ui.of("NeVseSostoytaniyaTExt");
+            ui.label(ui.text("view.NeVseSostoytaniyaTExt"), kGrey);
+        }
+        if (ui.shown(scene, "NeVseSostoytaniyaClose")) {
+            auto close = ui.of("NeVseSostoytaniyaClose");
+            ui.button(ui.text("view.Close"), "Diagnos", std::nullopt, true, {-1, 0});
+        }
+        ui.button(ui.text("view.FinalResult"), "ToFinalResult", std::nullopt, true, {-1, 0});
+        ImGui::End();
+    }
+    if (final) {
+        panel("FinalPanel", result);
+        beginBesideDebrief(debrief, result);
+        auto tag = ui.of("FinalPanel");
+        drawResult(scene, ui);
+        ImGui::Separator();
+        ui.label(ui.text("view.PatientHad") + ":", kGrey, false);
+        drawHad(scene, ui);
+        ImGui::Separator();
+        ui.label(ui.text("view.Money") + ": " + std::to_string(scene.services().store.getInt(keys::Money)) + "$",
+                 kYellow);
+        ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, 0});
+        endBesideDebrief(ui, debrief);
+        ImGui::End();
+    }
+    for (const char* t : kTutorials) {
+        if (!ui.shown(scene, t)) continue;
+        panel(t, 600);
+        auto tag = ui.of(t);
+        title(ui, ui.text(std::string("view.") + t + "Title"), kCyan);
+        ui.label(ui.text(std::string("view.") + t), kWhite);
+        // The welcome leads on to the amiodarone lesson; the others resume the call.
+        const std::string next = std::string(t) == "Welcome" ? "AmiodarTutorial" : "unPause";
+        if (ui.plainButton(ui.text("view.Continue") + "##" + t, true, {-1, 0}, std::string("close ") + t)) {
+            ui.push(std::string("close ") + t);
+            ui.push(next);
+        }
+        ImGui::End();
+    }
+    if (ui.shown(scene, "LeavePanel")) {
+        panel("LeavePanel", full);
+        auto tag = ui.of("LeavePanel");
+        title(ui, ui.text("view.LeaveTitle"), kOrange);
+        ui.label(ui.text(scene.services().store.getInt(keys::Mode) == 1 ? "view.LeaveDeathText" : "view.LeaveText"),
+                 kWhite);
+        const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
+        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.6f, 0.18f, 0.14f, 1});
+        ui.button(ui.text("view.LeaveYes"), "ToMenu", std::nullopt, true, {half, 0});
+        ImGui::PopStyleColor();
+        ImGui::SameLine();
+        ui.button(ui.text("view.Stay") + " [Esc]", "close LeavePanel", std::nullopt, true, {half, 0});
+        ImGui::End();
+    }
+    if (ui.shown(scene, "SettingsPanel")) {
+        panel("SettingsPanel", 520);
+        auto tag = ui.of("SettingsPanel");
+        title(ui, ui.text("view.Settings"), kWhite);
+        drawSettings(scene, ui);
+        ImGui::Separator();
+        ui.button(ui.text("view.CloseSettings") + " [Esc]", "close SettingsPanel", std::nullopt, true, {-1, 0});
+        ImGui::End();
+    }
+}
+
+void GameView::key(GameScene& scene, Ui& ui, Key key) {
+    if (key == Key::Escape) {
+        // Esc closes what is open, or asks whether to leave the call.
+        if (ui.shown(scene, "SettingsPanel"))
+            ui.push("close SettingsPanel");
+        else if (ui.shown(scene, "LeavePanel"))
+            ui.push("close LeavePanel");
+        else if (!covering(scene, ui)) {
+            ui.push("Pause");
+            ui.push("show LeavePanel");
+        }
+        return;
+    }
+    if (covering(scene, ui)) return;
+    const float speed = scene.services().scheduler.speed();
+    auto defib = [&] { return ui.shown(scene, "Defib1") || ui.shown(scene, "Defib2") || ui.shown(scene, "Defib3"); };
+    switch (key) {
+        case Key::Space: ui.push("Push"); break;
+        case Key::T: ui.push("show Compression"); break;
+        case Key::C:
+            if (defib()) ui.push("Charge");
+            break;
+        case Key::R:
+            if (defib() && !ui.shown(scene, "ButtonDisable")) ui.push("Release");
+            break;
+        case Key::B:
+            if (ui.shown(scene, "IVL1") || ui.shown(scene, "IVL2") || ui.shown(scene, "IVL3")) ui.push("Breath");
+            break;
+        case Key::P: ui.push(speed == 0 ? "unPause" : "Pause"); break;
+        case Key::M: ui.push(ui.shown(scene, "MonitorView") ? "close MonitorView" : "show MonitorView"); break;
+        case Key::Digit1: ui.push("unPause"); break;
+        case Key::Digit2: ui.push("Speed2X"); break;
+        case Key::Digit5: ui.push("Speed"); break;
+        case Key::Plus: ui.push("ScaleUI", std::min(100, zoomPercent(scene, ui) + 10)); break;
+        case Key::Minus: ui.push("ScaleUI", std::max(0, zoomPercent(scene, ui) - 10)); break;
+        default: break;
+    }
+}
+
+void GameView::wheel(GameScene& scene, Ui& ui, float steps) {
+    const ImVec2 m = ImGui::GetIO().MousePos;
+    auto over = [&m](ImVec2 a, ImVec2 b) { return m.x >= a.x && m.y >= a.y && m.x <= b.x && m.y <= b.y; };
+    if (covering(scene, ui)) return;
+    // Over the monitor the wheel brings it close and back; over the patient it zooms.
+    if (over(monitorMin_, monitorMax_)) {
+        const bool close = ui.shown(scene, "MonitorView");
+        if (steps > 0 && !close) ui.push("show MonitorView");
+        if (steps < 0 && close) ui.push("close MonitorView");
+    } else if (!ui.shown(scene, "MonitorView") && over(patientMin_, patientMax_)) {
+        ui.push("ScaleUI", std::clamp(zoomPercent(scene, ui) + static_cast<int>(std::lround(steps * 10)), 0, 100));
+    }
+}
+
+void GameView::sounds(GameScene& scene, Ui& ui, Sound& audio) {
+    auto rose = [&](const char* name) {
+        const SceneObject* o = ui.find(scene, name);
+        if (!o) return false;
+        auto [it, fresh] = rises_.try_emplace(o, o->rises());
+        const bool up = !fresh && o->rises() > it->second;
+        it->second = o->rises();
+        return up;
+    };
+    auto on = [&](const std::string& name) { return ui.shown(scene, name); };
+    const bool effects = on("Sound");
+    const bool pulse = on("Pulse") && on("PulseSoundBlock");
+    if (rose("HRObject") && pulse) audio.play(Sound::Cue::Pulse);
+    if (rose("Alarm1") && effects) audio.play(Sound::Cue::Alarm1);
+    if (rose("Alarm2") && effects) audio.play(Sound::Cue::Alarm2);
+    if (rose("Alarm3") && effects) audio.play(Sound::Cue::Alarm3);
+    if (rose("PumpSound") && effects) audio.play(Sound::Cue::Compression);
+    if (rose("ChargeSound") && effects) audio.play(Sound::Cue::ChargeDone);
+    if (rose("ButtonDisable") && effects) audio.play(Sound::Cue::Shock);
+    if (rose("PainSound") && effects) audio.play(Sound::Cue::Moan);
+    if (rose("BagSound") && effects) audio.play(Sound::Cue::BagClick);
+    // While time runs: the siren on the way to hospital, the whine of a charge.
+    const bool running = scene.services().scheduler.speed() > 0;
+    audio.setSiren(effects && running && scene.central.mainGame->hospital);
+    const Actions& a = *scene.central.actions;
+    audio.setWhine(effects && running && a.charging() ? a.ChargeTimeTemp / std::max(a.ChargeTime, 0.5f) : -1.0f);
+    int track = 0;
+    if (on("Music"))
+        for (int i = 1; i <= 3; ++i)
+            if (on("MusicVar" + std::to_string(i))) track = i;
+    if (track != music_) {
+        audio.setMusic(track);
+        music_ = track;
+    }
+}
+
+}  // namespace ulvaro::app

@@ -1,0 +1,99 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/ui/Sound.h"
+#include "app/ui/Input.h"
+#include "app/ui/Ui.h"
+#include "flow/CallRecord.h"
+#include "flow/GameScene.h"
+
+namespace ulvaro::app {
+
+// Draws the game scene (one call) from its state and turns clicks and keys
+// into its controls. The screen: a bar with the clock, the speeds, the
+// settings and the way out; the monitor and the patient on the left; the
+// decision, the equipment, the drugs and the investigations on the right;
+// the panels of the call over it.
+class GameView {
+public:
+    // The call's debrief as it stands, drawn beside each result panel's own lines.
+    const CallRecord* debrief = nullptr;
+
+    // A new call: forget what the last one played and flashed.
+    void reset();
+    void draw(GameScene& scene, Ui& ui, double realSeconds);
+    // Keyboard shortcuts of the frequent controls.
+    void key(GameScene& scene, Ui& ui, Key key);
+    // The mouse wheel over the patient zooms onto it.
+    void wheel(GameScene& scene, Ui& ui, float steps);
+    // Plays the sounds of the objects that rose since the last frame.
+    void sounds(GameScene& scene, Ui& ui, Sound& audio);
+
+private:
+    struct Box {
+        ImVec2 pos, size;
+    };
+    // What the patient looks like now, and the state of the kit drawn around it.
+    struct Look {
+        const char* skin = "pink";  // "pink", "pale", "cyanotic" or "grey"
+        const char* eyes = "open";  // "open", "pain", "grimace" or "closed"
+        const char* eyesObject = "";  // the consciousness panel the eyes show
+        float breath = 0;  // 0 to 1: how far the chest has risen
+        bool bloodied = false, pressing = false, hands = false, ready = false, jolted = false;
+    };
+    // A tool shown for a moment where a trigger object acted.
+    struct Mark {
+        const char* image;
+        const char* place;  // its name in the dump
+        ImVec2 at;          // in the stretcher's frame
+        double since;       // real seconds
+    };
+    bool covering(GameScene& scene, Ui& ui) const;
+    void drawTopBar(GameScene& scene, Ui& ui, Box box);
+    // The monitor on its wall, or close up over the whole of the scene.
+    void drawMonitor(GameScene& scene, Ui& ui, Box box, bool closeUp);
+    void drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, ImVec2 p1);
+    void drawPatient(GameScene& scene, Ui& ui, Box box);
+    void drawLivePatient(GameScene& scene, Ui& ui, Box box, const Look& l);
+    // The dimming of a panel over the call, over what is drawn live there too.
+    void dimLive(const Ui& ui, ImDrawList* dl, Box box) const;
+    void drawCard(GameScene& scene, Ui& ui, Box box);
+    void drawControls(GameScene& scene, Ui& ui, Box box);
+    void drawPanels(GameScene& scene, Ui& ui, ImVec2 display);
+    void drawSettings(GameScene& scene, Ui& ui);
+    void drawResult(GameScene& scene, Ui& ui);
+    void drawHad(GameScene& scene, Ui& ui);
+    int zoomPercent(GameScene& scene, Ui& ui) const;
+    // The inside of the ambulance behind the monitor, the patient and the card.
+    void drawInterior(GameScene& scene, Ui& ui, ImDrawList* dl);
+    Look look(GameScene& scene, Ui& ui);
+    void noticeMarks(GameScene& scene, Ui& ui);
+
+    double now_ = 0;           // real seconds, for flashes and animations
+    double shownAt_ = -1;      // when the call was first drawn: it fades in
+    double compressedAt_ = -10;
+    bool ready_ = false;        // the defibrillator is charged: the body lies clear of the medic
+    double shockedAt_ = -10;
+    double squeezedAt_ = -10;   // the last breath given with the bag
+    std::optional<std::uint64_t> shocks_;  // rises of the shock cover seen so far
+    std::map<const SceneObject*, std::uint64_t> rises_;
+    std::map<const SceneObject*, std::uint64_t> acted_;  // rises seen by the drawing (trigger objects, the bag)
+    std::vector<Mark> marks_;
+    const char* skin_ = "pink";  // kept between frames, so that a colour does not flicker at its edge
+    int music_ = -1;
+    ImVec2 patientMin_{}, patientMax_{};  // where the wheel zooms
+    ImVec2 monitorMin_{}, monitorMax_{};  // where the wheel looks at the monitor
+    ImVec2 sceneMin_{}, sceneMax_{};      // the inside of the ambulance, the whole left of the screen
+    ImVec2 frameMin_{}, frameMax_{};      // the stretcher's frame (240 x 520 units), zoomed
+    ImVec2 frameRaster_{};                // the size its layers are rasterised at (the nearest zoom)
+    ImVec2 shake_{};                      // the camera's shake in this frame
+    // The kit beside the stretcher: whether there is room for it, and where each piece stands.
+    bool kit_ = false, defibShown_ = false;
+    ImVec2 defibMin_{}, defibMax_{}, ventMin_{}, ventMax_{}, bagMin_{}, bagMax_{};
+};
+
+}  // namespace ulvaro::app

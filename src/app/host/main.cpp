@@ -1,0 +1,651 @@
+// ulvaro: the desktop program. Draws the scenes, plays their sounds and turns
+// clicks and keys into their controls; the game runs in fixed steps.
+#include <GL/gl.h>
+#include <SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "app/ui/Art.h"
+#include "app/host/Audio.h"
+#include "app/ui/Coverage.h"
+#include "app/call/GameView.h"
+#include "app/history/HistoryView.h"
+#include "app/ui/KeptFrame.h"
+#include "app/menu/MenuView.h"
+#include "app/host/Options.h"
+#include "app/ui/Png.h"
+#include "app/ui/StoreFailurePanel.h"
+#include "app/ui/Ui.h"
+#include "app/host/SdlInput.h"
+#include "flow/CallRecorder.h"
+#include "flow/Replay.h"
+#include "flow/SceneHost.h"
+#include "menu/History.h"
+#include "persistence/ProgressStore.h"
+#include "persistence/StoreKeys.h"
+#include "platform/AddressOpener.h"
+#include "platform/Content.h"
+#include "platform/Files.h"
+#include "platform/Helpers.h"
+#include "platform/LocalGamesService.h"
+#include "platform/Log.h"
+#include "platform/OutputFile.h"
+#include "platform/ProgramFiles.h"
+#include "platform/Random.h"
+#include "platform/Scheduler.h"
+#include "platform/Script.h"
+#include "platform/SqliteStore.h"
+
+namespace {
+
+using namespace ulvaro;
+using namespace ulvaro::app;
+
+constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+// ulvaro.log keeps the last MiB of the game's lines, ulvaro.log.1 the MiB before.
+constexpr std::uintmax_t kLogBytes = 1 << 20;
+
+int fail(const std::string& what, int status) {
+    std::fprintf(stderr, "ulvaro: %s\n", what.c_str());
+    return status;
+}
+
+// --lang first, then the player's choice in the game, then the locale.
+std::string languageOf(const Options& o, const PreferenceStore& store) {
+    if (!o.language.empty()) return o.language;
+    if (store.hasKey(keys::Language)) {
+        const std::string chosen = store.getString(keys::Language);
+        if (chosen == "en" || chosen == "ru") return chosen;
+    }
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return std::string(v).rfind("ru", 0) == 0 ? "ru" : "en";
+    }
+    return "en";
+}
+
+std::size_t peakMemoryKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<std::size_t>(u.ru_maxrss);
+}
+
+class Window {
+public:
+    ~Window() {
+        if (imgui_) {
+            ImGui_ImplOpenGL3_Shutdown();
+            ImGui_ImplSDL2_Shutdown();
+            ImGui::DestroyContext();
+        }
+        if (gl_) SDL_GL_DeleteContext(gl_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+
+    std::optional<std::string> open(int w, int h, bool fullscreen, bool vsync, Ui& ui) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
+            return std::string("cannot open a window: no display available (") + SDL_GetError() + ")";
+        // Without a display SDL may fall back to drawing nowhere; that is no window for a player.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (!std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy" || driver == "evdev"))
+            return "cannot open a window: no display available (set DISPLAY or WAYLAND_DISPLAY)";
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow("Ulvaro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
+        SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
+        gl_ = SDL_GL_CreateContext(window_);
+        if (!gl_) return std::string("cannot start OpenGL: ") + SDL_GetError();
+        SDL_GL_MakeCurrent(window_, gl_);
+        vsync_ = vsync && SDL_GL_SetSwapInterval(1) == 0;
+        if (!vsync) SDL_GL_SetSwapInterval(0);
+        SDL_DisplayMode mode{};
+        if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refresh_ = mode.refresh_rate;
+
+        IMGUI_CHECKVERSION();
+        ImGui::CreateContext();
+        imgui_ = true;
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        ImGui::StyleColorsDark();
+        ImGuiStyle& style = ImGui::GetStyle();
+        style.FrameRounding = 5;
+        style.WindowRounding = 8;
+        style.FramePadding = {8, 6};
+        // DejaVu carries the Cyrillic of the Russian texts.
+        const std::string regular = std::string(kFontDir) + "DejaVuSans.ttf";
+        const std::string bold = std::string(kFontDir) + "DejaVuSans-Bold.ttf";
+        // Cyrillic, the dashes of its punctuation, and the few signs the views
+        // draw: a tick for a named condition, a cross for a missed one, a bullet for a list.
+        ImFontGlyphRangesBuilder glyphs;
+        glyphs.AddRanges(io.Fonts->GetGlyphRangesCyrillic());
+        static const ImWchar punctuation[] = {0x2010, 0x205E, 0};
+        glyphs.AddRanges(punctuation);
+        glyphs.AddText("✓✗•");
+        glyphs.BuildRanges(&glyphRanges_);
+        const ImWchar* ranges = glyphRanges_.Data;
+        if (std::filesystem::exists(regular) && std::filesystem::exists(bold)) {
+            io.Fonts->AddFontFromFileTTF(regular.c_str(), 17.0f, nullptr, ranges);
+            ui.bigFont = io.Fonts->AddFontFromFileTTF(bold.c_str(), 40.0f, nullptr, ranges);
+        } else {
+            std::fprintf(stderr, "ulvaro: DejaVu fonts not found in %s; Russian texts will not show\n", kFontDir);
+            io.Fonts->AddFontDefault();
+        }
+        ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
+        ImGui_ImplOpenGL3_Init("#version 130");
+        return std::nullopt;
+    }
+
+    void toggleFullscreen() {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    void size(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+    SDL_Window* sdl() const { return window_; }
+    bool vsync() const { return vsync_; }
+    int refresh() const { return refresh_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    ImVector<ImWchar> glyphRanges_;  // the font atlas reads them until it is built
+    bool imgui_ = false;
+    bool vsync_ = false;
+    int refresh_ = 60;
+};
+
+std::vector<std::uint8_t> readPixels(int w, int h) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // GL rows go bottom up; PNG rows top down.
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    for (int y = 0; y < h / 2; ++y)
+        std::swap_ranges(px.begin() + static_cast<std::ptrdiff_t>(y * row),
+                         px.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                         px.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * row));
+    for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    return px;
+}
+
+// The program: one host of scenes, their views, the window and the sound.
+class Program {
+public:
+    Program(const Options& o, std::filesystem::path contentDir, Content& content, std::string language,
+            PreferenceStore& store, GamesService* games, AddressOpener& opener, LogSink& sink, std::uint64_t seed,
+            StoreFailurePanel& storeFailure)
+        : options_(o), random_(seed), log_(sink),
+          host_(Services{scheduler_, random_, log_, store, nullptr, &content, games, &opener}),
+          contentDir_(std::move(contentDir)), content_(content), language_(std::move(language)),
+          storeFailure_(storeFailure), contentId_(contentId(content, versionText())), callSeeds_(seed),
+          recorder_(CallRecorder::Setup{dynamic_cast<CallHistory*>(&store), &random_,
+                                        // Each call draws from a seed of its own, exact in any JSON reader.
+                                        [this] { return callSeeds_() >> 11; }, localTimeNow, contentId_}) {
+        log_.info("random seed " + std::to_string(seed));
+        // Every call is recorded, and kept in the history of the progress file.
+        host_.recorder = &recorder_;
+        host_.services().history = dynamic_cast<CallHistory*>(&store);
+        host_.services().contentId = &contentId_;
+        menuView_.dev = o.dev;
+        if (auto* local = dynamic_cast<LocalGamesService*>(games)) menuView_.cloudFolder = local->folder().string();
+    }
+
+    int run(std::vector<ScriptLine> script, std::chrono::steady_clock::time_point launched) {
+        launched_ = launched;
+        const bool bench = options_.benchFrames.has_value();
+        if (auto err = window_.open(options_.width, options_.height, options_.fullscreen && !bench, !bench, ui_))
+            return fail(*err, 1);
+        if (!bench) audio_.open();
+        kept_.init(SDL_GL_GetProcAddress);
+        art_.load(contentDir_ / "art", log_);
+        ui_.art = &art_;
+        host_.setScript(std::move(script));
+        host_.onUnknownControl = [this](const ScriptLine& line) {
+            if (replayControl(line.control, line.arg)) return;
+            if (!scriptError_)
+                scriptError_ = *options_.script + ":" + std::to_string(line.line) + ": the scene has no control '" +
+                               line.control + "'";
+        };
+        // A benchmark times a call in progress; a player starts in the menu.
+        host_.loadNow(bench ? 1 : 0);
+        if (bench) return benchmark(*options_.benchFrames);
+        // However the program ends (the window closed, SIGTERM, the end of a
+        // script), a call still open is kept as left; a paid one already is.
+        struct Leaving {
+            Program& p;
+            ~Leaving() {
+                if (p.host_.game()) p.recorder_.end(p.host_, true);
+            }
+        } leaving{*this};
+        // A store that fails as the menu first reads it is as unusable as one
+        // that cannot be opened: nothing is played over it.
+        if (storeFailure_.failed()) return fail("the game does not start on a progress store it cannot use", 1);
+
+        const bool quitAfterScript = options_.screenshot || options_.dumpUi;
+        auto last = std::chrono::steady_clock::now();
+        double acc = 0;
+        long frames = 0;
+        for (;;) {
+            if (!events()) return 0;
+            const auto now = std::chrono::steady_clock::now();
+            // A run that ends in a screenshot or a widget dump plays four steps a
+            // frame, as fast as it can draw them: the same steps, sooner.
+            acc += quitAfterScript ? 4 * SceneHost::kStep
+                                   : std::min(0.25, std::chrono::duration<double>(now - last).count());
+            last = now;
+            while (acc >= SceneHost::kStep) {
+                acc -= SceneHost::kStep;
+                if (auto status = step()) return *status;
+            }
+            draw();
+            if (quit_) return 1;
+            ++frames;
+            // One second after the script's last line the frame is kept and the program ends.
+            if (quitAfterScript && host_.scriptDone()) {
+                if (!scriptDoneAt_) scriptDoneAt_ = steps_;
+                if (steps_ >= *scriptDoneAt_ + 60 && frames >= 3) return finish();
+            }
+            SDL_GL_SwapWindow(window_.sdl());
+            if (frames == 1) firstFrame_ = std::chrono::steady_clock::now();
+            if (!window_.vsync() && !quitAfterScript) pace(now);
+        }
+    }
+
+private:
+    double programSeconds() const { return static_cast<double>(steps_) * SceneHost::kStep; }
+
+    // One fixed step of the host: due script lines, the scene's own step, a requested load.
+    std::optional<int> step() {
+        host_.step();
+        ++steps_;
+        if (scriptError_) return fail(*scriptError_, 2);
+        followLanguage();
+        stepReplay();
+        return std::nullopt;
+    }
+
+    // A kept call watched again: it runs on its own at its speed while the
+    // menu waits under it; the History screen asks for it.
+    void stepReplay() {
+        if (MenuScene* m = host_.menu(); m && m->history && m->history->replayRequested) {
+            startReplay(*m->history->replayRequested);
+            m->history->replayRequested.reset();
+        }
+        if (!replay_ || replayPaused_) return;
+        for (int i = 0; i < replaySpeed_ && !replay_->done(); ++i) replay_->step();
+    }
+
+    void startReplay(const CallRecord& kept) {
+        replay_ = std::make_unique<Replay>(kept, content_);
+        replayView_.reset();
+        replaySpeed_ = 1;
+        replayPaused_ = false;
+        log_.info("replay of call " + std::to_string(kept.id));
+    }
+
+    // The controls of the replay's bar, from a click, a key or a script; false
+    // for any other control.
+    bool replayControl(const std::string& control, std::optional<std::int64_t> arg) {
+        if (control.rfind("Replay", 0) != 0 || !replay_) return false;
+        if (control == "ReplayPause") {
+            replayPaused_ = !replayPaused_;
+        } else if (control == "ReplaySpeed") {
+            if (arg != 1 && arg != 2 && arg != 5 && arg != 20) return true;
+            replaySpeed_ = static_cast<int>(*arg);
+            replayPaused_ = false;
+        } else if (control == "ReplayAgain") {
+            startReplay(CallRecord(replay_->kept()));
+        } else if (control == "ReplayBack") {
+            replay_.reset();
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // The language panel writes the player's choice; the texts follow it at once.
+    void followLanguage() {
+        if (!options_.language.empty()) return;
+        const PreferenceStore& store = host_.services().store;
+        if (!store.hasKey(keys::Language)) return;
+        const std::string chosen = store.getString(keys::Language);
+        if (chosen == language_ || (chosen != "en" && chosen != "ru")) return;
+        Content fresh;
+        if (auto err = loadContent(contentDir_, chosen, fresh)) {
+            log_.warning("the texts of '" + chosen + "' cannot be used: " + *err);
+        } else {
+            content_ = std::move(fresh);
+            log_.info("language " + chosen);
+        }
+        language_ = chosen;
+    }
+
+    // A newly loaded scene gets a fresh view.
+    void noticeLoad() {
+        Scene* scene = host_.current();
+        const double seconds = host_.sceneSeconds();
+        if (scene != shownScene_ || seconds < shownSeconds_) {
+            gameView_.reset();
+            menuView_.reset();
+        }
+        shownScene_ = scene;
+        shownSeconds_ = seconds;
+    }
+
+    bool events() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            ImGui_ImplSDL2_ProcessEvent(&e);
+            if (e.type == SDL_QUIT) return false;
+            if (e.type == SDL_MOUSEWHEEL && host_.game()) gameView_.wheel(*host_.game(), ui_, e.wheel.preciseY);
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                if (e.key.keysym.sym == SDLK_F11) {
+                    window_.toggleFullscreen();
+                } else if (storeFailure_.open()) {
+                    storeFailure_.key(keyFromSdl(e.key.keysym.sym));
+                } else if (replay_) {
+                    replayKey(e.key.keysym.sym);
+                } else if (ImGui::GetIO().WantTextInput) {
+                } else if (host_.game()) {
+                    gameView_.key(*host_.game(), ui_, keyFromSdl(e.key.keysym.sym));
+                } else if (host_.menu()) {
+                    menuView_.key(*host_.menu(), ui_, host_.services().games, keyFromSdl(e.key.keysym.sym));
+                }
+            }
+        }
+        applyClicks();
+        return true;
+    }
+
+    void replayKey(int key) {
+        switch (key) {
+            case SDLK_SPACE:
+            case SDLK_p: replayControl("ReplayPause", std::nullopt); break;
+            case SDLK_1: replayControl("ReplaySpeed", 1); break;
+            case SDLK_2: replayControl("ReplaySpeed", 2); break;
+            case SDLK_5: replayControl("ReplaySpeed", 5); break;
+            case SDLK_0: replayControl("ReplaySpeed", 20); break;
+            case SDLK_ESCAPE: replayControl("ReplayBack", std::nullopt); break;
+            default: break;
+        }
+    }
+
+    void applyClicks() {
+        Scene* scene = host_.current();
+        for (const Click& c : ui_.clicks) {
+            if (replayControl(c.control, c.arg)) continue;
+            // A replayed call is watched; the menu under it waits.
+            if (scene && !replay_) scene->controls.invoke(c.control, c.arg);
+        }
+        ui_.clicks.clear();
+    }
+
+    void draw() {
+        int w = 0, h = 0;
+        window_.size(w, h);
+        // While a corner is dragged the pictures are not rasterised anew at every size.
+        const auto now = std::chrono::steady_clock::now();
+        if (drawnWidth_ != 0 && (w != drawnWidth_ || h != drawnHeight_)) resizedAt_ = now;
+        drawnWidth_ = w;
+        drawnHeight_ = h;
+        art_.beginFrame(std::chrono::duration<double>(now - resizedAt_).count() < 0.3);
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        ui_.beginFrame(&content_);
+        ui_.metrics = metricsFor(static_cast<float>(w), static_cast<float>(h));
+        noticeLoad();
+        ui_.blocked = storeFailure_.open();
+        if (replay_) {
+            drawReplay();
+        } else if (GameScene* g = host_.game()) {
+            gameView_.debrief = recorder_.live();
+            gameView_.draw(*g, ui_, programSeconds());
+            gameView_.sounds(*g, ui_, audio_);
+        } else if (MenuScene* m = host_.menu()) {
+            menuView_.draw(*m, ui_, host_.services().games);
+            menuView_.sounds(*m, ui_, audio_);
+        }
+        ui_.blocked = false;
+        if (storeFailure_.draw(ui_, host_.current())) quit_ = true;
+        ImGui::Render();
+        kept_.render(ImGui::GetDrawData(), ui_.kept, ui_.shifted, {0.08f, 0.09f, 0.1f, 1}, art_.generation());
+        art_.endFrame();
+    }
+
+    // The replayed call as the player saw it, nothing in it to click; its bar
+    // over it, and once it is over its debrief.
+    void drawReplay() {
+        const ImVec2 display = ImGui::GetIO().DisplaySize;
+        const bool blocked = ui_.blocked;
+        if (GameScene* g = replay_->game()) {
+            ui_.blocked = true;
+            replayView_.debrief = replay_->recorder().live();
+            replayView_.draw(*g, ui_, programSeconds());
+            if (replaySpeed_ == 1 && !replayPaused_) replayView_.sounds(*g, ui_, audio_);
+            ui_.blocked = blocked;
+        }
+        if (replay_->done())
+            HistoryView::drawReplayOver(ui_, *replay_, display);
+        else
+            HistoryView::drawReplayBar(ui_, *replay_, replaySpeed_, replayPaused_, display);
+    }
+
+    // Without vsync, draw no faster than the display refreshes.
+    void pace(std::chrono::steady_clock::time_point frameStart) const {
+        const double budget = 1.0 / window_.refresh();
+        const double spent =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
+    }
+
+    int finish() {
+        int w = 0, h = 0;
+        window_.size(w, h);
+        if (options_.screenshot) {
+            const std::string err = writePng(*options_.screenshot, w, h, readPixels(w, h));
+            if (!err.empty()) return fail(err, 1);
+        }
+        if (options_.dumpUi) {
+            std::vector<ObjectState> objects;
+            if (replay_) {
+                if (GameScene* g = replay_->game()) objects = coverageState(gameCoverage(), *g, ui_.widgets);
+            } else if (GameScene* g = host_.game()) {
+                objects = coverageState(gameCoverage(), *g, ui_.widgets);
+            } else if (MenuScene* m = host_.menu()) {
+                objects = coverageState(menuCoverage(), *m, ui_.widgets);
+            }
+            const std::string json = widgetsJson(ui_.widgets, w, h, ui_.missingNames, objects, audio_.heardJson());
+            if (auto err = writeOutputFile(*options_.dumpUi, json)) return fail(*err, 1);
+        }
+        return 0;
+    }
+
+    int benchmark(long frames) {
+        if (!host_.game()) return fail("the benchmark call did not start", 1);
+        host_.game()->controls.invoke("unPause");
+        std::vector<double> ms;
+        ms.reserve(static_cast<std::size_t>(frames));
+        long redrawing = 0;  // frames that drew a kept window again
+        for (long i = 0; i < frames; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            if (!events()) break;
+            if (auto status = step()) return *status;
+            draw();
+            SDL_GL_SwapWindow(window_.sdl());
+            glFinish();
+            if (i == 0) firstFrame_ = std::chrono::steady_clock::now();
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            if (kept_.redrawn() > 0) ++redrawing;
+        }
+        if (ms.empty()) return 0;
+        std::sort(ms.begin(), ms.end());
+        const double median = ms[ms.size() / 2];
+        const double p99 = ms[std::min(ms.size() - 1, static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(ms.size()))) - 1)];
+        int w = 0, h = 0;
+        window_.size(w, h);
+        const double first = std::chrono::duration<double, std::milli>(*firstFrame_ - launched_).count();
+        std::printf("{\"frames\": %zu, \"width\": %d, \"height\": %d, \"median_ms\": %.3f, \"p99_ms\": %.3f, "
+                    "\"peak_memory_kb\": %zu, \"first_frame_ms\": %.1f, \"kept_redrawn_frames\": %ld}\n",
+                    ms.size(), w, h, median, p99, peakMemoryKb(), first, redrawing);
+        return 0;
+    }
+
+    const Options& options_;
+    Scheduler scheduler_;
+    SeededRandom random_;
+    Log log_;
+    SceneHost host_;
+    std::filesystem::path contentDir_;
+    Content& content_;
+    Window window_;
+    ArtLibrary art_;
+    KeptFrame kept_;
+    Ui ui_;
+    Audio audio_;
+    GameView gameView_;
+    MenuView menuView_;
+    std::string language_;
+    StoreFailurePanel& storeFailure_;
+    const std::string contentId_;  // what the calls are played with
+    std::mt19937_64 callSeeds_;
+    CallRecorder recorder_;
+    std::unique_ptr<Replay> replay_;
+    GameView replayView_;
+    int replaySpeed_ = 1;  // steps of the replayed call a step of the window
+    bool replayPaused_ = false;
+    bool quit_ = false;  // the player chose to quit on the store-failure panel
+    std::optional<std::string> scriptError_;
+    std::optional<std::uint64_t> scriptDoneAt_;
+    std::uint64_t steps_ = 0;
+    int drawnWidth_ = 0, drawnHeight_ = 0;
+    std::chrono::steady_clock::time_point resizedAt_;
+    const Scene* shownScene_ = nullptr;
+    double shownSeconds_ = 0;
+    std::chrono::steady_clock::time_point launched_;
+    std::optional<std::chrono::steady_clock::time_point> firstFrame_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto launched = std::chrono::steady_clock::now();
+    Options o;
+    if (auto err = parseOptions(argc, argv, o)) return fail(*err + "\n(see ulvaro --help)", 2);
+    if (o.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("ulvaro %s\n", versionText());
+        return 0;
+    }
+    std::vector<ScriptLine> script;
+    if (o.script) {
+        std::string text;
+        if (auto err = readTextFile(*o.script, text)) return fail(*err, 2);
+        if (auto err = parseScript(text, *o.script, script)) return fail(*err, 2);
+    }
+
+    // The game refuses to start rather than play a shift it cannot save.
+    StoreFailurePanel storeFailure;
+    std::unique_ptr<PreferenceStore> store;
+    std::optional<std::filesystem::path> storeFile;  // none for a benchmark's memory store
+    try {
+        if (o.benchFrames) {
+            store = std::make_unique<MemoryStore>();
+        } else {
+            auto sqlite = openProgressStore(o.dataDir);
+            // A read or write that fails mid-shift (disk full, folder gone) is
+            // told at once, on the screen too, never passed over.
+            sqlite->setErrorHandler([&storeFailure, s = sqlite.get()](const std::string& m) {
+                std::fprintf(stderr, "ulvaro: %s\n", m.c_str());
+                storeFailure.report(s->file().string(), s->reason(), s->fault());
+            });
+            storeFile = sqlite->file();
+            // Nothing the run writes may land on the progress file.
+            for (const auto& output : {o.screenshot, o.dumpUi})
+                if (output)
+                    if (auto clash = storeClash(*output, sqlite->file())) return fail(*clash, 2);
+            store = std::move(sqlite);
+        }
+    } catch (const StoreError& e) {
+        return fail(e.what(), 1);
+    } catch (const std::exception& e) {
+        return fail(std::string("the progress store cannot be opened: ") + e.what(), 1);
+    }
+    // A benchmark call is a drawn career case (tutorial over, basic exam passed) on a new player's store.
+    if (o.benchFrames) {
+        firstRunInitialisation(*store);
+        store->setInt(keys::Career, 1);
+        store->setInt(keys::Course, 0);
+        store->setInt(keys::Mode, 0);
+    }
+
+    // The game's lines: every one to ulvaro.log in the data folder, warnings and
+    // errors (every line with --verbose) also to the terminal.
+    StderrSink console(o.verbose ? LogLevel::Info : LogLevel::Warning);
+    TeeSink sinks;
+    sinks.add(console);
+    std::optional<FileSink> logFile;
+    if (storeFile) {
+        const std::filesystem::path logPath = storeFile->parent_path() / "ulvaro.log";
+        try {
+            if (auto clash = storeClash(logPath, *storeFile))
+                throw std::runtime_error("log file " + *clash);
+            logFile.emplace(logPath, kLogBytes, FileSink::Place::DataFolder);
+            sinks.add(*logFile);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "ulvaro: %s; playing without a log file\n", e.what());
+        }
+    }
+
+    const std::string language = languageOf(o, *store);
+    const std::filesystem::path contentDir = contentFolder();
+    Content content;
+    if (auto err = loadContent(contentDir, language, content)) return fail(*err, 1);
+
+    // Saved games of the cloud panel: a folder beside the progress store.
+    Log gamesLog(sinks);
+    std::unique_ptr<LocalGamesService> games;
+    try {
+        games = std::make_unique<LocalGamesService>(
+            o.dataDir ? std::filesystem::path(*o.dataDir) / "cloud" : LocalGamesService::defaultFolder(), &gamesLog);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ulvaro: no cloud folder (%s); the cloud panel is off\n", e.what());
+    }
+    if (games) {
+        const char* user = std::getenv("USER");
+        games->setPlayerName(user && *user ? user : content.text("menu.PlayerName"));
+    }
+    // A scripted run never opens a browser.
+    DesktopOpener desktop;
+    RecordingOpener recorded;
+    AddressOpener& opener = o.script ? static_cast<AddressOpener&>(recorded) : desktop;
+
+    const std::uint64_t seed =
+        o.seed ? *o.seed
+               : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    Program program(o, contentDir, content, language, *store, games.get(), opener, sinks, seed, storeFailure);
+    const int status = program.run(std::move(script), launched);
+    // A game that went on unsaved did not end well, however it ended.
+    if (status == 0 && !store->ok()) return fail("progress since the progress store failed was not saved", 1);
+    return status;
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "app/ui/Sound.h"
+#include "app/history/HistoryView.h"
+#include "app/ui/Input.h"
+#include "app/ui/Ui.h"
+#include "menu/MenuScene.h"
+
+namespace ulvaro {
+class GamesService;
+struct SavedGamesScreen;
+}  // namespace ulvaro
+
+namespace ulvaro::app {
+
+// Draws the menu scene (title screen, hangar view, shops, cloud panel, links,
+// the panels over them) from its state and turns clicks and keys into its
+// controls. Which panel or shop tab is open is scene state too, so that a
+// script reaches every one of them.
+class MenuView {
+public:
+    // Shown on the saved-games screen: where the saved games are kept.
+    std::string cloudFolder;
+    // The two money buttons are for development only.
+    bool dev = false;
+
+    // A new menu start: its sounds are heard anew.
+    void reset();
+    void draw(MenuScene& scene, Ui& ui, GamesService* games);
+    void key(MenuScene& scene, Ui& ui, GamesService* games, Key key);
+    void sounds(MenuScene& scene, Ui& ui, Sound& audio);
+
+private:
+    void drawTopBar(MenuScene& scene, Ui& ui, float width);
+    void drawTitle(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size, GamesService* games);
+    void drawHangar(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size);
+    void drawModes(Ui& ui, float width, float height, bool hints);
+    void drawStatistics(MenuScene& scene, Ui& ui);
+    void drawCloud(MenuScene& scene, Ui& ui, GamesService* games, float width);
+    void drawUnreadableCloud(const MenuScene& scene, Ui& ui);
+    void drawLinks(const MenuScene& scene, Ui& ui, float width);
+    void drawEquipment(MenuScene& scene, Ui& ui, float width);
+    void drawDrugs(MenuScene& scene, Ui& ui, float width);
+    void drawCourses(MenuScene& scene, Ui& ui, float width);
+    void drawModels(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size);
+    void drawZoom(MenuScene& scene, Ui& ui, float width);
+    void drawPanels(MenuScene& scene, Ui& ui, GamesService* games, ImVec2 display);
+    void drawLoading(MenuScene& scene, Ui& ui, ImVec2 display);
+    void drawSavedGames(const SavedGamesScreen& screen, Ui& ui, ImVec2 display);
+    void drawExam(MenuScene& scene, Ui& ui, ImVec2 display);
+    void drawSettings(MenuScene& scene, Ui& ui, ImVec2 display);
+    // The zoom slider's value in percent.
+    int zoom(const MenuScene& scene, Ui& ui) const;
+
+    HistoryView history_;
+    std::uint64_t buyRises_ = 0;
+    bool buySeen_ = false;
+    bool arrived_ = false;
+    // The boards of the title as tall as they were drawn last.
+    float modesHeight_ = 0, statsHeight_ = 0, sideHeight_ = 0;
+};
+
+}  // namespace ulvaro::app

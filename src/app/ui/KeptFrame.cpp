@@ -1,0 +1,255 @@
+#include "app/ui/KeptFrame.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace ulvaro::app {
+
+namespace {
+
+// The framebuffer calls of OpenGL 3, found at run time.
+PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
+PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
+PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
+
+template <class F>
+bool entry(KeptFrame::Loader load, F& f, const char* name) {
+    f = reinterpret_cast<F>(load(name));
+    return f != nullptr;
+}
+
+// A fast hash of plain bytes, a word at a time.
+std::uint64_t mix(std::uint64_t h, const void* data, std::size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0x100000001b3ULL;
+        h ^= h >> 29;
+    }
+    for (; i < bytes; ++i) h = (h ^ p[i]) * 0x100000001b3ULL;
+    return h;
+}
+
+// The window a draw list belongs to: a child window counts with its parent.
+std::string groupOf(const ImDrawList* list) {
+    const char* owner = list->_OwnerName ? list->_OwnerName : "";
+    const char* slash = std::strchr(owner, '/');
+    return slash ? std::string(owner, slash) : std::string(owner);
+}
+
+}  // namespace
+
+KeptFrame::~KeptFrame() {
+    if (fbo_) deleteFramebuffers(1, &fbo_);
+    if (texture_) glDeleteTextures(1, &texture_);
+}
+
+void KeptFrame::init(Loader load) {
+    ready_ = load && entry(load, genFramebuffers, "glGenFramebuffers") &&
+             entry(load, deleteFramebuffers, "glDeleteFramebuffers") &&
+             entry(load, bindFramebuffer, "glBindFramebuffer") &&
+             entry(load, framebufferTexture2D, "glFramebufferTexture2D") &&
+             entry(load, checkFramebufferStatus, "glCheckFramebufferStatus") &&
+             entry(load, blitFramebuffer, "glBlitFramebuffer");
+}
+
+bool KeptFrame::resize(int width, int height, ImVec4 clear) {
+    if (fbo_ && width == width_ && height == height_) return true;
+    if (!fbo_) genFramebuffers(1, &fbo_);
+    if (!texture_) glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    bindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    const bool complete = checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        glViewport(0, 0, width, height);
+        glClearColor(clear.x, clear.y, clear.z, clear.w);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    bindFramebuffer(GL_FRAMEBUFFER, 0);
+    width_ = width;
+    height_ = height;
+    groups_.clear();
+    // A framebuffer the driver cannot complete: every window is drawn every frame.
+    if (!complete) ready_ = false;
+    return complete;
+}
+
+void KeptFrame::drawLists(ImDrawData* data, ImDrawList* const* lists, int count) {
+    if (count == 0) return;
+    ImDrawData part = *data;
+    part.CmdLists = const_cast<ImDrawList**>(lists);
+    part.CmdListsCount = count;
+    part.TotalVtxCount = part.TotalIdxCount = 0;
+    for (int i = 0; i < count; ++i) {
+        part.TotalVtxCount += lists[i]->VtxBuffer.Size;
+        part.TotalIdxCount += lists[i]->IdxBuffer.Size;
+    }
+    ImGui_ImplOpenGL3_RenderDrawData(&part);
+}
+
+void KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
+                       const std::map<std::string, ImVec2>& shifted, ImVec4 clear, std::uint64_t generation) {
+    const ImVec2 scale = data->FramebufferScale;
+    const int width = static_cast<int>(data->DisplaySize.x * scale.x);
+    const int height = static_cast<int>(data->DisplaySize.y * scale.y);
+    redrawn_ = 0;
+
+    // The kept windows of this frame, in drawing order, and the live ones.
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<ImDrawList*>> keptLists;
+    std::vector<ImDrawList*> live;
+    for (int i = 0; i < data->CmdListsCount; ++i) {
+        ImDrawList* list = data->CmdLists[i];
+        const std::string group = groupOf(list);
+        if (!kept.count(group)) {
+            live.push_back(list);
+            continue;
+        }
+        auto& lists = keptLists[group];
+        if (lists.empty()) order.push_back(group);
+        lists.push_back(list);
+    }
+    // Live drawing lies over the kept windows (the background list too).
+    if (!ready_ || width <= 0 || height <= 0 || !resize(width, height, clear)) {
+        glViewport(0, 0, std::max(width, 0), std::max(height, 0));
+        glClearColor(clear.x, clear.y, clear.z, clear.w);
+        glClear(GL_COLOR_BUFFER_BIT);
+        std::vector<ImDrawList*> all;
+        for (const std::string& name : order) all.insert(all.end(), keptLists[name].begin(), keptLists[name].end());
+        all.insert(all.end(), live.begin(), live.end());
+        drawLists(data, all.data(), static_cast<int>(all.size()));
+        return;
+    }
+    std::map<std::string, Group> now;
+    for (const std::string& name : order) {
+        Group g;
+        g.hash = 0xcbf29ce484222325ULL;
+        // Where the window draws: its vertices, as far as its clipping lets them.
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        float cx0 = 1e9f, cy0 = 1e9f, cx1 = -1e9f, cy1 = -1e9f;
+        for (const ImDrawList* list : keptLists[name]) {
+            for (const ImDrawVert& v : list->VtxBuffer) {
+                x0 = std::min(x0, v.pos.x);
+                y0 = std::min(y0, v.pos.y);
+                x1 = std::max(x1, v.pos.x);
+                y1 = std::max(y1, v.pos.y);
+            }
+            const auto vertices = static_cast<std::size_t>(list->VtxBuffer.Size);
+            const auto indices = static_cast<std::size_t>(list->IdxBuffer.Size);
+            g.hash = mix(g.hash, list->VtxBuffer.Data, vertices * sizeof(ImDrawVert));
+            g.hash = mix(g.hash, list->IdxBuffer.Data, indices * sizeof(ImDrawIdx));
+            for (const ImDrawCmd& cmd : list->CmdBuffer) {
+                g.hash = mix(g.hash, &cmd.ClipRect, sizeof cmd.ClipRect);
+                g.hash = mix(g.hash, &cmd.TextureId, sizeof cmd.TextureId);
+                const unsigned counts[] = {cmd.VtxOffset, cmd.IdxOffset, cmd.ElemCount};
+                g.hash = mix(g.hash, counts, sizeof counts);
+                if (cmd.ElemCount == 0) continue;
+                cx0 = std::min(cx0, cmd.ClipRect.x);
+                cy0 = std::min(cy0, cmd.ClipRect.y);
+                cx1 = std::max(cx1, cmd.ClipRect.z);
+                cy1 = std::max(cy1, cmd.ClipRect.w);
+            }
+        }
+        x0 = std::max(x0, cx0);
+        y0 = std::max(y0, cy0);
+        x1 = std::min(x1, cx1);
+        y1 = std::min(y1, cy1);
+        const ImVec2 o = data->DisplayPos;
+        auto px = [](float v, float s, int limit) { return std::clamp(static_cast<int>(std::floor(v * s)), 0, limit); };
+        g.rect = {px(x0 - o.x, scale.x, width), px(y0 - o.y, scale.y, height),
+                  std::clamp(static_cast<int>(std::ceil((x1 - o.x) * scale.x)), 0, width),
+                  std::clamp(static_cast<int>(std::ceil((y1 - o.y) * scale.y)), 0, height)};
+        now[name] = g;
+    }
+
+    // What changed is cleared and drawn again: a window whose drawing
+    // changed, over its old place and its new one, and the place a window
+    // left; a window under a cleared place is drawn again too.
+    const bool everything = generation != generation_;
+    std::set<std::string> dirty;
+    std::vector<Rect> cleared;
+    for (const auto& [name, g] : now) {
+        auto before = groups_.find(name);
+        if (!everything && before != groups_.end() && before->second.hash == g.hash && before->second.rect == g.rect)
+            continue;
+        dirty.insert(name);
+        cleared.push_back(g.rect);
+        if (before != groups_.end() && !(before->second.rect == g.rect)) cleared.push_back(before->second.rect);
+    }
+    for (const auto& [name, g] : groups_)
+        if (!now.count(name)) cleared.push_back(g.rect);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [name, g] : now) {
+            if (dirty.count(name)) continue;
+            const Rect rect = g.rect;
+            if (std::none_of(cleared.begin(), cleared.end(), [&rect](const Rect& r) { return r.overlaps(rect); }))
+                continue;
+            dirty.insert(name);
+            cleared.push_back(rect);
+            grew = true;
+        }
+    }
+    generation_ = generation;
+    groups_ = now;
+
+    glClearColor(clear.x, clear.y, clear.z, clear.w);
+    if (!cleared.empty()) {
+        bindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glViewport(0, 0, width, height);
+        if (everything) {
+            glClear(GL_COLOR_BUFFER_BIT);
+        } else {
+            glEnable(GL_SCISSOR_TEST);
+            for (const Rect& r : cleared) {
+                glScissor(r.x0, height - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            glDisable(GL_SCISSOR_TEST);
+        }
+        std::vector<ImDrawList*> redraw;
+        for (const std::string& name : order)
+            if (dirty.count(name)) redraw.insert(redraw.end(), keptLists[name].begin(), keptLists[name].end());
+        drawLists(data, redraw.data(), static_cast<int>(redraw.size()));
+        redrawn_ = static_cast<int>(dirty.size());
+    }
+
+    // The kept pixels onto the screen (a plain copy), moved windows at their offset, the live windows over them.
+    bindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    blitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    for (const auto& [name, by] : shifted) {
+        auto g = now.find(name);
+        if (g == now.end()) continue;
+        const Rect& r = g->second.rect;
+        const int dx = static_cast<int>(std::lround(by.x * scale.x));
+        const int dy = static_cast<int>(std::lround(by.y * scale.y));
+        if (dx == 0 && dy == 0) continue;
+        // GL rows go bottom up.
+        const int sx0 = std::max(r.x0, -dx), sx1 = std::min(r.x1, width - dx);
+        const int sy0 = std::max(r.y0, -dy), sy1 = std::min(r.y1, height - dy);
+        if (sx0 >= sx1 || sy0 >= sy1) continue;
+        blitFramebuffer(sx0, height - sy1, sx1, height - sy0, sx0 + dx, height - sy1 - dy, sx1 + dx, height - sy0 - dy,
+                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    bindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    drawLists(data, live.data(), static_cast<int>(live.size()));
+}
+
+}  // namespace ulvaro::app

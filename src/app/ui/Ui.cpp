@@ -1,0 +1,223 @@
+#include "app/ui/Ui.h"
+
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/ui/Art.h"
+#include "platform/Helpers.h"
+#include "platform/Scene.h"
+
+namespace ulvaro::app {
+
+const std::string& bounded(const std::string& text, std::string& cut, std::size_t maxChars) {
+    // Most labels are short: no copy for them, every frame.
+    if (text.size() <= maxChars) return text;
+    const std::string_view kept = cutText(text, maxChars);
+    if (kept.size() == text.size()) return text;
+    cut = std::string(kept) + "\u2026";
+    return cut;
+}
+
+std::string shownText(const std::string& label) { return label.substr(0, label.find("##")); }
+
+const SceneObject* Ui::find(const Scene& scene, std::string_view name) {
+    const std::string key(name);
+    const SceneObject* o = scene.find(key);
+    if (!o) missingNames.insert(key);
+    return o;
+}
+
+bool Ui::shown(const Scene& scene, std::string_view name) {
+    const SceneObject* o = find(scene, name);
+    return o && o->activeSelf();
+}
+
+std::string Ui::textOf(const Scene& scene, std::string_view name) {
+    const SceneObject* o = find(scene, name);
+    return o ? o->text : std::string();
+}
+
+bool Ui::beginKept(const char* name, ImGuiWindowFlags flags) {
+    kept.insert(name);
+    return ImGui::Begin(name, nullptr, flags);
+}
+
+bool Ui::picture(ImDrawList* dl, const char* image, ImVec2 min, ImVec2 max, const std::string& text, ImU32 tint,
+                 ImVec2 raster) {
+    const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
+    if (raster.x <= 0 || raster.y <= 0) raster = {max.x - min.x, max.y - min.y};
+    const Picture p = art ? art->picture(image, static_cast<int>(std::lround(raster.x * scale.x)),
+                                         static_cast<int>(std::lround(raster.y * scale.y)))
+                          : Picture{};
+    p.draw(dl, min, max, tint);
+    // What the window shows of it: the inked part inside the clipping.
+    const ImVec2 size{max.x - min.x, max.y - min.y};
+    ImVec2 a = min, b = max;
+    if (p) {
+        a = {min.x + p.uv0.x * size.x, min.y + p.uv0.y * size.y};
+        b = {min.x + p.uv1.x * size.x, min.y + p.uv1.y * size.y};
+    }
+    const ImVec2 c0 = dl->GetClipRectMin(), c1 = dl->GetClipRectMax();
+    a = {std::max(a.x, c0.x), std::max(a.y, c0.y)};
+    b = {std::min(b.x, c1.x), std::min(b.y, c1.y)};
+    if (a.x < b.x && a.y < b.y) record("image", p ? text : text + " (plain)", a, b);
+    return static_cast<bool>(p);
+}
+
+bool Ui::plainButton(const std::string& text, bool enabled, ImVec2 size, const std::string& control) {
+    std::string cut;
+    const std::string& label = bounded(text, cut);
+    const bool on = enabled && !covered && !blocked;
+    const std::string shown = shownText(label);
+    // A label a little too long for its button is drawn smaller rather than cut.
+    const float pad = 2 * ImGui::GetStyle().FramePadding.x;
+    const float scale = ImGui::GetCurrentWindow()->FontWindowScale;
+    float textWidth = ImGui::CalcTextSize(shown.c_str()).x + pad;
+    const float width = size.x > 0 ? size.x : size.x < 0 ? ImGui::GetContentRegionAvail().x + size.x : textWidth;
+    const float shrink = textWidth > width ? std::max(kMinTextScale, (width - pad) / (textWidth - pad)) : 1.0f;
+    if (shrink < 1) {
+        if (size.y <= 0) size.y = ImGui::GetFrameHeight();
+        ImGui::SetWindowFontScale(scale * shrink);
+        textWidth = ImGui::CalcTextSize(shown.c_str()).x + pad;
+    }
+    if (!on) ImGui::BeginDisabled();
+    const bool pressed = ImGui::Button(label.c_str(), size);
+    if (!on) ImGui::EndDisabled();
+    if (shrink < 1) ImGui::SetWindowFontScale(scale);
+    recordItem("button", shown, on, textWidth).control = control;
+    return pressed && on;
+}
+
+bool Ui::button(const std::string& label, const std::string& control, std::optional<std::int64_t> arg, bool enabled,
+                ImVec2 size) {
+    const bool pressed = plainButton(label, enabled, size, control);
+    widgets.back().value = arg;
+    if (pressed) push(control, arg);
+    return pressed;
+}
+
+void Ui::section(const std::string& s) {
+    ImGui::Spacing();
+    label(s, {0.55f, 0.75f, 1.0f, 1}, false);
+    ImGui::Separator();
+}
+
+void Ui::label(const std::string& text, ImVec4 color, bool wrapped) {
+    std::string cut;
+    const std::string& s = bounded(text, cut);
+    ImGui::PushStyleColor(ImGuiCol_Text, color);
+    if (wrapped)
+        ImGui::TextWrapped("%s", s.c_str());
+    else
+        ImGui::TextUnformatted(s.c_str());
+    ImGui::PopStyleColor();
+    // A line too long for its window reaches past the clipping: not visible.
+    recordItem("text", s, true, 0);
+}
+
+void Ui::bar(const std::string& caption, float fraction, ImVec4 color, ImVec2 size) {
+    ImGui::PushStyleColor(ImGuiCol_PlotHistogram, color);
+    const float shown = std::clamp(fraction, 0.0f, 1.0f);
+    ImGui::ProgressBar(shown, size, caption.c_str());
+    ImGui::PopStyleColor();
+    // A bar tells its fill in percent.
+    recordItem("bar", caption, true, ImGui::CalcTextSize(caption.c_str()).x).value =
+        static_cast<int>(std::lround(shown * 100.0f));
+}
+
+Widget& Ui::recordItem(const std::string& kind, const std::string& text, bool enabled, float textWidth) {
+    record(kind, text, ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), enabled, textWidth);
+    return widgets.back();
+}
+
+void Ui::record(const std::string& kind, const std::string& text, ImVec2 min, ImVec2 max, bool enabled,
+                float textWidth) {
+    Widget w;
+    w.kind = kind;
+    w.text = text;
+    w.x = min.x;
+    w.y = min.y;
+    w.w = max.x - min.x;
+    w.h = max.y - min.y;
+    w.enabled = enabled;
+    // A widget is visible when the window shows all of it: inside the display,
+    // and for what sits in a window, inside that window's clipping too.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    constexpr float slack = 0.5f;
+    w.visible = min.x >= -slack && min.y >= -slack && max.x <= display.x + slack && max.y <= display.y + slack;
+    if (kind != "panel") {
+        const ImDrawList* dl = ImGui::GetWindowDrawList();
+        const ImVec2 c0 = dl->GetClipRectMin(), c1 = dl->GetClipRectMax();
+        w.visible = w.visible && min.x >= c0.x - slack && min.y >= c0.y - slack && max.x <= c1.x + slack &&
+                    max.y <= c1.y + slack;
+    }
+    w.fits = textWidth <= w.w + slack;
+    w.object = object_;
+    widgets.push_back(std::move(w));
+}
+
+namespace {
+
+std::string jsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+const char* boolean(bool b) { return b ? "true" : "false"; }
+
+}  // namespace
+
+std::string widgetsJson(const std::vector<Widget>& widgets, int width, int height,
+                        const std::set<std::string>& missingNames, const std::vector<ObjectState>& objects,
+                        const std::string& sounds) {
+    std::string out = "{\"width\": " + std::to_string(width) + ", \"height\": " + std::to_string(height) +
+                      ",\n\"widgets\": [\n";
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const Widget& w = widgets[i];
+        char rect[128];
+        std::snprintf(rect, sizeof rect, "[%.0f, %.0f, %.0f, %.0f]", static_cast<double>(w.x),
+                      static_cast<double>(w.y), static_cast<double>(w.w), static_cast<double>(w.h));
+        out += "  {\"kind\": " + jsonString(w.kind) + ", \"text\": " + jsonString(w.text) + ", \"rect\": " + rect +
+               ", \"enabled\": " + boolean(w.enabled) + ", \"visible\": " + boolean(w.visible) +
+               ", \"fits\": " + boolean(w.fits);
+        if (!w.control.empty()) out += ", \"control\": " + jsonString(w.control);
+        if (w.value) out += ", \"value\": " + std::to_string(*w.value);
+        if (!w.object.empty()) out += ", \"object\": " + jsonString(w.object);
+        if (w.kind == "chart") {
+            out += ", \"series\": [";
+            for (std::size_t k = 0; k < w.series.size(); ++k) out += (k ? ", " : "") + jsonString(w.series[k]);
+            out += "], \"marks\": " + std::to_string(w.marks);
+        }
+        out += std::string("}") + (i + 1 < widgets.size() ? ",\n" : "\n");
+    }
+    out += "],\n\"missing_names\": [";
+    bool first = true;
+    for (const std::string& n : missingNames) {
+        out += (first ? "" : ", ") + jsonString(n);
+        first = false;
+    }
+    out += "],\n\"objects\": [\n";
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const ObjectState& o = objects[i];
+        out += "  {\"name\": " + jsonString(o.name) + ", \"shown\": " + boolean(o.shown) +
+               ", \"drawn\": " + boolean(o.drawn) + "}" + (i + 1 < objects.size() ? ",\n" : "\n");
+    }
+    return out + "],\n\"sounds\": " + sounds + "}\n";
+}
+
+}  // namespace ulvaro::app
