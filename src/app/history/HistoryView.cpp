@@ -207,9 +207,10 @@ void HistoryView::drawCall(MenuScene& scene, Ui& ui, float width) {
         auto stale = ui.of("HistoryStale");
         using V = ReplayCheck::Verdict;
         const V verdict = h.check().verdict;
-        const char* why = verdict == V::Differs                                ? "history.Differs"
-                          : verdict == V::Damaged || verdict == V::TooLong ? "history.Damaged"
-                                                                             : "history.Stale";
+        const char* why = verdict == V::Differs   ? "history.Differs"
+                          : verdict == V::Damaged ? "history.Damaged"
+                          : verdict == V::TooLong ? "history.TooLong"
+                                                  : "history.Stale";
         const std::string said = shortened(ui.textOf(scene, "HistoryStale"), 120);
         ui.label(filled(filled(ui.text(why), "{content}", said), "{reason}", said), kYellow);
     } else {
