@@ -167,7 +167,7 @@ bool readControls(std::string_view text, CallRecord& r) {
         if (w.size() != 3 || w[1].empty() || !parse(w[0], e.step)) return false;
         e.control = std::string(w[1]);
         if (!w[2].empty()) {
-            int v = 0;
+            std::int64_t v = 0;
             if (!parse(w[2], v)) return false;
             e.arg = v;
         }

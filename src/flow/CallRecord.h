@@ -19,7 +19,7 @@ class Content;
 struct ControlEntry {
     std::uint64_t step = 0;
     std::string control;
-    std::optional<int> arg;
+    std::optional<std::int64_t> arg;
     bool operator==(const ControlEntry&) const = default;
 };
 

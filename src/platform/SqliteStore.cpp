@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -70,6 +72,7 @@ const std::string kCallInsert =
     "INSERT INTO calls (date, mode, course, seed, content, conditions, outcome, result, money_before, money_after, "
     "game_seconds, steps, controls, start, debrief, samples) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)";
+constexpr const char* kCallComplete = "UPDATE calls SET steps = ?2, controls = ?3 WHERE id = ?1";
 // Every call older than the newest ?1.
 constexpr const char* kCallPrune =
     "DELETE FROM calls WHERE id <= (SELECT id FROM calls ORDER BY id DESC LIMIT 1 OFFSET ?1)";
@@ -148,6 +151,15 @@ std::optional<std::string> folderTrouble(const fs::path& file) {
     return std::nullopt;
 }
 
+// Whether a reader's index (32 KiB) cannot be made beside a file: its folder
+// may only be read, or its disk has almost no room left.
+bool noRoomBeside(const fs::path& file) {
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (::access(folder.c_str(), W_OK) != 0) return true;
+    struct statvfs vfs {};
+    return ::statvfs(folder.c_str(), &vfs) == 0 && vfs.f_bavail * vfs.f_frsize < (std::uint64_t{1} << 20);
+}
+
 bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 bool isDamaged(int rc) { return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT; }
 
@@ -167,11 +179,12 @@ int rows(sqlite3* db, const char* sql, std::vector<std::vector<std::string>>& ou
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// What a file says it is: the header's application id and version, and its tables.
+// What a file says it is: the header's application id and version, and
+// everything its schema holds.
 struct Identity {
     std::int32_t applicationId = 0;
     std::int32_t version = 0;
-    std::vector<std::vector<std::string>> tables;  // name and statement, by name
+    std::vector<std::vector<std::string>> objects;  // type, name and statement, by type and name
 };
 
 // Reads only.
@@ -180,21 +193,39 @@ int readIdentity(sqlite3* db, Identity& id) {
     int rc = rows(db, "PRAGMA application_id", app);
     if (rc == SQLITE_OK) rc = rows(db, "PRAGMA user_version", version);
     if (rc == SQLITE_OK)
-        rc = rows(db, "SELECT name, sql FROM sqlite_schema WHERE type = 'table' ORDER BY name", id.tables);
+        rc = rows(db, "SELECT type, name, sql FROM sqlite_schema ORDER BY type, name", id.objects);
     if (rc != SQLITE_OK) return rc;
     id.applicationId = app.empty() ? 0 : static_cast<std::int32_t>(std::strtol(app[0][0].c_str(), nullptr, 10));
     id.version = version.empty() ? 0 : static_cast<std::int32_t>(std::strtol(version[0][0].c_str(), nullptr, 10));
     return SQLITE_OK;
 }
 
-// The tables of the first version: the preferences alone.
+// The schema of the first version: the preferences alone. A trigger, a view
+// or anything else the game did not make is not the game's file.
 bool hasFirstTables(const Identity& id) {
-    return id.tables == std::vector<std::vector<std::string>>{{"preferences", kSchema}};
+    return id.objects == std::vector<std::vector<std::string>>{{"table", "preferences", kSchema}};
 }
 
-// The tables of the current version: the preferences and the calls.
+// The schema of the current version: the preferences, the calls and their index.
 bool hasOurTables(const Identity& id) {
-    return id.tables == std::vector<std::vector<std::string>>{{"calls", kCallsSchema}, {"preferences", kSchema}};
+    return id.objects == std::vector<std::vector<std::string>>{{"index", "calls_by_conditions", kCallsIndex},
+                                                               {"table", "calls", kCallsSchema},
+                                                               {"table", "preferences", kSchema}};
+}
+
+// Whether a schema holds tables alone.
+bool onlyTables(const Identity& id) {
+    return std::all_of(id.objects.begin(), id.objects.end(), [](const auto& o) {
+        return o[0] == "table" || (o[0] == "index" && o[1] == "calls_by_conditions");
+    });
+}
+
+// Whatever a file holds, the game's connection runs no trigger and no view
+// of it, and no function its schema names.
+int secure(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    return sqlite3_exec(db, "PRAGMA trusted_schema = OFF", nullptr, nullptr, nullptr);
 }
 
 // Reads a file's first bytes without opening it for writing. Throws when the
@@ -241,7 +272,46 @@ void syncFolder(const fs::path& folder) {
 
 }  // namespace
 
-SqliteStore::SqliteStore(const fs::path& file, std::chrono::milliseconds lockWait) : file_(file), lockWait_(lockWait) {
+int SqliteStore::openToRead(sqlite3** db) const {
+    if (!unchanging_) return sqlite3_open_v2(file_.c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_EXRESCODE, nullptr);
+    std::string uri = "file:";
+    for (const char c : fs::absolute(file_).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    return sqlite3_open_v2((uri + "?immutable=1").c_str(), db,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE, nullptr);
+}
+
+SqliteStore::SqliteStore(const fs::path& file, std::chrono::milliseconds lockWait, Access access)
+    : file_(file), lockWait_(lockWait), readOnly_(access == Access::Read) {
+    if (readOnly_) {
+        Found found = Found::New;
+        try {
+            found = recognise();
+        } catch (const StoreError&) {
+            // A disk that may only be read, or is full, has no room for the
+            // index a reader keeps beside the file; a file with no journal
+            // beside it (the game folds it back in as it closes) is then read
+            // as it lies.
+            struct stat wal {};
+            const bool journal = ::stat(side(file_, "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
+            if (journal || !noRoomBeside(file_)) throw;
+            unchanging_ = true;
+            found = recognise();
+        }
+        if (found == Found::New) throw StoreError(file_.string() + ": no such progress file");
+        if (found == Found::Empty) throw StoreError(file_.string() + " holds no progress (an empty file)");
+        if (found != Found::Ours)
+            throw StoreError(file_.string() + " keeps no history of calls yet (a file of an older version of the game)");
+        openForReading();
+        return;
+    }
     const fs::path folder = file_.parent_path();
     if (!folder.empty()) {
         std::error_code ec;
@@ -284,8 +354,9 @@ SqliteStore::Found SqliteStore::recognise() const {
 
     const Sidecars sidecars(file_);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_EXRESCODE, nullptr);
+    int rc = openToRead(&db);
     Identity id;
+    if (rc == SQLITE_OK) rc = secure(db);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, static_cast<int>(lockWait_.count()));
         rc = readIdentity(db, id);
@@ -304,7 +375,9 @@ SqliteStore::Found SqliteStore::recognise() const {
                              std::to_string(id.version) + ")" + kept);
         if (id.version == kSchemaVersion && hasOurTables(id)) return Found::Ours;
         if (id.version == 1 && hasFirstTables(id)) return Found::Older;
-        throw StoreError(file_.string() + " is not a usable progress store (its tables are not the game's)" + kept);
+        throw StoreError(file_.string() + " is not a usable progress store (" +
+                         (onlyTables(id) ? "its tables are not the game's" : "it holds triggers, views or other things the game did not make") +
+                         ")" + kept);
     }
     // Files of the game from before it marked them: exactly its table, no mark.
     if (id.applicationId == 0 && id.version == 0 && hasFirstTables(id)) return Found::Legacy;
@@ -325,6 +398,7 @@ bool SqliteStore::create(bool replaceEmpty) const {
 
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
+    if (rc == SQLITE_OK) rc = secure(db);
     const std::string build = "BEGIN; PRAGMA application_id = " + std::to_string(kApplicationId) +
                               "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " + kSchema +
                               "; " + kCallsSchema + "; " + kCallsIndex + "; COMMIT; PRAGMA journal_mode = WAL";
@@ -371,6 +445,8 @@ void SqliteStore::openForWriting(Found found) {
         // would then play on and lose every purchase and saved patient.
         if (sqlite3_db_readonly(db_, "main") == 1)
             throw StoreError(file_.string() + " cannot be written (read-only); it was left as it is");
+        if (secure(db_) != SQLITE_OK)
+            throw StoreError(file_.string() + " cannot be opened: " + describe(db_).second);
         // Until the file has proved sound, closing must not fold a WAL back into it.
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_busy_timeout(db_, static_cast<int>(lockWait_.count()));
@@ -431,14 +507,96 @@ void SqliteStore::openForWriting(Found found) {
              {std::pair{kSelect, &select_}, std::pair{kUpsert, &upsert_}, std::pair{kDeleteAll, &deleteAll_},
               std::pair{kAll, &all_}, std::pair{kCallInsert.c_str(), &callInsert_}, std::pair{kCallPrune, &callPrune_},
               std::pair{kCallPage.c_str(), &callPage_}, std::pair{kCallOne.c_str(), &callOne_},
-              std::pair{kCallCount, &callCount_}, std::pair{kCallGroups, &callGroups_}}) {
+              std::pair{kCallCount, &callCount_}, std::pair{kCallGroups, &callGroups_},
+              std::pair{kCallComplete, &callComplete_}}) {
             if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK)
                 throw StoreError(file_.string() + " cannot be prepared: " + sqlite3_errmsg(db_));
         }
+        renumberCalls();
     } catch (...) {
         close();
         if (!sound) sidecars.removeMade();
         throw;
+    }
+}
+
+// Only looks: nothing of the file changes, and a disk that may only be read
+// (or is full) serves as well as any.
+void SqliteStore::openForReading() {
+    auto sidecars = std::make_shared<Sidecars>(file_);
+    removeSidecars_ = [sidecars] { sidecars->removeMade(); };
+    try {
+        int rc = openToRead(&db_);
+        if (rc == SQLITE_OK) rc = secure(db_);
+        if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db_, static_cast<int>(lockWait_.count()));
+        Identity id;
+        if (rc == SQLITE_OK) rc = readIdentity(db_, id);
+        if (isBusy(rc)) throw StoreError(inUse());
+        if (rc != SQLITE_OK)
+            throw StoreError(file_.string() + " cannot be read: " + describe(db_).second + "; it was left as it is");
+        if (id.applicationId != kApplicationId || id.version != kSchemaVersion || !hasOurTables(id))
+            throw StoreError(file_.string() + " changed while it was opened; it was left as it is");
+        for (auto [sql, stmt] :
+             {std::pair{kSelect, &select_}, std::pair{kAll, &all_}, std::pair{kCallPage.c_str(), &callPage_},
+              std::pair{kCallOne.c_str(), &callOne_}, std::pair{kCallCount, &callCount_},
+              std::pair{kCallGroups, &callGroups_}}) {
+            if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK)
+                throw StoreError(file_.string() + " cannot be read: " + sqlite3_errmsg(db_));
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+// Ids far from both ends of their range: a history whose ids were edited
+// near the limit (SQLite would then hand out ids at random, and the newest
+// call would be pruned by its own keeping) or below 1 is numbered 1, 2, ...
+// again in its order, at once and whole.
+void SqliteStore::renumberCalls() {
+    std::vector<std::vector<std::string>> range;
+    if (rows(db_, "SELECT count(*), coalesce(min(id), 1), coalesce(max(id), 1) FROM calls", range) != SQLITE_OK ||
+        range.empty())
+        throw StoreError(file_.string() + " cannot be read: " + describe(db_).second);
+    const long long n = std::atoll(range[0][0].c_str());
+    const long long low = std::atoll(range[0][1].c_str()), high = std::atoll(range[0][2].c_str());
+    if (low >= 1 && high <= kCallIdLimit) return;
+    std::vector<sqlite3_int64> ids;
+    ids.reserve(static_cast<std::size_t>(n));
+    {
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(db_, "SELECT id FROM calls ORDER BY id", -1, &s, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+            ids.push_back(sqlite3_column_int64(s, 0));
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE) throw StoreError(file_.string() + " cannot be read: " + describe(db_).second);
+    }
+    // Call k (from 1) takes id k. Those that move down go in rising order and
+    // those that move up in falling order: each finds its new id free.
+    sqlite3_stmt* move = nullptr;
+    bool moved = sqlite3_prepare_v2(db_, "UPDATE calls SET id = ?2 WHERE id = ?1", -1, &move, nullptr) == SQLITE_OK &&
+                 sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    auto step = [&](std::size_t k) {
+        const auto to = static_cast<sqlite3_int64>(k + 1);
+        if (!moved || ids[k] == to) return;
+        sqlite3_bind_int64(move, 1, ids[k]);
+        sqlite3_bind_int64(move, 2, to);
+        moved = sqlite3_step(move) == SQLITE_DONE;
+        sqlite3_reset(move);
+    };
+    for (std::size_t k = 0; k < ids.size(); ++k)
+        if (ids[k] > static_cast<sqlite3_int64>(k + 1)) step(k);
+    for (std::size_t k = ids.size(); k-- > 0;)
+        if (ids[k] < static_cast<sqlite3_int64>(k + 1)) step(k);
+    const std::string why = moved ? std::string() : describe(db_).second;
+    sqlite3_finalize(move);
+    if (moved) moved = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!moved) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw StoreError(file_.string() + " cannot be prepared: numbering its calls again failed (" +
+                         (why.empty() ? describe(db_).second : why) + ")");
     }
 }
 
@@ -463,7 +621,7 @@ SqliteStore::~SqliteStore() { close(); }
 
 void SqliteStore::close() noexcept {
     for (sqlite3_stmt** s : {&select_, &upsert_, &deleteAll_, &all_, &callInsert_, &callPrune_, &callPage_, &callOne_,
-                             &callCount_, &callGroups_}) {
+                             &callCount_, &callGroups_, &callComplete_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -471,6 +629,7 @@ void SqliteStore::close() noexcept {
         sqlite3_close(db_);  // releases the lock
         db_ = nullptr;
     }
+    if (removeSidecars_) std::exchange(removeSidecars_, nullptr)();
 }
 
 std::filesystem::path SqliteStore::defaultDataDir() {
@@ -564,15 +723,15 @@ bool SqliteStore::upsert(const std::string& key, const Value& value) const {
 // A stopped store writes nothing more: what the game would write now may
 // come from a read that failed.
 void SqliteStore::setInt(const std::string& key, std::int32_t v) {
-    if (ok()) upsert(key, v);
+    if (ok() && !readOnly_) upsert(key, v);
 }
 
 void SqliteStore::setString(const std::string& key, const std::string& v) {
-    if (ok()) upsert(key, v);
+    if (ok() && !readOnly_) upsert(key, v);
 }
 
 void SqliteStore::deleteAll() {
-    if (!ok()) return;
+    if (!ok() || readOnly_) return;
     Resetting r{deleteAll_};
     if (sqlite3_step(deleteAll_) != SQLITE_DONE) fail("deleting every key failed");
 }
@@ -581,7 +740,7 @@ void SqliteStore::deleteAll() {
 void SqliteStore::save() {}
 
 bool SqliteStore::writeAll(const std::vector<Write>& batch) {
-    if (!ok()) return false;
+    if (!ok() || readOnly_) return false;
     if (batch.empty()) return true;
     if (!exec("BEGIN IMMEDIATE")) return false;
     bool landed = true;
@@ -660,11 +819,17 @@ CallRow callHead(sqlite3_stmt* s) {
 
 }  // namespace
 
-bool SqliteStore::keepCall(CallRow& row, std::int64_t keep) {
-    if (!ok()) return false;
+bool SqliteStore::keepCall(CallRow& row, std::int64_t keep, const std::vector<Write>& progress) {
+    if (!ok() || readOnly_) return false;
     if (!exec("BEGIN IMMEDIATE")) return false;
-    bool landed = false;
-    {
+    bool landed = true;
+    for (const Write& w : progress) {
+        if (!upsert(w.key, w.value)) {
+            landed = false;
+            break;
+        }
+    }
+    if (landed) {
         Resetting r{callInsert_};
         int i = 0;
         bindText(callInsert_, ++i, row.date);
@@ -682,13 +847,13 @@ bool SqliteStore::keepCall(CallRow& row, std::int64_t keep) {
         landed = sqlite3_step(callInsert_) == SQLITE_DONE;
         if (!landed) fail("keeping a call failed");
     }
+    const sqlite3_int64 id = sqlite3_last_insert_rowid(db_);
     if (landed && keep > 0) {
         Resetting r{callPrune_};
         sqlite3_bind_int64(callPrune_, 1, keep);
         landed = sqlite3_step(callPrune_) == SQLITE_DONE;
         if (!landed) fail("dropping the oldest calls failed");
     }
-    const sqlite3_int64 id = sqlite3_last_insert_rowid(db_);
     if (landed) landed = exec("COMMIT");
     if (!landed) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -696,6 +861,17 @@ bool SqliteStore::keepCall(CallRow& row, std::int64_t keep) {
     }
     row.id = id;
     return true;
+}
+
+bool SqliteStore::completeCall(std::int64_t id, std::int64_t steps, const std::string& controls) {
+    if (!ok() || readOnly_) return false;
+    Resetting r{callComplete_};
+    sqlite3_bind_int64(callComplete_, 1, id);
+    sqlite3_bind_int64(callComplete_, 2, steps);
+    bindText(callComplete_, 3, controls);
+    if (sqlite3_step(callComplete_) == SQLITE_DONE) return true;
+    fail("completing call " + std::to_string(id) + " failed");
+    return false;
 }
 
 std::vector<CallRow> SqliteStore::calls(std::int64_t offset, std::int64_t count) const {

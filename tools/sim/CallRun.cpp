@@ -84,22 +84,28 @@ std::string ConditionLog::text() const {
     return out.empty() ? "none" : out;
 }
 
+CallEnd endOf(const GameScene& g, const Scheduler& scheduler, const ConditionLog& conditions) {
+    CallEnd end;
+    const CentralObject& c = g.central;
+    end.outcome = c.brain->BrainDeath        ? "died"
+                  : !c.results->opened()     ? "timeout"
+                  : c.mainGame->home         ? "home"
+                  : c.mainGame->hospital     ? "hospital"
+                                             : "timeout";
+    end.gameSeconds = scheduler.now();
+    end.gameMicros = scheduler.nowMicros();
+    end.conditions = conditions.text();
+    end.difficult = c.sostoyaniya->difficult;
+    return end;
+}
+
 CallEnd runCall(SceneHost& host, const ConditionLog& conditions, std::uint64_t maxSteps, Policy* policy,
                 bool stopWhenIdle) {
     CallEnd end;
     bool captured = false;
     Scheduler& scheduler = host.services().scheduler;
     auto capture = [&](GameScene& g) {
-        const CentralObject& c = g.central;
-        end.outcome = c.brain->BrainDeath        ? "died"
-                      : !c.results->opened()     ? "timeout"
-                      : c.mainGame->home         ? "home"
-                      : c.mainGame->hospital     ? "hospital"
-                                                 : "timeout";
-        end.gameSeconds = scheduler.now();
-        end.gameMicros = scheduler.nowMicros();
-        end.conditions = conditions.text();
-        end.difficult = c.sostoyaniya->difficult;
+        end = endOf(g, scheduler, conditions);
         captured = true;
     };
     host.onUnload = capture;

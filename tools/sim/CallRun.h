@@ -59,6 +59,9 @@ private:
 // (the store has told why).
 bool prepareStore(PreferenceStore& store);
 
+// How a call ended, as its scene stands.
+CallEnd endOf(const GameScene& g, const Scheduler& scheduler, const ConditionLog& conditions);
+
 // Runs the game scene loaded in the host until it leaves for the menu or
 // `maxSteps` frames have run. With `stopWhenIdle` the run also ends once the
 // host's script is done and game time stands still (nobody is left to resume).

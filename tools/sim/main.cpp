@@ -101,9 +101,12 @@ constexpr const char* kUsage =
     "the menu's first-run set-up is run on it first. Scripts hold one control per line,\n"
     "`<real-seconds> <control> [int]`, with `#` comments. The content files are found\n"
     "beside the program (../share/ulvaro); ULVARO_CONTENT_DIR names another folder.\n"
-    "Exit status: 0 done, 1 the store could not be used, 2 bad arguments or script,\n"
-    "3 the chaos policy found a non-finite value or a malformed readout,\n"
-    "4 a kept call no longer replays exactly (the game or its content changed since).\n";
+    "Exit status: 0 done, 1 the store could not be used (or holds no such call, or an\n"
+    "export could not be written), 2 bad arguments or script, 3 the chaos policy found a\n"
+    "non-finite value or a malformed readout; replay: 4 the call no longer replays exactly\n"
+    "(the game or its content changed since), 5 its row is damaged or too long to replay,\n"
+    "6 this same build plays it otherwise (a fault of the game).\n"
+    "history and replay only read the store.\n";
 
 using sim::Options;
 using sim::UsageError;

@@ -45,14 +45,18 @@ std::string conditionNames(const Ui& ui, std::string_view conditions) {
     return out.empty() ? ui.text("view.NothingHad") : out;
 }
 
-// The text cut, with "…", to the width it is drawn in.
+// The text on one line, cut with "…" to the width it is drawn in, in one
+// pass over at most the first few hundred characters however long it is.
 std::string fitted(const std::string& text, float width) {
-    if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
-    for (std::size_t chars = text.size(); chars > 1; --chars) {
-        const std::string cut = std::string(cutText(text, chars)) + "\u2026";
-        if (ImGui::CalcTextSize(cut.c_str()).x <= width) return cut;
-    }
-    return "\u2026";
+    std::string line(cutText(text, 400));
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    if (line.size() == text.size() && ImGui::CalcTextSize(line.c_str()).x <= width) return line;
+    ImFont* font = ImGui::GetFont();
+    const float room = width - ImGui::CalcTextSize("\u2026").x;
+    const char* stop = line.c_str();
+    if (room > 0) font->CalcTextSizeA(ImGui::GetFontSize(), room, 0, line.c_str(), line.c_str() + line.size(), &stop);
+    return line.substr(0, static_cast<std::size_t>(stop - line.c_str())) + "\u2026";
 }
 
 void bigHeading(Ui& ui, const std::string& s) {
@@ -90,7 +94,8 @@ std::string callLine(const Ui& ui, int mode, int course, const std::string& outc
                                       : filled(ui.text("history.Course"), "{course}", std::to_string(course)));
     line += " · " + ui.text("history.outcome." + outcome);
     if (result != 0) line += ", " + ui.text(result > 0 ? "history.result.saved" : "history.result.lost");
-    const int pay = moneyAfter - moneyBefore;
+    // Any two stored sums differ by less than 2^32.
+    const std::int64_t pay = std::int64_t{moneyAfter} - moneyBefore;
     return line + " · " + (pay > 0 ? "+" : "") + std::to_string(pay) + "$";
 }
 
@@ -143,8 +148,7 @@ void HistoryView::drawList(MenuScene& scene, Ui& ui, float width, float height) 
         ImGui::PushStyleColor(ImGuiCol_Button, r.result > 0   ? ImVec4{0.16f, 0.32f, 0.22f, 1}
                                                : r.result < 0 ? ImVec4{0.36f, 0.16f, 0.15f, 1}
                                                               : ImVec4{0.2f, 0.24f, 0.3f, 1});
-        ui.button(label, "HistoryOpen", static_cast<int>(std::min<std::int64_t>(r.id, 0x7fffffff)), true,
-                  {-1, rowH});
+        ui.button(label, "HistoryOpen", r.id, true, {-1, rowH});
         ImGui::PopStyleColor();
     }
     ImGui::PopStyleVar();
@@ -201,8 +205,14 @@ void HistoryView::drawCall(MenuScene& scene, Ui& ui, float width) {
     ImGui::Spacing();
     if (ui.shown(scene, "HistoryStale")) {
         auto stale = ui.of("HistoryStale");
-        const char* why = h.check().verdict == ReplayCheck::Verdict::Differs ? "history.Differs" : "history.Stale";
-        ui.label(filled(ui.text(why), "{content}", shortened(ui.textOf(scene, "HistoryStale"), 120)), kYellow);
+        using V = ReplayCheck::Verdict;
+        const V verdict = h.check().verdict;
+        const char* why = verdict == V::Differs   ? "history.Differs"
+                          : verdict == V::Damaged ? "history.Damaged"
+                          : verdict == V::TooLong ? "history.TooLong"
+                                                  : "history.Stale";
+        const std::string said = shortened(ui.textOf(scene, "HistoryStale"), 120);
+        ui.label(filled(filled(ui.text(why), "{content}", said), "{reason}", said), kYellow);
     } else {
         ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.2f, 0.45f, 0.3f, 1});
         ui.button(ui.text("history.Replay"), "HistoryReplay", std::nullopt, h.check().replayable(), {-1, 0});

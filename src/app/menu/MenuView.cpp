@@ -948,6 +948,17 @@ void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
         ui.button(label + "##keep" + std::to_string(calls), "SetHistoryKeep", calls, true, {quarter, 0});
         if (chosen) ImGui::PopStyleColor();
     }
+    if (ui.shown(scene, "HistoryKeepConfirm")) {
+        auto asking = ui.of("HistoryKeepConfirm");
+        ui.label(filled(ui.text("menu.HistoryKeepConfirm"), "{count}", ui.textOf(scene, "HistoryKeepConfirm")),
+                 kYellow);
+        const float each = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
+        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.6f, 0.15f, 0.12f, 1});
+        ui.button(ui.text("menu.HistoryKeepYes"), "HistoryKeepYes", std::nullopt, true, {each, 0});
+        ImGui::PopStyleColor();
+        ImGui::SameLine();
+        ui.button(ui.text("menu.Cancel") + "##keep", "close HistoryKeepConfirm", std::nullopt, true, {each, 0});
+    }
     closeButton(ui, "close SettingsPanel");
     ImGui::End();
 }
