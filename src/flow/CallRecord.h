@@ -73,6 +73,10 @@ struct CallRecord {
     float speed = 1;
     std::map<std::string, PreferenceStore::Value> start;
     std::vector<ControlEntry> controls;
+    // A practice branch: the call it was taken over from and the game time
+    // of the take-over; 0 for a call of its own.
+    std::int64_t parent = 0;
+    double takenAt = 0;
 
     // How it ended.
     std::string outcome = "timeout";  // died, home, hospital, left or timeout

@@ -22,7 +22,7 @@ Replay::Replay(const CallRecord& kept, const Content& content, Log* log)
 
 void Replay::feed() {
     GameScene* g = host_.game();
-    if (!g) return;
+    if (!g || takenOver_) return;
     const std::uint64_t step = host_.stepsInScene();
     while (next_ < kept_.controls.size() && kept_.controls[next_].step <= step) {
         const ControlEntry& e = kept_.controls[next_++];
@@ -38,10 +38,20 @@ void Replay::step() {
     if (done() && host_.game()) recorder_.end(host_, false);
 }
 
-bool Replay::done() const { return host_.menuRequested() || host_.steps() >= kept_.steps; }
+bool Replay::done() const { return host_.menuRequested() || (!takenOver_ && host_.steps() >= kept_.steps); }
+
+void Replay::takeOver() {
+    if (takenOver_ || done()) return;
+    takenOver_ = true;
+    takenAt_ = scheduler_.now();
+}
 
 const CallRecord& Replay::runToEnd() {
     while (!done()) step();
+    return finish();
+}
+
+const CallRecord& Replay::finish() {
     if (host_.game() && !recorder_.last()) recorder_.end(host_, false);
     return *recorder_.last();
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -54,8 +55,21 @@ constexpr const char* kCallsSchema =
     " debrief TEXT NOT NULL,"
     " samples BLOB NOT NULL"
     ") STRICT";
-// The totals by condition read this index alone, however long the history.
+// Version 3 adds a call's practice branches: the call a branch was taken
+// over from and the game time it was taken over at (both NULL for a call of
+// its own). The table's statement is kept the way SQLite writes it after
+// these columns are added, so a new file and a brought-up one read the same.
+constexpr const char* kCallsBranches =
+    "ALTER TABLE calls ADD COLUMN parent INTEGER; ALTER TABLE calls ADD COLUMN taken_at REAL";
+const std::string kCallsSchemaNow =
+    std::string(kCallsSchema).substr(0, std::string_view(kCallsSchema).rfind(") STRICT")) +
+    ", parent INTEGER, taken_at REAL) STRICT";
+// The totals by condition (of the calls of their own, practice counts for
+// nothing) read this index alone, however long the history.
 constexpr const char* kCallsIndex = "CREATE INDEX calls_by_conditions ON calls (conditions, result)";
+constexpr const char* kCallsIndexNow =
+    "DROP INDEX calls_by_conditions; "
+    "CREATE INDEX calls_own_by_conditions ON calls (conditions, result) WHERE parent IS NULL";
 
 constexpr const char* kSelect = "SELECT type, value FROM preferences WHERE key = ?1";
 constexpr const char* kUpsert =
@@ -65,11 +79,12 @@ constexpr const char* kDeleteAll = "DELETE FROM preferences";
 constexpr const char* kAll = "SELECT key, type, value FROM preferences ORDER BY key";
 
 constexpr const char* kCallHead =
-    "id, date, mode, course, seed, content, conditions, outcome, result, money_before, money_after, game_seconds, steps";
+    "id, date, mode, course, seed, content, conditions, outcome, result, money_before, money_after, game_seconds, steps, "
+    "parent, taken_at";
 const std::string kCallInsert =
     "INSERT INTO calls (date, mode, course, seed, content, conditions, outcome, result, money_before, money_after, "
-    "game_seconds, steps, controls, start, debrief, samples) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)";
+    "game_seconds, steps, controls, start, debrief, samples, parent, taken_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)";
 // Every call older than the newest ?1.
 constexpr const char* kCallPrune =
     "DELETE FROM calls WHERE id <= (SELECT id FROM calls ORDER BY id DESC LIMIT 1 OFFSET ?1)";
@@ -78,7 +93,8 @@ const std::string kCallOne =
     std::string("SELECT ") + kCallHead + ", controls, start, debrief, samples FROM calls WHERE id = ?1";
 constexpr const char* kCallCount = "SELECT count(*) FROM calls";
 constexpr const char* kCallGroups =
-    "SELECT conditions, result, count(*) FROM calls GROUP BY conditions, result ORDER BY conditions, result";
+    "SELECT conditions, result, count(*) FROM calls WHERE parent IS NULL GROUP BY conditions, result "
+    "ORDER BY conditions, result";
 
 // Every SQLite database starts with these 16 bytes.
 constexpr std::array<char, 16> kMagic = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
@@ -192,9 +208,14 @@ bool hasFirstTables(const Identity& id) {
     return id.tables == std::vector<std::vector<std::string>>{{"preferences", kSchema}};
 }
 
-// The tables of the current version: the preferences and the calls.
-bool hasOurTables(const Identity& id) {
+// The tables of the second version: the preferences and the calls without branches.
+bool hasSecondTables(const Identity& id) {
     return id.tables == std::vector<std::vector<std::string>>{{"calls", kCallsSchema}, {"preferences", kSchema}};
+}
+
+// The tables of the current version: the preferences and the calls with their branches.
+bool hasOurTables(const Identity& id) {
+    return id.tables == std::vector<std::vector<std::string>>{{"calls", kCallsSchemaNow}, {"preferences", kSchema}};
 }
 
 // Reads a file's first bytes without opening it for writing. Throws when the
@@ -303,6 +324,7 @@ SqliteStore::Found SqliteStore::recognise() const {
             throw StoreError(file_.string() + " was made by a later version of the game (progress file version " +
                              std::to_string(id.version) + ")" + kept);
         if (id.version == kSchemaVersion && hasOurTables(id)) return Found::Ours;
+        if (id.version == 2 && hasSecondTables(id)) return Found::Second;
         if (id.version == 1 && hasFirstTables(id)) return Found::Older;
         throw StoreError(file_.string() + " is not a usable progress store (its tables are not the game's)" + kept);
     }
@@ -327,7 +349,8 @@ bool SqliteStore::create(bool replaceEmpty) const {
     int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
     const std::string build = "BEGIN; PRAGMA application_id = " + std::to_string(kApplicationId) +
                               "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " + kSchema +
-                              "; " + kCallsSchema + "; " + kCallsIndex + "; COMMIT; PRAGMA journal_mode = WAL";
+                              "; " + kCallsSchema + "; " + kCallsIndex + "; " + kCallsBranches + "; " +
+                              kCallsIndexNow + "; COMMIT; PRAGMA journal_mode = WAL";
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, build.c_str(), nullptr, nullptr, nullptr);
     const std::string why = rc == SQLITE_OK ? std::string() : folderTrouble(file_).value_or(describe(db).second);
     // Closing folds the WAL into the file: it is whole before it gets its name.
@@ -403,6 +426,8 @@ void SqliteStore::openForWriting(Found found) {
         const bool same = readIdentity(db_, id) == SQLITE_OK &&
                           (found == Found::Ours     ? id.applicationId == kApplicationId &&
                                                           id.version == kSchemaVersion && hasOurTables(id)
+                           : found == Found::Second ? id.applicationId == kApplicationId && id.version == 2 &&
+                                                           hasSecondTables(id)
                            : found == Found::Older ? id.applicationId == kApplicationId && id.version == 1 &&
                                                           hasFirstTables(id)
                                                     : id.applicationId == 0 && id.version == 0 && hasFirstTables(id));
@@ -418,12 +443,16 @@ void SqliteStore::openForWriting(Found found) {
                 throw StoreError(file_.string() + " cannot be prepared: " + why);
             }
         };
-        // An older file takes on the mark and the history's table in one
-        // transaction: it is the old file or the new one, never between.
+        // An older file takes on the mark, the history's table and its
+        // branches in one transaction: it is the old file or the new one,
+        // never between. Nothing it holds is changed.
         if (found == Found::Legacy || found == Found::Older)
             run("BEGIN IMMEDIATE; PRAGMA application_id = " + std::to_string(kApplicationId) +
                 "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " + kCallsSchema + "; " +
-                kCallsIndex + "; COMMIT");
+                kCallsIndex + "; " + kCallsBranches + "; " + kCallsIndexNow + "; COMMIT");
+        if (found == Found::Second)
+            run("BEGIN IMMEDIATE; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " + kCallsBranches +
+                "; " + kCallsIndexNow + "; COMMIT");
         run("PRAGMA journal_mode = WAL");
         // Every acknowledged write is on the disk.
         run("PRAGMA synchronous = FULL");
@@ -655,6 +684,8 @@ CallRow callHead(sqlite3_stmt* s) {
     r.moneyAfter = column32(s, 10);
     r.gameSeconds = sqlite3_column_double(s, 11);
     r.steps = sqlite3_column_int64(s, 12);
+    r.parent = sqlite3_column_int64(s, 13);  // NULL reads 0: a call of its own
+    r.takenAt = sqlite3_column_double(s, 14);
     return r;
 }
 
@@ -679,6 +710,10 @@ bool SqliteStore::keepCall(CallRow& row, std::int64_t keep) {
         sqlite3_bind_int64(callInsert_, ++i, row.steps);
         for (const std::string* t : {&row.controls, &row.start, &row.debrief}) bindText(callInsert_, ++i, *t);
         sqlite3_bind_blob64(callInsert_, ++i, row.samples.data(), row.samples.size(), SQLITE_TRANSIENT);
+        if (row.parent > 0) {
+            sqlite3_bind_int64(callInsert_, ++i, row.parent);
+            sqlite3_bind_double(callInsert_, ++i, row.takenAt);
+        }
         landed = sqlite3_step(callInsert_) == SQLITE_DONE;
         if (!landed) fail("keeping a call failed");
     }
@@ -720,10 +755,10 @@ std::optional<CallRow> SqliteStore::call(std::int64_t id) const {
         return std::nullopt;
     }
     CallRow row = callHead(callOne_);
-    row.controls = columnText(callOne_, 13);
-    row.start = columnText(callOne_, 14);
-    row.debrief = columnText(callOne_, 15);
-    row.samples = columnBytes(callOne_, 16);
+    row.controls = columnText(callOne_, 15);
+    row.start = columnText(callOne_, 16);
+    row.debrief = columnText(callOne_, 17);
+    row.samples = columnBytes(callOne_, 18);
     return row;
 }
 
