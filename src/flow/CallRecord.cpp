@@ -230,6 +230,8 @@ bool readSamples(std::string_view bytes, CallRecord& r) {
 
 }  // namespace
 
+const char* markKindName(CallMark::Kind kind) { return kMarkKinds[static_cast<std::size_t>(kind)]; }
+
 int CallRecord::anaphylaxis() const {
     int n = 0;
     for (std::string_view op : split(conditions, '+')) n += op == "Anafilact";

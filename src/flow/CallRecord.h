@@ -109,6 +109,9 @@ std::optional<CallRecord> fromRow(const CallRow& row, std::string* why = nullptr
 // content. A call kept with another one may no longer replay exactly.
 std::string contentId(const Content& content, const std::string& version);
 
+// The name a mark's kind is kept and shown by: "drug", "procedure", "compressions", ...
+const char* markKindName(CallMark::Kind kind);
+
 // The control log as lines of "step<TAB>control<TAB>value".
 std::string controlLog(const std::vector<ControlEntry>& controls);
 

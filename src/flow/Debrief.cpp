@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 
 #include "cases/Sostoyaniya.h"
 #include "flow/CallRecorder.h"
@@ -36,6 +37,15 @@ constexpr Reward kRewards[] = {
     {7, "show Nitro"},    {3, "show Amiodaron"},  {13, "show Insulin"},
 };
 
+// A key of kCauseKeys or kScoreKeys, checked as the game is built.
+consteval const char* known(std::string_view name) {
+    for (const char* k : kCauseKeys)
+        if (name == k) return k;
+    for (const char* k : kScoreKeys)
+        if (name == k) return k;
+    throw "not a key of the debrief";
+}
+
 bool critical(int condition) { return std::find(std::begin(kCritical), std::end(kCritical), condition) != std::end(kCritical); }
 
 // The first mark with the label of this control (a trigger or its direct control).
@@ -54,8 +64,8 @@ std::optional<Cause> worstLoss(const CallWatch& watch) {
     if (!worst) return std::nullopt;
     Cause c{worst->cause, worst->first};
     // A fibrillation is told from when it began.
-    const bool byShock = c.key == "cause.ShockIntoBeatingHeart";
-    if (byShock || c.key == "cause.Fibrillation")
+    const bool byShock = c.key == known("cause.ShockIntoBeatingHeart");
+    if (byShock || c.key == known("cause.Fibrillation"))
         for (const CallWatch::Fibrillation& f : watch.fibrillation())
             if (f.byShock == byShock) {
                 c.at = f.start;
@@ -122,7 +132,7 @@ void CallWatch::look(const CentralObject& c, double now) {
         const float sat = c.blood->Sp02Real;
         const double stroke = c.sostoyaniya->ONMKbool ? (c.drugs->EmoxypinActive != 0 ? 0.35 : 0.5) : 0.0;
         const double hypoxia = sat < 50 ? 0.3 * (50 - static_cast<double>(sat)) / 50 : 0.0;
-        if (stroke > 0) lose("cause.Stroke", lost * stroke / (stroke + hypoxia), now);
+        if (stroke > 0) lose(known("cause.Stroke"), lost * stroke / (stroke + hypoxia), now);
         if (hypoxia > 0 || stroke == 0) lose(hypoxiaCause(c), lost * (stroke > 0 ? hypoxia / (stroke + hypoxia) : 1), now);
     }
     brain_ = reserve;
@@ -135,27 +145,27 @@ const char* CallWatch::hypoxiaCause(const CentralObject& c) const {
     const Brain& brain = *c.brain;
     if (c.heart->FebrillVentrical) {
         const bool byShock = !fibrillation_.empty() && fibrillation_.back().byShock;
-        return byShock ? "cause.ShockIntoBeatingHeart" : "cause.Fibrillation";
+        return byShock ? known("cause.ShockIntoBeatingHeart") : known("cause.Fibrillation");
     }
-    if (lungs.AsfiksiyaAnaf) return "cause.AllergicAirway";
-    if (lungs.Asfiksiya) return "cause.Airway";
-    if (blood.BloodVolumeActive < kBloodLost * blood.bloodmax) return "cause.BloodLoss";
-    if (brain.Glukoze <= -1) return "cause.Hypoglycaemia";
-    if (c.sostoyaniya->Cherepnobool) return "cause.HeadInjury";
-    if (brain.BrainResource <= 85 && !c.actions->Oxy) return "cause.NoBreathing";
-    if (c.sostoyaniya->HeartTamponadebool && c.heart->Tamponade > 0) return "cause.Tamponade";
-    if (blood.ArtPressureAverage <= 10) return "cause.NoPressure";
+    if (lungs.AsfiksiyaAnaf) return known("cause.AllergicAirway");
+    if (lungs.Asfiksiya) return known("cause.Airway");
+    if (blood.BloodVolumeActive < kBloodLost * blood.bloodmax) return known("cause.BloodLoss");
+    if (brain.Glukoze <= -1) return known("cause.Hypoglycaemia");
+    if (c.sostoyaniya->Cherepnobool) return known("cause.HeadInjury");
+    if (brain.BrainResource <= 85 && !c.actions->Oxy) return known("cause.NoBreathing");
+    if (c.sostoyaniya->HeartTamponadebool && c.heart->Tamponade > 0) return known("cause.Tamponade");
+    if (blood.ArtPressureAverage <= 10) return known("cause.NoPressure");
     if (lungs.PerfusionEff < kLungsFailing) {
         const std::pair<float, const char*> factors[] = {
-            {lungs.TELA, "cause.Embolism"},      {lungs.PneumoToraks, "cause.Pneumothorax"},
-            {lungs.Otek, "cause.Oedema"},        {lungs.CO, "cause.CarbonMonoxide"},
-            {lungs.Bronhospazm, "cause.Bronchospasm"}, {lungs.Septical, "cause.Sepsis"},
+            {lungs.TELA, known("cause.Embolism")},      {lungs.PneumoToraks, known("cause.Pneumothorax")},
+            {lungs.Otek, known("cause.Oedema")},        {lungs.CO, known("cause.CarbonMonoxide")},
+            {lungs.Bronhospazm, known("cause.Bronchospasm")}, {lungs.Septical, known("cause.Sepsis")},
         };
         const auto* worst = std::min_element(std::begin(factors), std::end(factors),
                                              [](const auto& a, const auto& b) { return a.first < b.first; });
         if (worst->first < 1) return worst->second;
     }
-    return "cause.LowSaturation";
+    return known("cause.LowSaturation");
 }
 
 void CallWatch::lose(const char* cause, double reserve, double now) {
@@ -168,19 +178,19 @@ void CallWatch::lose(const char* cause, double reserve, double now) {
 }
 
 std::optional<Cause> causeOf(const CallRecord& call, const CallWatch& watch) {
-    if (call.outcome == "died") return worstLoss(watch).value_or(Cause{"cause.LowSaturation", call.gameSeconds});
+    if (call.outcome == "died") return worstLoss(watch).value_or(Cause{known("cause.LowSaturation"), call.gameSeconds});
     if (paid(call, PayLine::Kind::HomeBad)) {
         const CallMark* home = firstMark(call, "ChooseHome");
-        return Cause{"cause.CriticalAtHome", home ? home->start : call.gameSeconds};
+        return Cause{known("cause.CriticalAtHome"), home ? home->start : call.gameSeconds};
     }
     const auto& spells = watch.fibrillation();
     if (paid(call, PayLine::Kind::HeartNo) && !spells.empty())
-        return Cause{spells.back().byShock ? "cause.ShockIntoBeatingHeart" : "cause.ArrivedFibrillating",
+        return Cause{spells.back().byShock ? known("cause.ShockIntoBeatingHeart") : known("cause.ArrivedFibrillating"),
                      spells.back().start};
     if (paid(call, PayLine::Kind::BrainNo)) return worstLoss(watch);
     for (const CallWatch::Fibrillation& f : spells)
-        if (f.byShock) return Cause{"cause.ShockIntoBeatingHeart", f.start};
-    if (watch.allergy()) return Cause{"cause.AllergicReaction", *watch.allergy()};
+        if (f.byShock) return Cause{known("cause.ShockIntoBeatingHeart"), f.start};
+    if (watch.allergy()) return Cause{known("cause.AllergicReaction"), *watch.allergy()};
     return std::nullopt;
 }
 
@@ -197,24 +207,24 @@ std::vector<ScoreItem> scoreOf(const CallRecord& call, const CallWatch& watch) {
         for (const Reward& r : kRewards)
             if (r.condition == d.number) action(CallRecorder::markLabel(r.control), r.control, d.number);
         const bool named = d.named == DiagnosisLine::Named::Right;
-        items.push_back({"score.Named", "ChooseState " + std::to_string(d.number), d.number, named,
+        items.push_back({known("score.Named"), "ChooseState " + std::to_string(d.number), d.number, named,
                          named ? call.gameSeconds : 0});
     }
     // A fibrillating heart costs the hospital pay: the shock that ends it.
     const auto& spells = watch.fibrillation();
     if (!spells.empty()) {
         const bool ended = spells.back().end >= 0;
-        items.push_back({"score.Defibrillated", "Release", 0, ended, ended ? spells.back().end : 0});
+        items.push_back({known("score.Defibrillated"), "Release", 0, ended, ended ? spells.back().end : 0});
     }
     // Death mode has no case and no decision.
     if (call.mode != 1) {
         if (anyCritical) {
-            action("score.Hospital", "ChooseHospital", 0);
+            action(known("score.Hospital"), "ChooseHospital", 0);
         } else {
             const CallMark* home = firstMark(call, "ChooseHome");
             const CallMark* hospital = firstMark(call, "ChooseHospital");
             const CallMark* decided = home && (!hospital || home->start <= hospital->start) ? home : hospital;
-            items.push_back({"score.Decision", decided ? decided->what : "ChooseHome", 0, decided != nullptr,
+            items.push_back({known("score.Decision"), decided ? decided->what : "ChooseHome", 0, decided != nullptr,
                              decided ? decided->start : 0});
         }
     }

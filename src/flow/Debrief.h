@@ -46,6 +46,16 @@ private:
     bool shocking_ = false;  // a shock sequence ran at the last look
 };
 
+// Every content key of a cause, and of the score's own actions.
+inline constexpr const char* kCauseKeys[] = {
+    "cause.Stroke",        "cause.Fibrillation", "cause.ShockIntoBeatingHeart", "cause.AllergicAirway",
+    "cause.Airway",        "cause.BloodLoss",    "cause.Hypoglycaemia",         "cause.HeadInjury",
+    "cause.NoBreathing",   "cause.Tamponade",    "cause.NoPressure",            "cause.Embolism",
+    "cause.Pneumothorax",  "cause.Oedema",       "cause.CarbonMonoxide",        "cause.Bronchospasm",
+    "cause.Sepsis",        "cause.LowSaturation", "cause.CriticalAtHome",       "cause.ArrivedFibrillating",
+    "cause.AllergicReaction"};
+inline constexpr const char* kScoreKeys[] = {"score.Named", "score.Defibrillated", "score.Hospital", "score.Decision"};
+
 // What harmed the patient, or killed them: a content key ("cause.*") and
 // the game time it shows at.
 struct Cause {

@@ -15,7 +15,8 @@ CallRecord practiceOf(Replay& replay) {
 }
 
 CallRecord playPractice(const CallRecord& kept, const Content& content, double at,
-                        const std::vector<ScriptLine>& script, std::uint64_t maxSteps) {
+                        const std::vector<ScriptLine>& script, std::uint64_t maxSteps,
+                        std::map<std::string, PreferenceStore::Value>* storeAfter) {
     Replay replay(kept, content);
     SceneHost& host = replay.host();
     const Scheduler& scheduler = host.services().scheduler;
@@ -31,7 +32,9 @@ CallRecord playPractice(const CallRecord& kept, const Content& content, double a
         while (!replay.done() && host.steps() < maxSteps && !(host.scriptDone() && scheduler.speed() == 0))
             replay.step();
     }
-    return practiceOf(replay);
+    CallRecord practice = practiceOf(replay);
+    if (storeAfter) *storeAfter = replay.store().all();
+    return practice;
 }
 
 bool keepPractice(CallHistory& history, CallRecord& practice, const std::string& date, std::int64_t keep) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "flow/CallRecord.h"
+#include "platform/PreferenceStore.h"
 #include "platform/Script.h"
 
 namespace ulvaro {
@@ -24,9 +25,11 @@ class Replay;
 // call goes on until it leaves for the menu, stands still with no line left
 // to resume it, or has run `maxSteps` fixed steps in all. Without lines it
 // plays on untouched. The record is the practice call, with `takenAt` set
-// (`parent` is the kept call's id) when it was taken over.
+// (`parent` is the kept call's id) when it was taken over. `storeAfter`
+// gets the copy of the progress as the practice left it.
 CallRecord playPractice(const CallRecord& kept, const Content& content, double at,
-                        const std::vector<ScriptLine>& script, std::uint64_t maxSteps);
+                        const std::vector<ScriptLine>& script, std::uint64_t maxSteps,
+                        std::map<std::string, PreferenceStore::Value>* storeAfter = nullptr);
 
 // The call a replay has played so far, or to its end, as a practice call:
 // a branch of the kept call when it was taken over (Replay::takeOver, where

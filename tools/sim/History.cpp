@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 
+#include "Debrief.h"
 #include "Json.h"
 #include "Summary.h"
 #include "flow/CallRecord.h"
@@ -25,8 +26,6 @@
 namespace ulvaro::sim {
 
 namespace {
-
-const char* modeName(int mode) { return mode == 0 ? "career" : mode == 1 ? "death" : mode == 2 ? "random" : "none"; }
 
 // The store file of a command that reads its history: it must be there (a
 // history is never made up of a file that was not), and usable.
@@ -96,45 +95,48 @@ int runHistory(const Options& o) {
     bool failed = false;
     const auto store = openHistory(o, failed);
     if (!store) return 1;
-    std::string out = "{\"calls\": [";
-    bool first = true;
-    for (const CallRow& r : store->calls(0, store->callCount())) {
-        out += std::string(first ? "" : ", ") + "{\"id\": " + std::to_string(r.id) + ", \"date\": " +
-               jsonString(r.date) + ", \"mode\": " + jsonString(modeName(r.mode)) + ", \"course\": " +
-               std::to_string(r.course) + ", \"seed\": " + std::to_string(r.seed) + ", \"outcome\": " +
-               jsonString(r.outcome) + ", \"conditions\": " + jsonString(r.conditions) + ", \"game_seconds\": " +
-               jsonNumber(r.gameSeconds) + ", \"money_before\": " + std::to_string(r.moneyBefore) +
-               ", \"money_after\": " + std::to_string(r.moneyAfter) + "}";
-        first = false;
-    }
+    const std::vector<CallRow> rows = store->calls(0, store->callCount());
     if (failed) return 1;
-    std::printf("%s]}\n", out.c_str());
+    const std::string out = o.count("--csv") ? historyCsv(rows) : historyJson(rows);
+    std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }
 
-int runReplay(const Options& o) {
+std::optional<KeptCall> openKeptCall(const Options& o, bool& failed, int& status) {
     const auto idText = o.find("--call");
-    if (idText == o.end()) throw UsageError{"replay needs --call ID"};
+    if (idText == o.end()) throw UsageError{"needs --call ID"};
     char* end = nullptr;
     errno = 0;
     const long long id = std::strtoll(idText->second.c_str(), &end, 10);
     if (idText->second.empty() || *end != '\0' || errno == ERANGE || id < 1)
         throw UsageError{"--call needs the number of a kept call, not '" + idText->second + "'"};
-    Content content;
-    if (auto err = loadContent(contentFolder(), "en", content)) throw UsageError{*err};
-
-    bool failed = false;
-    const auto store = openHistory(o, failed);
-    if (!store) return 1;
-    const std::optional<CallRow> row = store->call(id);
-    if (failed) return 1;
+    status = 1;
+    KeptCall kept{openHistory(o, failed), {}};
+    if (!kept.store) return std::nullopt;
+    const std::optional<CallRow> row = kept.store->call(id);
+    if (failed) return std::nullopt;
     if (!row) throw UsageError{"--call " + idText->second + ": " + o.at("--store") + " keeps no such call"};
     std::string why;
-    const std::optional<CallRecord> kept = fromRow(*row, &why);
-    if (!kept) {
+    std::optional<CallRecord> call = fromRow(*row, &why);
+    if (!call) {
         std::fprintf(stderr, "ulvaro-sim: %s: %s\n", o.at("--store").c_str(), why.c_str());
-        return 1;
+        return std::nullopt;
     }
+    kept.call = std::move(*call);
+    status = 0;
+    return kept;
+}
+
+int runReplay(const Options& o) {
+    if (!o.count("--call")) throw UsageError{"replay needs --call ID"};
+    if (o.count("--script") && !o.count("--take-over")) throw UsageError{"--script goes with --take-over T"};
+    Content content;
+    if (auto err = loadContent(contentFolder(), "en", content)) throw UsageError{*err};
+    bool failed = false;
+    int status = 0;
+    std::optional<KeptCall> opened = openKeptCall(o, failed, status);
+    if (!opened) return status;
+    const CallRecord* kept = &opened->call;
     if (const auto to = o.find("--export"); to != o.end()) {
         std::ofstream out(to->second, std::ios::trunc);
         out << exportedScript(*kept, o.at("--store"));
@@ -142,27 +144,36 @@ int runReplay(const Options& o) {
         if (!out) throw UsageError{to->second + ": cannot be written"};
     }
 
+    if (o.count("--take-over")) return runTakeOver(o, *opened->store, *kept, content, failed);
+
     StderrSink console(o.count("--verbose") ? LogLevel::Info : LogLevel::Warning);
     Log log(console);
     Replay replay(*kept, content, &log);
     const CallRecord& played = replay.runToEnd();
-    if (!sameCall(played, *kept)) {
-        const std::string now = contentId(content, versionText());
-        std::fprintf(stderr,
-                     "ulvaro-sim: call %lld can no longer be replayed exactly: it was played with %s, the game now "
-                     "runs %s%s\n",
-                     id, printable(kept->content, 200).c_str(), now.c_str(),
-                     kept->content == now ? " (the same content, yet another call: the rules have changed)" : "");
-        return 4;
-    }
+    if (!sameCall(played, *kept)) return notExact(*kept, content);
+    std::printf("%s\n", playedSummary(played, kept->start, replay.store().all()).c_str());
+    return 0;
+}
+
+int notExact(const CallRecord& kept, const Content& content) {
+    const std::string now = contentId(content, versionText());
+    std::fprintf(stderr,
+                 "ulvaro-sim: call %lld can no longer be replayed exactly: it was played with %s, the game now "
+                 "runs %s%s\n",
+                 static_cast<long long>(kept.id), printable(kept.content, 200).c_str(), now.c_str(),
+                 kept.content == now ? " (the same content, yet another call: the rules have changed)" : "");
+    return 4;
+}
+
+std::string playedSummary(const CallRecord& played, const std::map<std::string, PreferenceStore::Value>& before,
+                          const std::map<std::string, PreferenceStore::Value>& after) {
     // The summary `call` printed, where a call left behind its question ended unfinished.
     CallEnd summary;
     summary.outcome = played.outcome == "left" ? "timeout" : played.outcome;
     summary.gameSeconds = played.gameSeconds;
     summary.conditions = played.conditions;
     summary.difficult = played.difficult;
-    std::printf("%s\n", callSummary(summary, kept->start, replay.store().all()).c_str());
-    return 0;
+    return callSummary(summary, before, after);
 }
 
 }  // namespace ulvaro::sim
