@@ -256,12 +256,7 @@ ProtocolCall playProtocol(const CallRecord& kept, const Content& content, std::u
     Scheduler scheduler;
     SeededRandom random(kept.seed);
     MemoryStore store;
-    for (const auto& [key, value] : kept.start) {
-        if (const auto* i = std::get_if<std::int32_t>(&value))
-            store.setInt(key, *i);
-        else
-            store.setString(key, std::get<std::string>(value));
-    }
+    writeStart(kept, store);
     scheduler.setSpeed(kept.speed);
     NullSink quiet;
     Log log(quiet);

@@ -8,16 +8,20 @@ Replay::Replay(const CallRecord& kept, const Content& content, Log* log)
       ownLog_(quiet_),
       recorder_(CallRecorder::Setup{nullptr, &random_, [seed = kept.seed] { return seed; }, nullptr, kept.content}),
       host_(Services{scheduler_, random_, log ? *log : ownLog_, store_, nullptr, &content}) {
-    for (const auto& [key, value] : kept_.start) {
-        if (const auto* i = std::get_if<std::int32_t>(&value))
-            store_.setInt(key, *i);
-        else
-            store_.setString(key, std::get<std::string>(value));
-    }
+    writeStart(kept_, store_);
     scheduler_.setSpeed(kept_.speed);
     host_.endAtMenu = true;
     host_.recorder = &recorder_;
     host_.loadNow(1);
+}
+
+void writeStart(const CallRecord& call, PreferenceStore& store) {
+    for (const auto& [key, value] : call.start) {
+        if (const auto* i = std::get_if<std::int32_t>(&value))
+            store.setInt(key, *i);
+        else
+            store.setString(key, std::get<std::string>(value));
+    }
 }
 
 void Replay::feed() {

@@ -63,6 +63,9 @@ private:
     double takenAt_ = 0;
 };
 
+// Writes every key of the store as the call began into `store` (a copy to play on).
+void writeStart(const CallRecord& call, PreferenceStore& store);
+
 // Whether two records are of the same call: the same end, diagnosis, pay,
 // marks and chart.
 bool sameCall(const CallRecord& a, const CallRecord& b);

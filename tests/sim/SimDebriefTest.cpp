@@ -93,6 +93,50 @@ TEST(SimDebrief, TheProtocolPartIsTheProtocolBatchOfThatSeedAndProgress) {
     EXPECT_GE(differences, 25);
 }
 
+// A pulmonary embolism (random mode, seed 42) shocked at 36 s while the
+// heart still beat: the debrief names the shock as what killed, ticks the
+// hospital, misses the shock that would end the fibrillation and the name,
+// and shows the protocol player dissolving the embolism from the start.
+TEST(SimDebrief, NamesTheShockIntoABeatingHeartAndTheMissedActions) {
+    test::TempDir dir;
+    const auto store = dir / "progress.db";
+    std::ofstream(dir / "call.txt")
+        << "0.4 unPause\n5 Charge\n36 Release\n40 ChooseHospital\n45 Speed\n100 FinalResult\n100.5 ToFinalResult\n"
+           "101 ToMenu\n";
+    ASSERT_EQ(runSim({"call", "--mode", "random", "--seed", "42", "--script", (dir / "call.txt").string(), "--store",
+                      store.string()},
+                     dir.path())
+                  .status,
+              0);
+    const auto shown = runSim({"debrief", "--store", store.string(), "--call", "1"}, dir.path());
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const Json d = Json::parse(shown.out);
+    EXPECT_EQ(d["yours"]["outcome"].str(), "died");
+    EXPECT_EQ(d["yours"]["conditions"].str(), "TELA");
+    EXPECT_EQ(d["cause"]["yours"]["key"].str(), "cause.ShockIntoBeatingHeart");
+    EXPECT_GE(d["cause"]["yours"]["t"].num(), 35.5);
+    EXPECT_LT(d["cause"]["yours"]["t"].num(), 37);
+    const Json& score = d["score"]["yours"];
+    ASSERT_EQ(score.size(), 3u) << shown.out;
+    EXPECT_EQ(score[0]["control"].str(), "ChooseState 20");
+    EXPECT_FALSE(score[0]["done"].yes());
+    EXPECT_EQ(score[1]["key"].str(), "score.Defibrillated");
+    EXPECT_FALSE(score[1]["done"].yes());
+    EXPECT_EQ(score[2]["key"].str(), "score.Hospital");
+    EXPECT_TRUE(score[2]["done"].yes());
+    EXPECT_NEAR(score[2]["t"].num(), 39.6, 0.1);
+
+    EXPECT_EQ(d["protocol"]["outcome"].str(), "hospital");
+    EXPECT_EQ(d["cause"]["protocol"].type, Json::Type::Null);
+    EXPECT_EQ(d["first_difference"]["by"].str(), "protocol");
+    EXPECT_EQ(d["first_difference"]["control"].str(), "show Streptokinaza");
+    EXPECT_EQ(d["first_difference"]["text"].str(), "Streptokinase");
+
+    // Refusals: no call named, a call the file does not keep.
+    EXPECT_EQ(runSim({"debrief", "--store", store.string()}, dir.path()).status, 2);
+    EXPECT_EQ(runSim({"debrief", "--store", store.string(), "--call", "9"}, dir.path()).status, 2);
+}
+
 // Every key the debrief can name is a text in both languages.
 TEST(SimDebrief, EveryCauseAndActionHasItsTexts) {
     for (const char* language : {"en", "ru"}) {
