@@ -140,6 +140,45 @@ TEST(SimPractice, TakenOverAtTheEndWithoutControlsItIsThePlainReplay) {
     EXPECT_EQ(rawSql(store, "SELECT count(*) FROM calls"), std::to_string(id) + "|\n") << "a branch was kept";
 }
 
+// A take-over that cannot be played says so and keeps nothing.
+TEST(SimPractice, RefusedTakeOversKeepNothing) {
+    test::TempDir dir;
+    const auto store = dir / "progress.db";
+    std::ofstream(dir / "kept.txt") << kKept;
+    std::ofstream(dir / "bad.txt") << "31 show Streptokinaza\n32 NoSuchControl\n";
+    ASSERT_EQ(runSim({"call", "--mode", "random", "--seed", "42", "--script", (dir / "kept.txt").string(), "--store",
+                      store.string()},
+                     dir.path())
+                  .status,
+              0);
+    const std::string s = store.string(), bad = (dir / "bad.txt").string();
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{"replay", "--store", s, "--call", "1", "--take-over", "-1"}, 2, "--take-over needs seconds from 0 to 86400"},
+        {{"replay", "--store", s, "--call", "1", "--script", bad}, 2, "--script goes with --take-over T"},
+        {{"replay", "--store", s, "--call", "1", "--take-over", "30", "--script", bad}, 2,
+         "bad.txt:2: unknown control 'NoSuchControl'"},
+        {{"replay", "--store", s, "--call", "1", "--take-over", "30", "--script", (dir / "none.txt").string()}, 2,
+         "none.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto r = runSim(c.args, dir.path());
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    // A call that no longer plays as it was played is not taken over.
+    rawSql(store, "UPDATE calls SET seed = seed + 1");
+    const auto changed = runSim({"replay", "--store", s, "--call", "1", "--take-over", "30"}, dir.path());
+    EXPECT_EQ(changed.status, 4);
+    EXPECT_NE(changed.err.find("call 1 can no longer be replayed exactly"), std::string::npos) << changed.err;
+    EXPECT_EQ(rawSql(store, "SELECT count(*) FROM calls"), "1|\n");
+}
+
 // The spreadsheet's rows: RFC 4180 quoting, and no text that a spreadsheet
 // would run as a formula.
 TEST(SimPractice, HistoryCsvQuotesAndDisarmsItsTexts) {
