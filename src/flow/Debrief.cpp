@@ -24,9 +24,6 @@ constexpr float kBloodLost = 0.6f;
 // Below this gas exchange the lungs, not the heart or the airway, hold the oxygen back.
 constexpr float kLungsFailing = 0.5f;
 
-// The conditions that make a patient critical, by diagnosis number: left at home, they die.
-constexpr int kCritical[] = {1, 2, 4, 5, 6, 8, 9, 10, 12, 14, 16, 17, 18, 20, 21};
-
 // What the home treatment requires for the conditions that may stay at home.
 struct Reward {
     int condition;
@@ -45,8 +42,6 @@ consteval const char* known(std::string_view name) {
         if (name == k) return k;
     throw "not a key of the debrief";
 }
-
-bool critical(int condition) { return std::find(std::begin(kCritical), std::end(kCritical), condition) != std::end(kCritical); }
 
 // The first mark with the label of this control (a trigger or its direct control).
 const CallMark* firstMark(const CallRecord& call, const std::string& control) {
@@ -122,6 +117,7 @@ void CallWatch::look(const CentralObject& c, double now) {
     else if (!heart.FebrillVentrical && fibrillating)
         fibrillation_.back().end = now;
     shocking_ = heart.DefibMono || heart.DefibBi;
+    critical_ = c.sostoyaniya->Critical;
     if (c.blood->Anafilact > 0 && !allergy_) allergy_ = now;
 
     // The reserve the brain lost since the last look, shared between the
@@ -200,10 +196,8 @@ std::vector<ScoreItem> scoreOf(const CallRecord& call, const CallWatch& watch) {
         const CallMark* m = firstMark(call, control);
         items.push_back({key, control, condition, m != nullptr, m ? m->start : 0});
     };
-    bool anyCritical = false;
     for (const DiagnosisLine& d : call.diagnosis) {
         if (d.named == DiagnosisLine::Named::Wrong) continue;
-        anyCritical = anyCritical || critical(d.number);
         for (const Reward& r : kRewards)
             if (r.condition == d.number) action(CallRecorder::markLabel(r.control), r.control, d.number);
         const bool named = d.named == DiagnosisLine::Named::Right;
@@ -218,7 +212,7 @@ std::vector<ScoreItem> scoreOf(const CallRecord& call, const CallWatch& watch) {
     }
     // Death mode has no case and no decision.
     if (call.mode != 1) {
-        if (anyCritical) {
+        if (watch.critical()) {
             action(known("score.Hospital"), "ChooseHospital", 0);
         } else {
             const CallMark* home = firstMark(call, "ChooseHome");

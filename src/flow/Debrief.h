@@ -34,6 +34,8 @@ public:
     const std::vector<Loss>& losses() const { return losses_; }
     // When the drugs first set off an allergic reaction; none if they never did.
     std::optional<double> allergy() const { return allergy_; }
+    // The patient is critical: left at home, they die.
+    bool critical() const { return critical_; }
 
 private:
     const char* hypoxiaCause(const CentralObject& c) const;
@@ -44,6 +46,7 @@ private:
     std::optional<double> allergy_;
     std::optional<float> brain_;
     bool shocking_ = false;  // a shock sequence ran at the last look
+    bool critical_ = false;
 };
 
 // Every content key of a cause, and of the score's own actions.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "cases/Sostoyaniya.h"
+#include "support/TestScene.h"
+
 namespace ulvaro {
 namespace {
 
@@ -69,16 +72,32 @@ TEST(CallDebrief, ScoreTicksWhatTheResultRewards) {
     EXPECT_EQ(scoreOf(home, nothing), want);
     EXPECT_EQ(causeOf(home, nothing), std::nullopt);
 
-    // A stroke (8) left at home: the hospital was missed, and that is what harmed the patient.
+    // A stroke (8), watched for 30 s: a critical patient whose brain the stroke uses up.
+    test::TestScene t;
+    t.c().sostoyaniya->ONMK();
+    CallWatch watch;
+    for (int i = 0; i < 600; ++i) {
+        t.run(0.05);
+        watch.look(t.c(), t.scheduler.now());
+    }
+    EXPECT_TRUE(watch.critical());
+    ASSERT_FALSE(watch.losses().empty());
+    EXPECT_EQ(watch.losses()[0].cause, "cause.Stroke");
+    // A stroke costs 1 a second, less what the oxygen gives back.
+    EXPECT_GT(watch.losses()[0].reserve, 5);
+    EXPECT_LT(watch.losses()[0].reserve, 30.5);
     CallRecord stroke = callOf(40, {at(30, K::Decision, "ChooseHome")});
     stroke.mode = 2;
-    stroke.outcome = "home";
     stroke.diagnosis = {{8, DiagnosisLine::Named::Right}};
+    stroke.outcome = "died";
+    EXPECT_EQ(causeOf(stroke, watch)->key, "cause.Stroke");
+    // Left at home: the hospital was missed, and that is what harmed the patient.
+    stroke.outcome = "home";
     stroke.pay = {{PayLine::Kind::HomeBad, -5}};
     const std::vector<ScoreItem> strokeWant = {{"score.Named", "ChooseState 8", 8, true, 40},
                                                {"score.Hospital", "ChooseHospital", 0, false, 0}};
-    EXPECT_EQ(scoreOf(stroke, nothing), strokeWant);
-    EXPECT_EQ(causeOf(stroke, nothing), (Cause{"cause.CriticalAtHome", 30}));
+    EXPECT_EQ(scoreOf(stroke, watch), strokeWant);
+    EXPECT_EQ(causeOf(stroke, watch), (Cause{"cause.CriticalAtHome", 30}));
 
     // Death mode has no case and no decision.
     CallRecord death = callOf(300, {});

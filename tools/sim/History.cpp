@@ -129,7 +129,8 @@ std::optional<KeptCall> openKeptCall(const Options& o, bool& failed, int& status
 
 int runReplay(const Options& o) {
     if (!o.count("--call")) throw UsageError{"replay needs --call ID"};
-    if (o.count("--script") && !o.count("--take-over")) throw UsageError{"--script goes with --take-over T"};
+    for (const char* option : {"--script", "--max-seconds"})
+        if (o.count(option) && !o.count("--take-over")) throw UsageError{std::string(option) + " goes with --take-over T"};
     Content content;
     if (auto err = loadContent(contentFolder(), "en", content)) throw UsageError{*err};
     bool failed = false;
