@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "Debrief.h"
@@ -20,6 +19,7 @@
 #include "platform/Content.h"
 #include "platform/Helpers.h"
 #include "platform/Log.h"
+#include "platform/OutputFile.h"
 #include "platform/ProgramFiles.h"
 #include "platform/SqliteStore.h"
 
@@ -139,10 +139,7 @@ int runReplay(const Options& o) {
     if (!opened) return status;
     const CallRecord* kept = &opened->call;
     if (const auto to = o.find("--export"); to != o.end()) {
-        std::ofstream out(to->second, std::ios::trunc);
-        out << exportedScript(*kept, o.at("--store"));
-        out.close();
-        if (!out) throw UsageError{to->second + ": cannot be written"};
+        if (auto err = writeOutputFile(to->second, exportedScript(*kept, o.at("--store")))) throw UsageError{*err};
     }
 
     if (o.count("--take-over")) return runTakeOver(o, *opened->store, *kept, content, failed);
