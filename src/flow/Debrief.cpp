@@ -92,21 +92,6 @@ std::vector<std::pair<const CallMark*, int>> counted(const CallRecord& call, std
     return out;
 }
 
-// The protocol player, with a look at the patient before each of its own.
-class Watched final : public Policy {
-public:
-    explicit Watched(CallWatch& watch) : watch_(watch) {}
-    void onStep(SceneHost& host) override {
-        if (GameScene* g = host.game()) watch_.look(g->central, host.services().scheduler.now());
-        protocol_.onStep(host);
-    }
-    NextLook nextLook(const SceneHost& host) const override { return protocol_.nextLook(host); }
-
-private:
-    CallWatch& watch_;
-    Protocol protocol_;
-};
-
 }  // namespace
 
 void CallWatch::look(const CentralObject& c, double now) {
@@ -259,8 +244,14 @@ ProtocolCall playProtocol(const CallRecord& kept, const Content& content, std::u
     host.endAtMenu = true;
     host.recorder = &recorder;
     host.loadNow(1);
-    Watched player(out.watch);
-    playScene(host, maxSteps, &player, false);
+    // Frame by frame, as the batch's frames would run (the player looks on
+    // its own frames): the chart gets every sample and the watch every step.
+    Protocol player;
+    while (host.game() && !host.menuRequested() && host.steps() < maxSteps) {
+        player.onStep(host);
+        host.step();
+        if (const GameScene* g = host.game()) out.watch.look(g->central, scheduler.now());
+    }
     if (host.game() && !recorder.last()) recorder.end(host, false);
     out.record = *recorder.last();
     return out;

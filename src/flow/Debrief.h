@@ -100,8 +100,8 @@ std::optional<Difference> firstDifference(const CallRecord& yours, const CallRec
 
 // The same patient as a kept call (its seed, the progress and game speed it
 // started from) played by the protocol player, as `ulvaro-sim batch --policy
-// protocol` plays it, for at most `maxSteps` fixed steps. Its record's
-// actions (marks) are on the kept call's time axis.
+// protocol` plays it, for at most `maxSteps` fixed steps. Its record has
+// its actions (marks) on the kept call's time axis, and its chart.
 struct ProtocolCall {
     CallRecord record;
     CallWatch watch;
