@@ -16,12 +16,7 @@ Replay::Replay(const CallRecord& kept, const Content& content, Log* log,
       ownLog_(quiet_),
       recorder_(CallRecorder::Setup{nullptr, &random_, [seed = kept.seed] { return seed; }, nullptr, kept.content}),
       host_(Services{scheduler_, random_, log ? *log : ownLog_, store_, nullptr, &content}) {
-    for (const auto& [key, value] : kept_.start) {
-        if (const auto* i = std::get_if<std::int32_t>(&value))
-            store_.setInt(key, *i);
-        else
-            store_.setString(key, std::get<std::string>(value));
-    }
+    writeStart(kept_, store_);
     scheduler_.setSpeed(kept_.speed);
     host_.endAtMenu = true;
     host_.recorder = &recorder_;
@@ -29,9 +24,18 @@ Replay::Replay(const CallRecord& kept, const Content& content, Log* log,
     host_.loadNow(1);
 }
 
+void writeStart(const CallRecord& call, PreferenceStore& store) {
+    for (const auto& [key, value] : call.start) {
+        if (const auto* i = std::get_if<std::int32_t>(&value))
+            store.setInt(key, *i);
+        else
+            store.setString(key, std::get<std::string>(value));
+    }
+}
+
 void Replay::feed() {
     GameScene* g = host_.game();
-    if (!g) return;
+    if (!g || takenOver_) return;
     const std::uint64_t step = host_.stepsInScene();
     while (next_ < kept_.controls.size() && kept_.controls[next_].step <= step) {
         const ControlEntry& e = kept_.controls[next_++];
@@ -55,11 +59,26 @@ void Replay::stop() {
     recorder_.end(host_, kept_.outcome == "left");
 }
 
-bool Replay::done() const { return host_.menuRequested() || host_.steps() >= kept_.steps; }
+bool Replay::done() const { return host_.menuRequested() || (!takenOver_ && host_.steps() >= kept_.steps); }
+
+void Replay::takeOver() {
+    if (takenOver_ || done()) return;
+    takenOver_ = true;
+    takenAt_ = scheduler_.now();
+}
 
 const CallRecord& Replay::runToEnd() {
     while (!done()) step();
-    stop();
+    return finish();
+}
+
+const CallRecord& Replay::finish() {
+    // A call taken over is the player's own from then on: it merely stops.
+    if (takenOver_) {
+        if (host_.game() && !recorder_.last()) recorder_.end(host_, false);
+    } else {
+        stop();
+    }
     return *recorder_.last();
 }
 

@@ -38,10 +38,20 @@ public:
     void feed();
     // The due controls, then one step.
     void step();
-    // The call left for the menu, or ran as many steps as it did.
+    // The call left for the menu, or (not taken over) ran as many steps as it did.
     bool done() const;
     // Plays on to the end and gives the replayed call.
     const CallRecord& runToEnd();
+    // Ends the recording where the call stands (unless it has ended) and gives it.
+    const CallRecord& finish();
+
+    // From the next step on the kept controls are no longer played: the call
+    // is the player's (or a script's), through the scene's controls, and goes
+    // on until it leaves for the menu. The progress is as untouched as before.
+    void takeOver();
+    bool takenOver() const { return takenOver_; }
+    // The game time it was taken over at.
+    double takenAt() const { return takenAt_; }
 
 private:
     void stop();
@@ -55,7 +65,12 @@ private:
     CallRecorder recorder_;
     SceneHost host_;
     std::size_t next_ = 0;
+    bool takenOver_ = false;
+    double takenAt_ = 0;
 };
+
+// Writes every key of the store as the call began into `store` (a copy to play on).
+void writeStart(const CallRecord& call, PreferenceStore& store);
 
 // Whether two records are of the same call: the same end, diagnosis, pay,
 // marks and chart.

@@ -46,7 +46,8 @@ std::optional<CallRow> MemoryCallHistory::call(std::int64_t id) const {
 
 std::vector<CallGroup> MemoryCallHistory::callGroups() const {
     std::map<std::pair<std::string, int>, std::int64_t> groups;
-    for (const CallRow& r : rows_) ++groups[{r.conditions, r.result}];
+    for (const CallRow& r : rows_)
+        if (r.parent == 0) ++groups[{r.conditions, r.result}];
     std::vector<CallGroup> out;
     for (const auto& [key, n] : groups) out.push_back({key.first, key.second, n});
     return out;

@@ -24,6 +24,11 @@ struct CallRow {
     std::int32_t moneyAfter = 0;
     double gameSeconds = 0;
     std::int64_t steps = 0;  // fixed steps the call ran
+    // A practice branch: the call it was taken over from and the game time
+    // it was taken over at; 0 for a call of its own. Practice counts for
+    // nothing in the totals.
+    std::int64_t parent = 0;
+    double takenAt = 0;
     // The long parts, left empty in a listing: the control log, what the call
     // started from, the debrief and the chart's samples.
     std::string controls;
@@ -56,7 +61,7 @@ public:
     // One call whole; none when it is not kept (or could not be read).
     virtual std::optional<CallRow> call(std::int64_t id) const = 0;
     virtual std::int64_t callCount() const = 0;
-    // The kept calls counted by conditions and result.
+    // The kept calls of their own (no practice branch) counted by conditions and result.
     virtual std::vector<CallGroup> callGroups() const = 0;
 };
 

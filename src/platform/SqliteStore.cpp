@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -56,8 +57,21 @@ constexpr const char* kCallsSchema =
     " debrief TEXT NOT NULL,"
     " samples BLOB NOT NULL"
     ") STRICT";
-// The totals by condition read this index alone, however long the history.
+// Version 3 adds a call's practice branches: the call a branch was taken
+// over from and the game time it was taken over at (both NULL for a call of
+// its own). The table's statement is kept the way SQLite writes it after
+// these columns are added, so a new file and a brought-up one read the same.
+constexpr const char* kCallsBranches =
+    "ALTER TABLE calls ADD COLUMN parent INTEGER; ALTER TABLE calls ADD COLUMN taken_at REAL";
+const std::string kCallsSchemaNow =
+    std::string(kCallsSchema).substr(0, std::string_view(kCallsSchema).rfind(") STRICT")) +
+    ", parent INTEGER, taken_at REAL) STRICT";
+// The totals by condition (of the calls of their own, practice counts for
+// nothing) read this index alone, however long the history.
 constexpr const char* kCallsIndex = "CREATE INDEX calls_by_conditions ON calls (conditions, result)";
+constexpr const char* kCallsOwnIndex =
+    "CREATE INDEX calls_own_by_conditions ON calls (conditions, result) WHERE parent IS NULL";
+const std::string kCallsIndexNow = std::string("DROP INDEX calls_by_conditions; ") + kCallsOwnIndex;
 
 constexpr const char* kSelect = "SELECT type, value FROM preferences WHERE key = ?1";
 constexpr const char* kUpsert =
@@ -67,11 +81,12 @@ constexpr const char* kDeleteAll = "DELETE FROM preferences";
 constexpr const char* kAll = "SELECT key, type, value FROM preferences ORDER BY key";
 
 constexpr const char* kCallHead =
-    "id, date, mode, course, seed, content, conditions, outcome, result, money_before, money_after, game_seconds, steps";
+    "id, date, mode, course, seed, content, conditions, outcome, result, money_before, money_after, game_seconds, steps, "
+    "parent, taken_at";
 const std::string kCallInsert =
     "INSERT INTO calls (date, mode, course, seed, content, conditions, outcome, result, money_before, money_after, "
-    "game_seconds, steps, controls, start, debrief, samples) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)";
+    "game_seconds, steps, controls, start, debrief, samples, parent, taken_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)";
 constexpr const char* kCallComplete = "UPDATE calls SET steps = ?2, controls = ?3 WHERE id = ?1";
 // Every call older than the newest ?1.
 constexpr const char* kCallPrune =
@@ -81,7 +96,8 @@ const std::string kCallOne =
     std::string("SELECT ") + kCallHead + ", controls, start, debrief, samples FROM calls WHERE id = ?1";
 constexpr const char* kCallCount = "SELECT count(*) FROM calls";
 constexpr const char* kCallGroups =
-    "SELECT conditions, result, count(*) FROM calls GROUP BY conditions, result ORDER BY conditions, result";
+    "SELECT conditions, result, count(*) FROM calls WHERE parent IS NULL GROUP BY conditions, result "
+    "ORDER BY conditions, result";
 
 // Every SQLite database starts with these 16 bytes.
 constexpr std::array<char, 16> kMagic = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
@@ -206,17 +222,26 @@ bool hasFirstTables(const Identity& id) {
     return id.objects == std::vector<std::vector<std::string>>{{"table", "preferences", kSchema}};
 }
 
-// The schema of the current version: the preferences, the calls and their index.
-bool hasOurTables(const Identity& id) {
+// The schema of the second version: the preferences, the calls without branches and their index.
+bool hasSecondTables(const Identity& id) {
     return id.objects == std::vector<std::vector<std::string>>{{"index", "calls_by_conditions", kCallsIndex},
                                                                {"table", "calls", kCallsSchema},
                                                                {"table", "preferences", kSchema}};
 }
 
-// Whether a schema holds tables alone.
+// The schema of the current version: the preferences, the calls with their branches, and the index of
+// the calls of their own.
+bool hasOurTables(const Identity& id) {
+    return id.objects == std::vector<std::vector<std::string>>{{"index", "calls_own_by_conditions", kCallsOwnIndex},
+                                                               {"table", "calls", kCallsSchemaNow},
+                                                               {"table", "preferences", kSchema}};
+}
+
+// Whether a schema holds tables (and the game's own indexes) alone.
 bool onlyTables(const Identity& id) {
     return std::all_of(id.objects.begin(), id.objects.end(), [](const auto& o) {
-        return o[0] == "table" || (o[0] == "index" && o[1] == "calls_by_conditions");
+        return o[0] == "table" ||
+               (o[0] == "index" && (o[1] == "calls_by_conditions" || o[1] == "calls_own_by_conditions"));
     });
 }
 
@@ -374,6 +399,7 @@ SqliteStore::Found SqliteStore::recognise() const {
             throw StoreError(file_.string() + " was made by a later version of the game (progress file version " +
                              std::to_string(id.version) + ")" + kept);
         if (id.version == kSchemaVersion && hasOurTables(id)) return Found::Ours;
+        if (id.version == 2 && hasSecondTables(id)) return Found::Second;
         if (id.version == 1 && hasFirstTables(id)) return Found::Older;
         throw StoreError(file_.string() + " is not a usable progress store (" +
                          (onlyTables(id) ? "its tables are not the game's" : "it holds triggers, views or other things the game did not make") +
@@ -401,7 +427,8 @@ bool SqliteStore::create(bool replaceEmpty) const {
     if (rc == SQLITE_OK) rc = secure(db);
     const std::string build = "BEGIN; PRAGMA application_id = " + std::to_string(kApplicationId) +
                               "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " + kSchema +
-                              "; " + kCallsSchema + "; " + kCallsIndex + "; COMMIT; PRAGMA journal_mode = WAL";
+                              "; " + kCallsSchema + "; " + kCallsIndex + "; " + kCallsBranches + "; " +
+                              kCallsIndexNow + "; COMMIT; PRAGMA journal_mode = WAL";
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, build.c_str(), nullptr, nullptr, nullptr);
     const std::string why = rc == SQLITE_OK ? std::string() : folderTrouble(file_).value_or(describe(db).second);
     // Closing folds the WAL into the file: it is whole before it gets its name.
@@ -479,6 +506,8 @@ void SqliteStore::openForWriting(Found found) {
         const bool same = readIdentity(db_, id) == SQLITE_OK &&
                           (found == Found::Ours     ? id.applicationId == kApplicationId &&
                                                           id.version == kSchemaVersion && hasOurTables(id)
+                           : found == Found::Second ? id.applicationId == kApplicationId && id.version == 2 &&
+                                                           hasSecondTables(id)
                            : found == Found::Older ? id.applicationId == kApplicationId && id.version == 1 &&
                                                           hasFirstTables(id)
                                                     : id.applicationId == 0 && id.version == 0 && hasFirstTables(id));
@@ -494,12 +523,16 @@ void SqliteStore::openForWriting(Found found) {
                 throw StoreError(file_.string() + " cannot be prepared: " + why);
             }
         };
-        // An older file takes on the mark and the history's table in one
-        // transaction: it is the old file or the new one, never between.
+        // An older file takes on the mark, the history's table and its
+        // branches in one transaction: it is the old file or the new one,
+        // never between. Nothing it holds is changed.
         if (found == Found::Legacy || found == Found::Older)
             run("BEGIN IMMEDIATE; PRAGMA application_id = " + std::to_string(kApplicationId) +
                 "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " + kCallsSchema + "; " +
-                kCallsIndex + "; COMMIT");
+                kCallsIndex + "; " + kCallsBranches + "; " + kCallsIndexNow + "; COMMIT");
+        if (found == Found::Second)
+            run("BEGIN IMMEDIATE; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " + kCallsBranches +
+                "; " + kCallsIndexNow + "; COMMIT");
         run("PRAGMA journal_mode = WAL");
         // Every acknowledged write is on the disk.
         run("PRAGMA synchronous = FULL");
@@ -574,17 +607,23 @@ void SqliteStore::renumberCalls() {
         if (rc != SQLITE_DONE) throw StoreError(file_.string() + " cannot be read: " + describe(db_).second);
     }
     // Call k (from 1) takes id k. Those that move down go in rising order and
-    // those that move up in falling order: each finds its new id free.
+    // those that move up in falling order: each finds its new id free. The
+    // practice branches of a call follow it to its new id.
     sqlite3_stmt* move = nullptr;
+    sqlite3_stmt* follow = nullptr;
     bool moved = sqlite3_prepare_v2(db_, "UPDATE calls SET id = ?2 WHERE id = ?1", -1, &move, nullptr) == SQLITE_OK &&
+                 sqlite3_prepare_v2(db_, "UPDATE calls SET parent = ?2 WHERE parent = ?1", -1, &follow, nullptr) ==
+                     SQLITE_OK &&
                  sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     auto step = [&](std::size_t k) {
         const auto to = static_cast<sqlite3_int64>(k + 1);
         if (!moved || ids[k] == to) return;
-        sqlite3_bind_int64(move, 1, ids[k]);
-        sqlite3_bind_int64(move, 2, to);
-        moved = sqlite3_step(move) == SQLITE_DONE;
-        sqlite3_reset(move);
+        for (sqlite3_stmt* s : {move, follow}) {
+            sqlite3_bind_int64(s, 1, ids[k]);
+            sqlite3_bind_int64(s, 2, to);
+            moved = moved && sqlite3_step(s) == SQLITE_DONE;
+            sqlite3_reset(s);
+        }
     };
     for (std::size_t k = 0; k < ids.size(); ++k)
         if (ids[k] > static_cast<sqlite3_int64>(k + 1)) step(k);
@@ -592,6 +631,7 @@ void SqliteStore::renumberCalls() {
         if (ids[k] < static_cast<sqlite3_int64>(k + 1)) step(k);
     const std::string why = moved ? std::string() : describe(db_).second;
     sqlite3_finalize(move);
+    sqlite3_finalize(follow);
     if (moved) moved = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!moved) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -814,6 +854,8 @@ CallRow callHead(sqlite3_stmt* s) {
     r.moneyAfter = column32(s, 10);
     r.gameSeconds = sqlite3_column_double(s, 11);
     r.steps = sqlite3_column_int64(s, 12);
+    r.parent = sqlite3_column_int64(s, 13);  // NULL reads 0: a call of its own
+    r.takenAt = sqlite3_column_double(s, 14);
     return r;
 }
 
@@ -844,6 +886,10 @@ bool SqliteStore::keepCall(CallRow& row, std::int64_t keep, const std::vector<Wr
         sqlite3_bind_int64(callInsert_, ++i, row.steps);
         for (const std::string* t : {&row.controls, &row.start, &row.debrief}) bindText(callInsert_, ++i, *t);
         sqlite3_bind_blob64(callInsert_, ++i, row.samples.data(), row.samples.size(), SQLITE_TRANSIENT);
+        if (row.parent > 0) {
+            sqlite3_bind_int64(callInsert_, ++i, row.parent);
+            sqlite3_bind_double(callInsert_, ++i, row.takenAt);
+        }
         landed = sqlite3_step(callInsert_) == SQLITE_DONE;
         if (!landed) fail("keeping a call failed");
     }
@@ -896,10 +942,10 @@ std::optional<CallRow> SqliteStore::call(std::int64_t id) const {
         return std::nullopt;
     }
     CallRow row = callHead(callOne_);
-    row.controls = columnText(callOne_, 13);
-    row.start = columnText(callOne_, 14);
-    row.debrief = columnText(callOne_, 15);
-    row.samples = columnBytes(callOne_, 16);
+    row.controls = columnText(callOne_, 15);
+    row.start = columnText(callOne_, 16);
+    row.debrief = columnText(callOne_, 17);
+    row.samples = columnBytes(callOne_, 18);
     return row;
 }
 

@@ -44,9 +44,9 @@ public:
     // The game's own mark in the file's header ("Ulva"), and the version of
     // its tables. A later version that adds a table bumps the version and
     // brings older files up to it when it opens them: version 2 added the
-    // history of calls.
+    // history of calls, version 3 the practice branches of a call.
     static constexpr std::int32_t kApplicationId = 0x556C7661;
-    static constexpr std::int32_t kSchemaVersion = 2;
+    static constexpr std::int32_t kSchemaVersion = 3;
     // How long opening waits for a lock another program holds on the file.
     static constexpr std::chrono::milliseconds kLockWait{2000};
     // Calls are numbered well inside what any JSON reader holds exactly; a
@@ -102,9 +102,10 @@ public:
     std::vector<CallGroup> callGroups() const override;
 
 private:
-    // A file of the current version, of the first version (no history yet),
-    // or of the game from before it marked its files.
-    enum class Found { New, Empty, Ours, Older, Legacy };
+    // A file of the current version, of the second (no practice branches
+    // yet), of the first (no history yet), or of the game from before it
+    // marked its files.
+    enum class Found { New, Empty, Ours, Second, Older, Legacy };
     Found recognise() const;
     bool create(bool replaceEmpty) const;
     void openForWriting(Found found);

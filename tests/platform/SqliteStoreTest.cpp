@@ -33,6 +33,14 @@ constexpr const char* kSchemaForTests =
     " CHECK (typeof(value) = type)"
     ") STRICT, WITHOUT ROWID";
 
+// The history's table of the second version, as SQLite keeps its statement.
+constexpr const char* kCallsSecondForTests =
+    "CREATE TABLE calls ( id INTEGER PRIMARY KEY, date TEXT NOT NULL, mode INTEGER NOT NULL, course INTEGER NOT NULL,"
+    " seed INTEGER NOT NULL, content TEXT NOT NULL, conditions TEXT NOT NULL, outcome TEXT NOT NULL,"
+    " result INTEGER NOT NULL CHECK (result IN (-1, 0, 1)), money_before INTEGER NOT NULL,"
+    " money_after INTEGER NOT NULL, game_seconds REAL NOT NULL, steps INTEGER NOT NULL, controls TEXT NOT NULL,"
+    " start TEXT NOT NULL, debrief TEXT NOT NULL, samples BLOB NOT NULL) STRICT";
+
 std::string readBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -272,6 +280,20 @@ TEST(SqliteStore, KeepsTheHistoryOfCalls) {
     EXPECT_EQ(s.callCount(), 3);
     EXPECT_EQ(s.calls(0, 10).back().id, 6);
     EXPECT_FALSE(s.call(5));
+
+    // A practice branch keeps its call and moment, and counts for nothing in the totals.
+    CallRow branch = callOf(1);
+    branch.parent = 7;
+    branch.takenAt = 30.016666;
+    ASSERT_TRUE(s.keepCall(branch, 0));
+    EXPECT_EQ(s.calls(0, 1).at(0).parent, 7);
+    EXPECT_EQ(s.calls(0, 1).at(0).takenAt, 30.016666);
+    EXPECT_EQ(s.call(branch.id)->parent, 7);
+    EXPECT_EQ(s.call(7)->parent, 0);
+    const std::vector<CallGroup> own = s.callGroups();
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_EQ(own[0].conditions, "Infarct+Bleeding");
+    EXPECT_EQ(own[0].calls, 1);
     EXPECT_TRUE(s.ok());
 }
 
@@ -363,8 +385,8 @@ TEST(SqliteStore, RecognisesItsOwnFilesAndLeavesEveryOtherOneAsItWas) {
         {"unmarked-other-shape.db", "CREATE TABLE preferences (key TEXT PRIMARY KEY, value)",
          "is not a progress store (another program's database)"},
         {"later-version.db",
-         "PRAGMA application_id = " + mark + "; PRAGMA user_version = 3; " + ours + "; CREATE TABLE calls (id)",
-         "was made by a later version of the game (progress file version 3)"},
+         "PRAGMA application_id = " + mark + "; PRAGMA user_version = 4; " + ours + "; CREATE TABLE calls (id)",
+         "was made by a later version of the game (progress file version 4)"},
         {"our-version-other-history.db",
          "PRAGMA application_id = " + mark + "; PRAGMA user_version = 2; " + ours + "; CREATE TABLE calls (id)",
          "is not a usable progress store (its tables are not the game's)"},
@@ -483,7 +505,7 @@ TEST(SqliteStore, MarksItsNewFilesAndTakesOnItsUnmarkedOnes) {
     const auto made = dir / "made.db";
     { SqliteStore(made).setInt("Money", 5); }
     EXPECT_EQ(rawSql(made, "PRAGMA application_id"), std::to_string(SqliteStore::kApplicationId));
-    EXPECT_EQ(rawSql(made, "PRAGMA user_version"), "2");
+    EXPECT_EQ(rawSql(made, "PRAGMA user_version"), "3");
     EXPECT_EQ(rawSql(made, "PRAGMA journal_mode"), "wal");
 
     const auto older = dir / "older.db";
@@ -495,7 +517,7 @@ TEST(SqliteStore, MarksItsNewFilesAndTakesOnItsUnmarkedOnes) {
         s.setInt("Day", 3);
     }
     EXPECT_EQ(rawSql(older, "PRAGMA application_id"), std::to_string(SqliteStore::kApplicationId));
-    EXPECT_EQ(rawSql(older, "PRAGMA user_version"), "2");
+    EXPECT_EQ(rawSql(older, "PRAGMA user_version"), "3");
     EXPECT_EQ(rawSql(older, "SELECT value FROM preferences WHERE key = 'Day'"), "3");
 
     // A file of the first version (marked, no history yet) gains the table of
@@ -511,9 +533,36 @@ TEST(SqliteStore, MarksItsNewFilesAndTakesOnItsUnmarkedOnes) {
         row.date = "today";
         EXPECT_TRUE(s.keepCall(row, 0));
     }
-    EXPECT_EQ(rawSql(first, "PRAGMA user_version"), "2");
+    EXPECT_EQ(rawSql(first, "PRAGMA user_version"), "3");
     EXPECT_EQ(rawSql(first, "SELECT count(*) FROM calls"), "1");
     EXPECT_EQ(rawSql(first, "SELECT value FROM preferences WHERE key = 'Money'"), "55");
+
+    // A file of the second version (history, no practice branches) keeps its
+    // calls and gains the branches' columns, the same table a new file has.
+    const auto second = dir / "second.db";
+    rawSql(second, "PRAGMA application_id = " + std::to_string(SqliteStore::kApplicationId) +
+                       "; PRAGMA user_version = 2; PRAGMA journal_mode = WAL; " + std::string(kSchemaForTests) + "; " +
+                       kCallsSecondForTests +
+                       "; CREATE INDEX calls_by_conditions ON calls (conditions, result)"
+                       "; INSERT INTO calls VALUES (1, 'today', 0, 0, 5, 'c', 'Bleeding', 'home', 1, 5, 90, 60.5, "
+                       "3630, '', 'speed 1', '', x'')"
+                       "; INSERT INTO preferences VALUES ('Money', 'integer', 90)");
+    {
+        SqliteStore s(second);
+        EXPECT_EQ(s.getInt("Money"), 90);
+        ASSERT_EQ(s.callGroups().size(), 1u);
+        EXPECT_EQ(s.call(1)->conditions, "Bleeding");
+        CallRow branch;
+        branch.parent = 1;
+        branch.takenAt = 20;
+        EXPECT_TRUE(s.keepCall(branch, 0));
+        EXPECT_EQ(s.callGroups().size(), 1u) << "practice counts for nothing";
+    }
+    EXPECT_EQ(rawSql(second, "PRAGMA user_version"), "3");
+    EXPECT_EQ(rawSql(second, "SELECT group_concat(quote(parent)) FROM calls"), "NULL,1");
+    const std::string table = "SELECT sql FROM sqlite_schema WHERE name LIKE 'calls%' ORDER BY name";
+    EXPECT_EQ(rawSql(second, table), rawSql(made, table));
+    EXPECT_EQ(rawSql(first, table), rawSql(made, table));
 
     // An empty file is a new one; what a copy stopped while making a file left is cleared away.
     const auto empty = dir / "empty.db";

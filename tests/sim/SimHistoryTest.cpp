@@ -161,7 +161,7 @@ TEST(SimHistory, TheListingIsValidJsonForAnyRow) {
     ASSERT_EQ(runSim({"call", "--mode", "career", "--store", store.string(), "--max-seconds", "2"}, dir.path()).status, 0);
     for (int i = 0; i < 2; ++i) rawSql(store, "INSERT INTO calls SELECT NULL, date, mode, course, seed, content, "
                                               "conditions, outcome, result, money_before, money_after, game_seconds, "
-                                              "steps, controls, start, debrief, samples FROM calls WHERE id = 1");
+                                              "steps, controls, start, debrief, samples, parent, taken_at FROM calls WHERE id = 1");
     rawSql(store, "UPDATE calls SET date = CAST(x'32303237ff22' || char(10, 8, 127) || x'c3' AS TEXT), "
                   "game_seconds = 1e999 WHERE id = 1; UPDATE calls SET game_seconds = -1e999 WHERE id = 2; "
                   "UPDATE calls SET outcome = '\\\"', conditions = char(0x2028) WHERE id = 3");

@@ -1,8 +1,5 @@
 #include "CallRun.h"
 
-#include <algorithm>
-
-#include "Protocol.h"
 #include "cases/Results.h"
 #include "cases/Sostoyaniya.h"
 #include "flow/MainGame.h"
@@ -109,15 +106,7 @@ CallEnd runCall(SceneHost& host, const ConditionLog& conditions, std::uint64_t m
         captured = true;
     };
     host.onUnload = capture;
-    while (host.game() && !host.menuRequested() && host.steps() < maxSteps) {
-        Policy::NextLook next;
-        if (policy) {
-            policy->onStep(host);
-            next = policy->nextLook(host);
-        }
-        host.runFrames(std::min(next.frames, maxSteps - host.steps()), next.orWhenStill);
-        if (stopWhenIdle && host.game() && host.scriptDone() && scheduler.speed() == 0) break;
-    }
+    playScene(host, maxSteps, policy, stopWhenIdle);
     if (!captured && host.game()) capture(*host.game());
     host.onUnload = nullptr;
     return end;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "Debrief.h"
 #include "Json.h"
 #include "Summary.h"
 #include "flow/CallRecord.h"
@@ -26,8 +27,6 @@ namespace ulvaro::sim {
 
 namespace {
 
-const char* modeName(int mode) { return mode == 0 ? "career" : mode == 1 ? "death" : mode == 2 ? "random" : "none"; }
-
 // A failure after the store was opened: told without the usage hint, exit status 1.
 struct StoreTrouble {
     std::string what;
@@ -36,11 +35,12 @@ struct StoreTrouble {
 // The store file of a command that reads its history, opened only to read
 // (a disk that may only be read, or is full, serves as well): it must be
 // there (a history is never made up of a file that was not), and usable.
-std::unique_ptr<SqliteStore> openHistory(const Options& o, bool& failed) {
+std::unique_ptr<SqliteStore> openHistory(const Options& o, bool& failed,
+                                         SqliteStore::Access access = SqliteStore::Access::Read) {
     const auto it = o.find("--store");
     if (it == o.end()) throw UsageError{"needs --store FILE"};
     try {
-        auto store = std::make_unique<SqliteStore>(it->second, SqliteStore::kLockWait, SqliteStore::Access::Read);
+        auto store = std::make_unique<SqliteStore>(it->second, SqliteStore::kLockWait, access);
         store->setErrorHandler([&failed](const std::string& m) {
             failed = true;
             std::fprintf(stderr, "ulvaro-sim: %s\n", m.c_str());
@@ -119,10 +119,6 @@ Replayed replayCall(const CallRecord& kept, const Content& content, Log* log) {
     return out;
 }
 
-namespace {
-
-}  // namespace
-
 std::unique_ptr<CallRecorder> historyRecorder(PreferenceStore& store, SeededRandom& random, std::uint64_t seed,
                                               const Content& content) {
     auto* history = dynamic_cast<CallHistory*>(&store);
@@ -135,19 +131,10 @@ int runHistory(const Options& o) {
     bool failed = false;
     const auto store = openHistory(o, failed);
     if (!store) return 1;
-    std::string out = "{\"calls\": [";
-    bool first = true;
-    for (const CallRow& r : store->calls(0, store->callCount())) {
-        out += std::string(first ? "" : ", ") + "{\"id\": " + std::to_string(r.id) + ", \"date\": " +
-               jsonString(r.date) + ", \"mode\": " + jsonString(modeName(r.mode)) + ", \"course\": " +
-               std::to_string(r.course) + ", \"seed\": " + std::to_string(r.seed) + ", \"outcome\": " +
-               jsonString(r.outcome) + ", \"conditions\": " + jsonString(r.conditions) + ", \"game_seconds\": " +
-               jsonNumber(r.gameSeconds) + ", \"money_before\": " + std::to_string(r.moneyBefore) +
-               ", \"money_after\": " + std::to_string(r.moneyAfter) + "}";
-        first = false;
-    }
+    const std::vector<CallRow> rows = store->calls(0, store->callCount());
     if (failed) return 1;
-    std::printf("%s]}\n", out.c_str());
+    const std::string out = o.count("--csv") ? historyCsv(rows) : historyJson(rows);
+    std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }
 
@@ -181,9 +168,13 @@ int refused(long long id, const ReplayCheck& check) {
 
 }  // namespace
 
-int runReplay(const Options& o) {
+int refusedReplay(const CallRecord& kept, const ReplayCheck& check) {
+    return refused(static_cast<long long>(kept.id), check);
+}
+
+std::optional<KeptCall> openKeptCall(const Options& o, bool& failed, int& status, SqliteStore::Access access) {
     const auto idText = o.find("--call");
-    if (idText == o.end()) throw UsageError{"replay needs --call ID"};
+    if (idText == o.end()) throw UsageError{"needs --call ID"};
     long long id = 0;
     {
         const std::string& t = idText->second;
@@ -191,26 +182,42 @@ int runReplay(const Options& o) {
         if (t.empty() || ec != std::errc() || end != t.data() + t.size())
             throw UsageError{"--call needs the number of a kept call, not '" + t + "'"};
     }
-    Content content;
-    if (auto err = loadContent(contentFolder(), "en", content)) throw UsageError{*err};
-
-    std::optional<CallRow> row;
-    {
-        bool failed = false;
-        const auto store = openHistory(o, failed);
-        if (!store) return 1;
-        row = store->call(id);
-        if (failed) return 1;
-        // The store is let go before the replay: another copy of the game may use it meanwhile.
-    }
-    const std::string& file = o.at("--store");
+    status = 1;
+    KeptCall kept{openHistory(o, failed, access), {}};
+    if (!kept.store) return std::nullopt;
+    const std::optional<CallRow> row = kept.store->call(id);
+    if (failed) return std::nullopt;
     if (!row) {
-        std::fprintf(stderr, "ulvaro-sim: %s keeps no call %lld\n", printable(file, 200).c_str(), id);
-        return 1;
+        std::fprintf(stderr, "ulvaro-sim: %s keeps no call %lld\n", printable(o.at("--store"), 200).c_str(), id);
+        return std::nullopt;
     }
     std::string why;
-    const std::optional<CallRecord> kept = fromRow(*row, &why);
-    if (!kept) return refused(id, {ReplayCheck::Verdict::Damaged, why});
+    std::optional<CallRecord> call = fromRow(*row, &why);
+    if (!call) {
+        status = refused(id, {ReplayCheck::Verdict::Damaged, why});
+        return std::nullopt;
+    }
+    kept.call = std::move(*call);
+    status = 0;
+    return kept;
+}
+
+int runReplay(const Options& o) {
+    if (!o.count("--call")) throw UsageError{"replay needs --call ID"};
+    for (const char* option : {"--script", "--max-seconds"})
+        if (o.count(option) && !o.count("--take-over")) throw UsageError{std::string(option) + " goes with --take-over T"};
+    Content content;
+    if (auto err = loadContent(contentFolder(), "en", content)) throw UsageError{*err};
+    // A take-over keeps its practice branch; a plain replay only reads.
+    const bool takeOver = o.count("--take-over") > 0;
+    bool failed = false;
+    int status = 0;
+    std::optional<KeptCall> opened =
+        openKeptCall(o, failed, status, takeOver ? SqliteStore::Access::Write : SqliteStore::Access::Read);
+    if (!opened) return status;
+    const CallRecord* kept = &opened->call;
+    const long long id = static_cast<long long>(kept->id);
+    const std::string& file = o.at("--store");
     if (const auto to = o.find("--export"); to != o.end()) {
         // Checked against the store before it was opened; what fails now is the disk's.
         if (auto err = writeOutputFile(to->second, exportedScript(*kept, file))) {
@@ -219,6 +226,10 @@ int runReplay(const Options& o) {
         }
     }
     if (const ReplayCheck fit = checkRow(*kept); !fit.replayable()) return refused(id, fit);
+
+    if (takeOver) return runTakeOver(o, *opened->store, *kept, content, failed);
+    // The store is let go before the replay: another copy of the game may use it meanwhile.
+    opened->store.reset();
 
     StderrSink console(o.count("--verbose") ? LogLevel::Info : LogLevel::Warning);
     Log log(console);
@@ -230,6 +241,17 @@ int runReplay(const Options& o) {
     if (replayed.end.outcome == "left") replayed.end.outcome = "timeout";
     std::printf("%s\n", callSummary(replayed.end, kept->start, replayed.storeAfter).c_str());
     return 0;
+}
+
+std::string playedSummary(const CallRecord& played, const std::map<std::string, PreferenceStore::Value>& before,
+                          const std::map<std::string, PreferenceStore::Value>& after) {
+    // The summary `call` printed, where a call left behind its question ended unfinished.
+    CallEnd summary;
+    summary.outcome = played.outcome == "left" ? "timeout" : played.outcome;
+    summary.gameSeconds = played.gameSeconds;
+    summary.conditions = played.conditions;
+    summary.difficult = played.difficult;
+    return callSummary(summary, before, after);
 }
 
 }  // namespace ulvaro::sim
