@@ -435,6 +435,13 @@ private:
         return true;
     }
 
+    // Whether a slider of the last frame lies under `at`.
+    bool onSlider(ImVec2 at) const {
+        return std::any_of(ui_.widgets.begin(), ui_.widgets.end(), [at](const Widget& w) {
+            return w.kind == "slider" && at.x >= w.x && at.y >= w.y && at.x <= w.x + w.w && at.y <= w.y + w.h;
+        });
+    }
+
     // Two fingers' spread zooms what lies under their middle.
     void pinch() {
         ImVec2 middle;
@@ -487,7 +494,7 @@ private:
         ImGui_ImplOpenGL3_NewFrame();
         window_.fontsMade();
         ImGui_ImplSDL2_NewFrame();
-        touch_.apply(ImGui::GetIO(), 0.4f * ui_.metrics.target);
+        touch_.apply(ImGui::GetIO(), 0.4f * ui_.metrics.target, onSlider(touch_.start()));
         ImGui::NewFrame();
         ui_.beginFrame(&content_);
         noticeLoad();
