@@ -17,6 +17,15 @@ namespace ulvaro::app {
 //
 // Kept windows must not overlap one another and lie under every live window:
 // the tiles of a screen, each with its child windows.
+// A part of the screen shown darker by `amount` (0 to 1), in display
+// coordinates: the call opening out of the dark. It costs no pass of its
+// own: the kept pixels there are copied darkened, and what is live there is
+// drawn in darker colours.
+struct Dimmed {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float amount = 0;
+};
+
 class KeptFrame {
 public:
     // The host's way to find a GL entry point by name.
@@ -33,7 +42,7 @@ public:
     // unchanged, nothing live) is not drawn at all unless `force`d: false then,
     // and the screen keeps the last frame.
     bool render(ImDrawData* data, const std::set<std::string>& kept, const std::map<std::string, ImVec2>& shifted,
-                ImVec4 clear, std::uint64_t generation, bool force = true);
+                ImVec4 clear, std::uint64_t generation, bool force = true, Dimmed dim = {});
 
     // Kept windows drawn again in the last frame.
     int redrawn() const { return redrawn_; }
