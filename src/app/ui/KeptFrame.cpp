@@ -51,6 +51,34 @@ std::string groupOf(const ImDrawList* list) {
 
 }  // namespace
 
+KeptFrame::Rect KeptFrame::drawnRect(const ImDrawList* list, ImVec2 origin, ImVec2 scale, int width, int height) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const ImDrawVert& v : list->VtxBuffer) {
+        x0 = std::min(x0, v.pos.x);
+        y0 = std::min(y0, v.pos.y);
+        x1 = std::max(x1, v.pos.x);
+        y1 = std::max(y1, v.pos.y);
+    }
+    float cx0 = 1e9f, cy0 = 1e9f, cx1 = -1e9f, cy1 = -1e9f;
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+        if (cmd.ElemCount == 0) continue;
+        cx0 = std::min(cx0, cmd.ClipRect.x);
+        cy0 = std::min(cy0, cmd.ClipRect.y);
+        cx1 = std::max(cx1, cmd.ClipRect.z);
+        cy1 = std::max(cy1, cmd.ClipRect.w);
+    }
+    auto px = [](float v, float o, float s, int limit) {
+        return std::clamp(static_cast<int>(std::floor((v - o) * s)), 0, limit);
+    };
+    auto pxUp = [](float v, float o, float s, int limit) {
+        return std::clamp(static_cast<int>(std::ceil((v - o) * s)), 0, limit);
+    };
+    // A pixel more all round: antialiased edges reach past their vertices.
+    return {px(std::max(x0, cx0) - 1, origin.x, scale.x, width), px(std::max(y0, cy0) - 1, origin.y, scale.y, height),
+            pxUp(std::min(x1, cx1) + 1, origin.x, scale.x, width),
+            pxUp(std::min(y1, cy1) + 1, origin.y, scale.y, height)};
+}
+
 KeptFrame::~KeptFrame() {
     if (fbo_) deleteFramebuffers(1, &fbo_);
     if (texture_) glDeleteTextures(1, &texture_);
@@ -63,6 +91,12 @@ void KeptFrame::init(Loader load) {
              entry(load, framebufferTexture2D, "glFramebufferTexture2D") &&
              entry(load, checkFramebufferStatus, "glCheckFramebufferStatus") &&
              entry(load, blitFramebuffer, "glBlitFramebuffer");
+    // Only a renderer in software is worth the mark in the corner: a GPU copies
+    // the whole screen in no time, and its drivers rarely keep a frame's pixels.
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "";
+    software_ = ready_ && (name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                           name.find("swrast") != std::string::npos);
 }
 
 bool KeptFrame::resize(int width, int height, ImVec4 clear) {
@@ -265,7 +299,33 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
                  std::clamp(static_cast<int>(std::lround((dim.x1 - o.x) * scale.x)), 0, width),
                  std::clamp(static_cast<int>(std::lround((dim.y1 - o.y) * scale.y)), 0, height)};
     const bool dimming = dim.amount > 0 && d.x0 < d.x1 && d.y0 < d.y1;
-    if (!dimming) {
+    std::vector<Rect> liveNow;
+    for (const ImDrawList* list : live)
+        if (list->VtxBuffer.Size > 0)
+            if (const Rect r = drawnRect(list, o, scale, width, height); r.x0 < r.x1 && r.y0 < r.y1)
+                liveNow.push_back(r);
+    const bool moved = std::any_of(shifted.begin(), shifted.end(), [&scale](const auto& s) {
+        return std::lround(s.second.x * scale.x) != 0 || std::lround(s.second.y * scale.y) != 0;
+    });
+    // Where the screen still holds the last frame, only what changed since is
+    // copied again: under what was live then and is live now, and the kept
+    // windows drawn again.
+    std::vector<Rect> restore;
+    bool partial = !dimming && !moved && !movedBefore_ && !everything && holdsLastFrame(width, height);
+    if (partial) {
+        restore = lastLive_;
+        restore.insert(restore.end(), liveNow.begin(), liveNow.end());
+        restore.insert(restore.end(), cleared.begin(), cleared.end());
+        double area = 0;
+        for (const Rect& r : restore) area += static_cast<double>(r.x1 - r.x0) * (r.y1 - r.y0);
+        partial = area < 0.6 * width * height;  // else a whole copy is as quick
+    }
+    if (partial) {
+        for (const Rect& r : restore)
+            if (r.x0 < r.x1 && r.y0 < r.y1)
+                blitFramebuffer(r.x0, height - r.y1, r.x1, height - r.y0, r.x0, height - r.y1, r.x1, height - r.y0,
+                                GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else if (!dimming) {
         blitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     } else {
         // Around the dimmed part a plain copy; in it the kept pixels drawn darker.
@@ -311,7 +371,39 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
     bindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     drawLists(data, live.data(), static_cast<int>(live.size()));
+    lastLive_ = std::move(liveNow);
+    movedBefore_ = moved;
+    markFrame(width, height);
     return true;
+}
+
+// A software renderer's screen keeps its pixels from one frame to the next;
+// whether this one did is told by a mark the last frame left in its corner
+// pixel (its number), which no other frame shows.
+bool KeptFrame::holdsLastFrame(int width, int height) {
+    holdsLast_ = false;
+    if (!software_ || marked_ == 0 || width != markedWidth_ || height != markedHeight_) return false;
+    unsigned char px[4] = {};
+    bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    bindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    holdsLast_ = px[0] == (marked_ & 0xFF) && px[1] == ((marked_ >> 8) & 0xFF) && px[2] == ((marked_ >> 16) & 0xFF);
+    return holdsLast_;
+}
+
+void KeptFrame::markFrame(int width, int height) {
+    if (!software_) return;
+    marked_ = marked_ % 0xFFFFFF + 1;
+    markedWidth_ = width;
+    markedHeight_ = height;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glClearColor(static_cast<float>(marked_ & 0xFF) / 255, static_cast<float>((marked_ >> 8) & 0xFF) / 255,
+                 static_cast<float>((marked_ >> 16) & 0xFF) / 255, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace ulvaro::app

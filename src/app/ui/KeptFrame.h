@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace ulvaro::app {
 
@@ -58,12 +59,21 @@ private:
         Rect rect;
     };
     bool resize(int width, int height, ImVec4 clear);
+    static Rect drawnRect(const ImDrawList* list, ImVec2 origin, ImVec2 scale, int width, int height);
+    bool holdsLastFrame(int width, int height);
+    void markFrame(int width, int height);
     void drawLists(ImDrawData* data, ImDrawList* const* lists, int count);
 
     bool ready_ = false;
     unsigned fbo_ = 0, texture_ = 0;
     int width_ = 0, height_ = 0;
     int shownWidth_ = 0, shownHeight_ = 0;  // the size of the frame last shown
+    bool software_ = false;                 // the renderer draws in software: the screen keeps its pixels
+    std::uint32_t marked_ = 0;              // the number the last frame left in its corner pixel
+    int markedWidth_ = 0, markedHeight_ = 0;
+    bool holdsLast_ = false;
+    bool movedBefore_ = false;              // the last frame showed kept windows moved
+    std::vector<Rect> lastLive_;            // where the last frame drew live
     std::uint64_t generation_ = 0;
     std::map<std::string, Group> groups_;
     int redrawn_ = 0;
