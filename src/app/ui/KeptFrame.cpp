@@ -311,30 +311,35 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
     // copied again: under what was live then and is live now, and the kept
     // windows drawn again.
     std::vector<Rect> restore;
-    bool partial = !dimming && !moved && !movedBefore_ && !everything && holdsLastFrame(width, height);
+    // (A frame after one that showed kept windows moved is copied whole.)
+    bool partial = !moved && !movedBefore_ && !everything && holdsLastFrame(width, height);
     if (partial) {
         restore = lastLive_;
+        // What was dimmed and no longer is, is copied again.
+        if (lastDim_.x0 < lastDim_.x1 && !(dimming && lastDim_ == d)) restore.push_back(lastDim_);
         restore.insert(restore.end(), liveNow.begin(), liveNow.end());
         restore.insert(restore.end(), cleared.begin(), cleared.end());
         double area = 0;
         for (const Rect& r : restore) area += static_cast<double>(r.x1 - r.x0) * (r.y1 - r.y0);
         partial = area < 0.6 * width * height;  // else a whole copy is as quick
     }
+    auto copy = [&](const Rect& r) {
+        if (r.x0 < r.x1 && r.y0 < r.y1)
+            blitFramebuffer(r.x0, height - r.y1, r.x1, height - r.y0, r.x0, height - r.y1, r.x1, height - r.y0,
+                            GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    };
     if (partial) {
-        for (const Rect& r : restore)
-            if (r.x0 < r.x1 && r.y0 < r.y1)
-                blitFramebuffer(r.x0, height - r.y1, r.x1, height - r.y0, r.x0, height - r.y1, r.x1, height - r.y0,
-                                GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        for (const Rect& r : restore) copy(r);
     } else if (!dimming) {
-        blitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        copy({0, 0, width, height});
     } else {
-        // Around the dimmed part a plain copy; in it the kept pixels drawn darker.
-        const Rect around[] = {{0, 0, width, d.y0}, {0, d.y1, width, height}, {0, d.y0, d.x0, d.y1},
-                               {d.x1, d.y0, width, d.y1}};
-        for (const Rect& r : around)
-            if (r.x0 < r.x1 && r.y0 < r.y1)
-                blitFramebuffer(r.x0, height - r.y1, r.x1, height - r.y0, r.x0, height - r.y1, r.x1, height - r.y0,
-                                GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        // Around the dimmed part a plain copy.
+        for (const Rect& r : {Rect{0, 0, width, d.y0}, Rect{0, d.y1, width, height}, Rect{0, d.y0, d.x0, d.y1},
+                              Rect{d.x1, d.y0, width, d.y1}})
+            copy(r);
+    }
+    if (dimming) {
+        // In the dimmed part the kept pixels drawn darker.
         bindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
         ImDrawList quad(ImGui::GetDrawListSharedData());
@@ -373,6 +378,7 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
     drawLists(data, live.data(), static_cast<int>(live.size()));
     lastLive_ = std::move(liveNow);
     movedBefore_ = moved;
+    lastDim_ = dimming ? d : Rect{};
     markFrame(width, height);
     return true;
 }
@@ -381,7 +387,6 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
 // whether this one did is told by a mark the last frame left in its corner
 // pixel (its number), which no other frame shows.
 bool KeptFrame::holdsLastFrame(int width, int height) {
-    holdsLast_ = false;
     if (!software_ || marked_ == 0 || width != markedWidth_ || height != markedHeight_) return false;
     unsigned char px[4] = {};
     bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -389,8 +394,7 @@ bool KeptFrame::holdsLastFrame(int width, int height) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
     bindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    holdsLast_ = px[0] == (marked_ & 0xFF) && px[1] == ((marked_ >> 8) & 0xFF) && px[2] == ((marked_ >> 16) & 0xFF);
-    return holdsLast_;
+    return px[0] == (marked_ & 0xFF) && px[1] == ((marked_ >> 8) & 0xFF) && px[2] == ((marked_ >> 16) & 0xFF);
 }
 
 void KeptFrame::markFrame(int width, int height) {

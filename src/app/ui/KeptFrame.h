@@ -71,8 +71,8 @@ private:
     bool software_ = false;                 // the renderer draws in software: the screen keeps its pixels
     std::uint32_t marked_ = 0;              // the number the last frame left in its corner pixel
     int markedWidth_ = 0, markedHeight_ = 0;
-    bool holdsLast_ = false;
     bool movedBefore_ = false;              // the last frame showed kept windows moved
+    Rect lastDim_;                          // the part the last frame showed dimmed
     std::vector<Rect> lastLive_;            // where the last frame drew live
     std::uint64_t generation_ = 0;
     std::map<std::string, Group> groups_;
