@@ -8,6 +8,7 @@
 
 #include "app/ui/Art.h"
 #include "app/menu/MenuPanels.h"
+#include "app/ui/Settings.h"
 #include "flow/CallRecorder.h"
 #include "menu/Course.h"
 #include "menu/DrugsUpdate.h"
@@ -932,6 +933,7 @@ void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
                   {h, 0});
         if (chosen) ImGui::PopStyleColor();
     }
+    uiSizeSetting(ui, store);
     // How many finished calls the History screen keeps.
     ImGui::Spacing();
     ui.label(ui.text("menu.HistoryKeep"), kGrey, false);
