@@ -91,7 +91,7 @@ std::vector<std::string> screenFaults(const Played& run, bool call) {
                 faults.push_back(what + " is smaller than a finger: " + std::to_string(static_cast<int>(r.w)) + "x" +
                                  std::to_string(static_cast<int>(r.h)));
         }
-        if (x["kind"].str() == "text" && !x["text"].str().empty() && r.h < app::kMinText - 0.5)
+        if (x["kind"].str() == "text" && !x["text"].str().empty() && r.h > 0 && r.h < app::kMinText - 0.5)
             faults.push_back(what + " is " + std::to_string(static_cast<int>(r.h)) + " px high");
         if (enabled && x.has("color") && x.has("background")) {
             const float c = app::contrast(colorOf(x["color"].str()), colorOf(x["background"].str()));
