@@ -49,20 +49,6 @@ bool hasPrefix(const Played& run, const std::string& prefix) {
     return false;
 }
 
-// Runs every play on a few threads; the machine is shared with the other tests.
-std::vector<Played> playAll(const std::vector<Play>& plays, const std::string& name) {
-    display();
-    std::vector<Played> out(plays.size());
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> pool;
-    for (unsigned w = 0; w < std::max(2u, std::thread::hardware_concurrency() / 3); ++w)
-        pool.emplace_back([&] {
-            for (std::size_t i = next++; i < plays.size(); i = next++) out[i] = play(plays[i], name);
-        });
-    for (std::thread& t : pool) t.join();
-    return out;
-}
-
 Content english() {
     Content c;
     if (auto err = loadContent(ULVARO_CONTENT_DIR, "en", c)) throw std::runtime_error(*err);

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/history/DebriefView.h"
+#include "app/ui/Settings.h"
 #include "cases/Results.h"
 #include "cases/Sostoyaniya.h"
 #include "flow/MainGame.h"
@@ -221,8 +222,10 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     drawPanels(scene, ui, display);
     // The scene of a new call opens out of the dark.
     const float fade = 1.0f - static_cast<float>(now_ - shownAt_) / 0.6f;
-    if (fade > 0 && !ui.shown(scene, "MonitorView"))
-        ImGui::GetForegroundDrawList()->AddRectFilled({0, top}, {left, display.y}, u32({0, 0, 0, fade}));
+    if (fade > 0 && !ui.shown(scene, "MonitorView")) {
+        ui.dimmed = {0, top, left, display.y - top};
+        ui.dimming = fade;
+    }
 }
 
 void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
@@ -689,6 +692,7 @@ void GameView::drawSettings(GameScene& scene, Ui& ui) {
     chosen(lines == "thick", ui.text("view.ECGsmall"), "ECGsmall", std::nullopt);
     ImGui::SameLine();
     chosen(lines == "thin", ui.text("view.ECGbig"), "ECGbig", std::nullopt);
+    uiSizeSetting(ui, store);
 }
 
 void GameView::drawHad(GameScene& scene, Ui& ui) {
@@ -747,7 +751,9 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
     auto panel = [&](const char* name, float width) {
         ImGui::SetNextWindowPos({display.x * 0.5f, display.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
         ImGui::SetNextWindowSize({std::min(width, display.x - 20), 0});
-        ImGui::SetNextWindowFocus();
+        // A panel left under another (the diagnosis under its notice) takes no
+        // focus: it would take the press off the button of the one above.
+        if (!ui.covered) ImGui::SetNextWindowFocus();
         ImGui::Begin((std::string("##") + name).c_str(), nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                          ImGuiWindowFlags_AlwaysAutoResize);
@@ -933,6 +939,11 @@ void GameView::wheel(GameScene& scene, Ui& ui, float steps) {
     } else if (!ui.shown(scene, "MonitorView") && over(patientMin_, patientMax_)) {
         ui.push("ScaleUI", std::clamp(zoomPercent(scene, ui) + static_cast<int>(std::lround(steps * 10)), 0, 100));
     }
+}
+
+void GameView::pinch(GameScene& scene, Ui& ui, float factor) {
+    if (covering(scene, ui) || ui.shown(scene, "MonitorView")) return;
+    ui.push("ScaleUI", std::clamp(zoomPercent(scene, ui) + static_cast<int>(std::lround((factor - 1) * 100)), 0, 100));
 }
 
 void GameView::sounds(GameScene& scene, Ui& ui, Sound& audio) {

@@ -8,6 +8,7 @@
 
 #include "app/ui/Art.h"
 #include "app/menu/MenuPanels.h"
+#include "app/ui/Settings.h"
 #include "flow/CallRecorder.h"
 #include "menu/Course.h"
 #include "menu/DrugsUpdate.h"
@@ -932,6 +933,7 @@ void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
                   {h, 0});
         if (chosen) ImGui::PopStyleColor();
     }
+    uiSizeSetting(ui, store);
     // How many finished calls the History screen keeps.
     ImGui::Spacing();
     ui.label(ui.text("menu.HistoryKeep"), kGrey, false);
@@ -1049,6 +1051,11 @@ void MenuView::key(MenuScene& scene, Ui& ui, GamesService* games, Key key) {
             break;
         default: break;
     }
+}
+
+void MenuView::pinch(MenuScene& scene, Ui& ui, GamesService* games, float factor) {
+    if (topMenuPanel(scene) || (games && games->screen()) || !ui.shown(scene, "PanelOff1")) return;
+    ui.push("ScaleUI", std::clamp(zoom(scene, ui) + static_cast<int>(std::lround((factor - 1) * 100)), 0, 100));
 }
 
 void MenuView::sounds(MenuScene& scene, Ui& ui, Sound& audio) {
