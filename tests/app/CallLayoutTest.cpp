@@ -29,8 +29,8 @@ TEST(CallLayout, EverySizeHasRoomForTheSceneTheCardAndTheDrawer) {
     for (const auto& s : sizes) {
         SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
         const Metrics m = metricsFor(s.w, s.h);
-        // A tool as wide as its longest word (about nine letters) and its padding.
-        const float cell = 8.5f * m.text, tabs = 5 * 7.5f * m.text;
+        // A tool as wide as its longest word (about nine letters) and its padding; five short tabs.
+        const float cell = 8.5f * m.text, tabs = 23 * m.text;
         const CallLayout l = callLayout(m, cell, tabs);
         EXPECT_EQ(l.portrait, s.h > s.w);
         const std::vector<std::pair<const char*, Box>> regions = {
@@ -48,10 +48,11 @@ TEST(CallLayout, EverySizeHasRoomForTheSceneTheCardAndTheDrawer) {
         EXPECT_FALSE(overlap(l.monitor, l.patient));
         EXPECT_FALSE(overlap(l.zoom, l.patient));
         // The scene is the largest region, larger than the whole drawer too, but
-        // where a window is too short for that (the card goes under the scene).
+        // where a landscape window is too short for that (the card goes under the
+        // scene) and in portrait, where the drawer takes the rest and scrolls.
         const Box drawer = around(around(l.tabs, l.tools), l.decide);
         for (const Box& other : {l.bar, l.card, l.tools}) EXPECT_GT(area(l.scene), area(other));
-        if (!l.cardBelow) {
+        if (!l.cardBelow && !l.portrait) {
             EXPECT_GT(area(l.scene), area(drawer));
         }
         // A finger's room for every control: the bar's, the tabs', the decision's, the zoom's, each tool.

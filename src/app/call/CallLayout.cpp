@@ -75,13 +75,16 @@ CallLayout callLayout(const Metrics& m, float cell, float tabsWidth) {
         l.tools = drawer;
     } else {
         l.columns = std::clamp(static_cast<int>((body.w + g) / (cell + g)), 2, 4);
-        l.scene = body.takeTop(std::floor(m.height * 0.4f));
+        l.tabRows = tabRowsFor(tabsWidth, body.w, g);
+        // The scene as tall as leaves the card, the decision, the tabs and two rows of tools their room.
+        const float card = std::floor(m.height * 0.13f);
+        const float others = card + l.row + rowsHeight(l.tabRows, l.row, g) + rowsHeight(2, l.row, g) + 4 * g;
+        l.scene = body.takeTop(std::floor(std::clamp(body.h - others, m.height * 0.25f, m.height * 0.4f)));
         body.takeTop(g);
-        l.card = body.takeTop(std::floor(m.height * 0.13f));
+        l.card = body.takeTop(card);
         body.takeTop(g);
         l.decide = body.takeTop(l.row);
         body.takeTop(g);
-        l.tabRows = tabRowsFor(tabsWidth, body.w, g);
         l.tabs = body.takeTop(rowsHeight(l.tabRows, l.row, g));
         body.takeTop(g);
         l.tools = body;
