@@ -29,12 +29,15 @@ TEST(CallLayout, EverySizeHasRoomForTheSceneTheCardAndTheDrawer) {
     for (const auto& s : sizes) {
         SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
         const Metrics m = metricsFor(s.w, s.h);
-        // A tool as wide as its longest word (about nine letters) and its padding; five short tabs.
-        const float cell = 8.5f * m.text, tabs = 23 * m.text;
-        const CallLayout l = callLayout(m, cell, tabs);
+        // A tool as wide as its longest word (about nine letters, at the least
+        // text size) and its padding; tabs of two words.
+        const float cell = 7.5f * m.text, tabs = 30 * m.text, tabLeast = 7.5f * m.text;
+        const CallLayout l = callLayout(m, cell, tabs, tabLeast);
         EXPECT_EQ(l.portrait, s.h > s.w);
-        const std::vector<std::pair<const char*, Box>> regions = {
-            {"bar", l.bar}, {"scene", l.scene}, {"card", l.card}, {"tabs", l.tabs}, {"tools", l.tools}, {"decide", l.decide}};
+        std::vector<std::pair<const char*, Box>> regions = {
+            {"bar", l.bar}, {"scene", l.scene}, {"tabs", l.tabs}, {"tools", l.tools}, {"decide", l.decide}};
+        // In portrait the card is a region of its own; in landscape it hangs in the scene.
+        if (l.portrait) regions.emplace_back("card", l.card);
         for (std::size_t i = 0; i < regions.size(); ++i) {
             const auto& [name, box] = regions[i];
             EXPECT_TRUE(inside(box, m.window())) << name;
@@ -43,16 +46,25 @@ TEST(CallLayout, EverySizeHasRoomForTheSceneTheCardAndTheDrawer) {
             for (std::size_t j = i + 1; j < regions.size(); ++j)
                 EXPECT_FALSE(overlap(box, regions[j].second)) << name << " and " << regions[j].first;
         }
-        for (const auto& [name, box] : {std::pair{"monitor", l.monitor}, {"patient", l.patient}, {"zoom", l.zoom}})
-            EXPECT_TRUE(inside(box, l.scene)) << name;
-        EXPECT_FALSE(overlap(l.monitor, l.patient));
-        EXPECT_FALSE(overlap(l.zoom, l.patient));
-        // The scene is the largest region, larger than the whole drawer too, but
-        // where a landscape window is too short for that (the card goes under the
-        // scene) and in portrait, where the drawer takes the rest and scrolls.
+        const std::vector<std::pair<const char*, Box>> parts = {
+            {"monitor", l.monitor}, {"patient", l.patient}, {"zoom", l.zoom}, {"card", l.card}};
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (!l.portrait || i < 3) {
+                EXPECT_TRUE(inside(parts[i].second, l.scene)) << parts[i].first;
+            }
+            EXPECT_GT(area(parts[i].second), 0) << parts[i].first;
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(overlap(parts[i].second, parts[j].second)) << parts[i].first << " and " << parts[j].first;
+        }
+        // The tabs on three rows at most beside the scene.
+        if (!l.portrait) {
+            EXPECT_LE(l.tabRows, 3);
+        }
+        // The scene is the largest region, larger than the whole drawer too but
+        // in portrait, where the drawer takes the rest and scrolls.
         const Box drawer = around(around(l.tabs, l.tools), l.decide);
         for (const Box& other : {l.bar, l.card, l.tools}) EXPECT_GT(area(l.scene), area(other));
-        if (!l.cardBelow && !l.portrait) {
+        if (!l.portrait) {
             EXPECT_GT(area(l.scene), area(drawer));
         }
         // A finger's room for every control: the bar's, the tabs', the decision's, the zoom's, each tool.

@@ -7,25 +7,33 @@ namespace ulvaro::app {
 
 namespace {
 
-// The tabs on as few rows as the width allows.
-int tabRowsFor(float tabsWidth, float width, float gap) {
-    for (int rows = 1; rows < 5; ++rows)
-        if (tabsWidth / static_cast<float>(rows) + 4 * gap <= width) return rows;
-    return 5;
+// The tabs on as few rows as the width allows, each tab as wide as its longest word.
+int tabRowsFor(float tabsWidth, float tabLeast, float width, float gap) {
+    const int perRow = std::clamp(static_cast<int>((width + gap + 0.5f) / (tabLeast + gap)), 1, kToolGroups);
+    int rows = (kToolGroups + perRow - 1) / perRow;
+    while (rows < kToolGroups && tabsWidth / static_cast<float>(rows) + 4 * gap > width) ++rows;
+    return rows;
 }
 
 float rowsHeight(int rows, float row, float gap) { return static_cast<float>(rows) * row + static_cast<float>(rows - 1) * gap; }
 
-// The monitor and the patient share the scene: side by side when it is wide
-// enough for both, else the monitor on the wall above the stretcher.
+// The monitor and the patient share the scene side by side (in landscape
+// the card hangs under the monitor, beside the patient), or the monitor on
+// the wall above the stretcher when the scene is narrow.
 void splitScene(CallLayout& l) {
     Box s = l.scene;
-    if (s.w >= 0.95f * s.h) {
-        Box left = s.takeLeft(std::floor(s.w * 0.5f));
+    if (!l.portrait || s.w >= 0.95f * s.h) {
+        Box left = s.takeLeft(std::floor(std::clamp(0.75f * s.h, 0.4f * s.w, 0.6f * s.w)));
         l.zoom = left.takeBottom(l.row);
         l.patient = left;
         s.takeLeft(l.gap);
-        l.monitor = s;
+        if (!l.portrait) {
+            l.monitor = s.takeTop(std::floor(std::min(s.w / 1.76f, s.h * 0.5f)));
+            s.takeTop(l.gap);
+            l.card = s;
+        } else {
+            l.monitor = s;
+        }
     } else {
         l.monitor = s.takeTop(std::floor(s.h * 0.42f));
         l.zoom = s.takeBottom(l.row);
@@ -35,13 +43,19 @@ void splitScene(CallLayout& l) {
 
 }  // namespace
 
-CallLayout callLayout(const Metrics& m, float cell, float tabsWidth) {
+ToolGroup& openToolGroup() {
+    static ToolGroup open = ToolGroup::Resuscitation;
+    return open;
+}
+
+CallLayout callLayout(const Metrics& m, float cell, float tabsWidth, float tabLeast) {
     CallLayout l;
     l.portrait = m.portrait;
     l.row = std::ceil(m.target);
     l.gap = std::floor(m.gap);
     const float g = l.gap, pad = std::floor(g * 0.75f);
     cell = std::max(cell, m.target);
+    tabLeast = std::max(tabLeast, m.target);
     Box all = m.window();
     l.barRows = m.portrait ? 2 : 1;
     l.bar = all.takeTop(rowsHeight(l.barRows, l.row, g) + 2 * pad);
@@ -50,24 +64,16 @@ CallLayout callLayout(const Metrics& m, float cell, float tabsWidth) {
     body.h = std::max(0.0f, m.height - body.y - g);
 
     if (!m.portrait) {
-        // The drawer: two columns of tools at least, more on a wide window.
+        // The drawer: two columns of tools at least, three tabs to a row.
         const float least = 2 * cell + 3 * g;
-        const float drawerW = std::floor(std::clamp(body.w * 0.28f, least, std::max(least, body.w * 0.42f)));
-        l.columns = std::clamp(static_cast<int>((drawerW - g) / (cell + g)), 2, 4);
+        const float wanted = std::max(body.w * 0.3f, 3 * tabLeast + 2 * g);
+        // Never wider than the scene beside it.
+        const float drawerW = std::floor(std::clamp(wanted, least, std::max(least, std::min(body.w * 0.45f, (body.w - g) * 0.5f - 1))));
+        l.columns = std::clamp(static_cast<int>((drawerW + g) / (cell + g)), 2, 4);
         Box drawer = body.takeRight(drawerW);
         body.takeRight(g);
-        const float cardW = std::floor(std::max(body.w * 0.25f, 10.5f * m.text));
-        // The scene keeps its room: a window too narrow for three columns sets the card under it.
-        l.cardBelow = body.w - cardW - g < 0.9f * body.h;
-        if (l.cardBelow) {
-            l.card = body.takeBottom(std::floor(body.h * 0.3f));
-            body.takeBottom(g);
-        } else {
-            l.card = body.takeRight(cardW);
-            body.takeRight(g);
-        }
         l.scene = body;
-        l.tabRows = tabRowsFor(tabsWidth, drawer.w, g);
+        l.tabRows = tabRowsFor(tabsWidth, tabLeast, drawer.w, g);
         l.tabs = drawer.takeTop(rowsHeight(l.tabRows, l.row, g));
         drawer.takeTop(g);
         l.decide = drawer.takeBottom(l.row);
@@ -75,7 +81,7 @@ CallLayout callLayout(const Metrics& m, float cell, float tabsWidth) {
         l.tools = drawer;
     } else {
         l.columns = std::clamp(static_cast<int>((body.w + g) / (cell + g)), 2, 4);
-        l.tabRows = tabRowsFor(tabsWidth, body.w, g);
+        l.tabRows = tabRowsFor(tabsWidth, tabLeast, body.w, g);
         // The scene as tall as leaves the card, the decision, the tabs and two rows of tools their room.
         const float card = std::floor(m.height * 0.13f);
         const float others = card + l.row + rowsHeight(l.tabRows, l.row, g) + rowsHeight(2, l.row, g) + 4 * g;
