@@ -22,7 +22,7 @@ Box around(const Box& a, const Box& b) {
     return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
 }
 
-TEST(CallLayout, EverySizeHasRoomForTheSceneTheCardAndTheDrawer) {
+TEST(CallLayout, EverySizeHasRoomForTheSceneAndTheDrawer) {
     const struct {
         float w, h;
     } sizes[] = {{640, 360}, {915, 412}, {1024, 600}, {1280, 720}, {1920, 1080}, {3840, 2160}, {412, 915}, {360, 640}};
@@ -34,10 +34,8 @@ TEST(CallLayout, EverySizeHasRoomForTheSceneTheCardAndTheDrawer) {
         const float cell = 7.5f * m.text, tabs = 30 * m.text, tabLeast = 7.5f * m.text;
         const CallLayout l = callLayout(m, cell, tabs, tabLeast);
         EXPECT_EQ(l.portrait, s.h > s.w);
-        std::vector<std::pair<const char*, Box>> regions = {
+        const std::vector<std::pair<const char*, Box>> regions = {
             {"bar", l.bar}, {"scene", l.scene}, {"tabs", l.tabs}, {"tools", l.tools}, {"decide", l.decide}};
-        // In portrait the card is a region of its own; in landscape it hangs in the scene.
-        if (l.portrait) regions.emplace_back("card", l.card);
         for (std::size_t i = 0; i < regions.size(); ++i) {
             const auto& [name, box] = regions[i];
             EXPECT_TRUE(inside(box, m.window())) << name;
@@ -49,9 +47,7 @@ TEST(CallLayout, EverySizeHasRoomForTheSceneTheCardAndTheDrawer) {
         const std::vector<std::pair<const char*, Box>> parts = {
             {"monitor", l.monitor}, {"patient", l.patient}, {"zoom", l.zoom}, {"card", l.card}};
         for (std::size_t i = 0; i < parts.size(); ++i) {
-            if (!l.portrait || i < 3) {
-                EXPECT_TRUE(inside(parts[i].second, l.scene)) << parts[i].first;
-            }
+            EXPECT_TRUE(inside(parts[i].second, l.scene)) << parts[i].first;
             EXPECT_GT(area(parts[i].second), 0) << parts[i].first;
             for (std::size_t j = i + 1; j < parts.size(); ++j)
                 EXPECT_FALSE(overlap(parts[i].second, parts[j].second)) << parts[i].first << " and " << parts[j].first;
@@ -63,7 +59,7 @@ TEST(CallLayout, EverySizeHasRoomForTheSceneTheCardAndTheDrawer) {
         // The scene is the largest region, larger than the whole drawer too but
         // in portrait, where the drawer takes the rest and scrolls.
         const Box drawer = around(around(l.tabs, l.tools), l.decide);
-        for (const Box& other : {l.bar, l.card, l.tools}) EXPECT_GT(area(l.scene), area(other));
+        for (const Box& other : {l.bar, l.tools}) EXPECT_GT(area(l.scene), area(other));
         if (!l.portrait) {
             EXPECT_GT(area(l.scene), area(drawer));
         }

@@ -17,28 +17,25 @@ int tabRowsFor(float tabsWidth, float tabLeast, float width, float gap) {
 
 float rowsHeight(int rows, float row, float gap) { return static_cast<float>(rows) * row + static_cast<float>(rows - 1) * gap; }
 
-// The monitor and the patient share the scene side by side (in landscape
-// the card hangs under the monitor, beside the patient), or the monitor on
-// the wall above the stretcher when the scene is narrow.
+// The scene holds the patient, the monitor and the card: in landscape the
+// stretcher takes the left of it and the monitor hangs on the wall at the
+// right with the card under it; in portrait the monitor spans the top and
+// the patient and the card share what is under it.
 void splitScene(CallLayout& l) {
     Box s = l.scene;
-    if (!l.portrait || s.w >= 0.95f * s.h) {
-        Box left = s.takeLeft(std::floor(std::clamp(0.75f * s.h, 0.4f * s.w, 0.6f * s.w)));
-        l.zoom = left.takeBottom(l.row);
-        l.patient = left;
-        s.takeLeft(l.gap);
-        if (!l.portrait) {
-            l.monitor = s.takeTop(std::floor(std::min(s.w / 1.76f, s.h * 0.5f)));
-            s.takeTop(l.gap);
-            l.card = s;
-        } else {
-            l.monitor = s;
-        }
-    } else {
-        l.monitor = s.takeTop(std::floor(s.h * 0.42f));
-        l.zoom = s.takeBottom(l.row);
-        l.patient = s;
+    if (l.portrait) {
+        l.monitor = s.takeTop(std::floor(std::min(s.w / 1.76f, s.h * 0.45f)));
+        s.takeTop(l.gap);
     }
+    Box left = s.takeLeft(std::floor(l.portrait ? s.w * 0.6f : std::clamp(0.75f * s.h, 0.4f * s.w, 0.6f * s.w)));
+    l.zoom = left.takeBottom(l.row);
+    l.patient = left;
+    s.takeLeft(l.gap);
+    if (!l.portrait) {
+        l.monitor = s.takeTop(std::floor(std::min(s.w / 1.76f, s.h * 0.5f)));
+        s.takeTop(l.gap);
+    }
+    l.card = s;
 }
 
 }  // namespace
@@ -82,12 +79,9 @@ CallLayout callLayout(const Metrics& m, float cell, float tabsWidth, float tabLe
     } else {
         l.columns = std::clamp(static_cast<int>((body.w + g) / (cell + g)), 2, 4);
         l.tabRows = tabRowsFor(tabsWidth, tabLeast, body.w, g);
-        // The scene as tall as leaves the card, the decision, the tabs and two rows of tools their room.
-        const float card = std::floor(m.height * 0.13f);
-        const float others = card + l.row + rowsHeight(l.tabRows, l.row, g) + rowsHeight(2, l.row, g) + 4 * g;
-        l.scene = body.takeTop(std::floor(std::clamp(body.h - others, m.height * 0.25f, m.height * 0.4f)));
-        body.takeTop(g);
-        l.card = body.takeTop(card);
+        // The scene as tall as leaves the decision, the tabs and two rows of tools their room.
+        const float others = l.row + rowsHeight(l.tabRows, l.row, g) + rowsHeight(2, l.row, g) + 3 * g;
+        l.scene = body.takeTop(std::floor(std::clamp(body.h - others, m.height * 0.3f, m.height * 0.55f)));
         body.takeTop(g);
         l.decide = body.takeTop(l.row);
         body.takeTop(g);

@@ -4,19 +4,19 @@
 namespace ulvaro::app {
 
 // Where the parts of a call go in a window. The drawn scene (the monitor on
-// its wall, the patient on the stretcher, his kit) is the largest; in
-// landscape the patient card hangs in it under the monitor, beside the
-// patient; the tool drawer holds the group tabs, the tools of the open group
-// and, at its foot, the decision. The bar over all carries the clock, the
-// speeds, the settings and the way out. In portrait the parts are stacked,
-// the card under the scene, and only the tools scroll.
+// its wall, the patient on the stretcher, his kit) is the largest, and the
+// patient card hangs in it beside the patient; the tool drawer holds the
+// group tabs, the tools of the open group and, at its foot, the decision.
+// The bar over all carries the clock, the speeds, the settings and the way
+// out. In portrait the scene is on top, the drawer under it, and only the
+// tools scroll.
 struct CallLayout {
     Box bar;
     Box scene;    // the inside of the ambulance: monitor, patient and zoom together
     Box monitor;  // within the scene
     Box patient;  // within the scene: the stretcher and the kit beside it
     Box zoom;     // within the scene, under the patient
-    Box card;     // within the scene in landscape, under it in portrait
+    Box card;     // within the scene
     Box tabs;
     Box tools;
     Box decide;
