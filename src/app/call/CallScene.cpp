@@ -215,7 +215,10 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
     const float traceX0 = s.traceX0, traceX1 = s.traceX1;
 
     auto trace = [&](const char* name, float lo, float hi, float y0, float y1, ImVec4 color, const char* label) {
-        dl->AddText({traceX0 + 4, y0}, u32(color), ui.text(label).c_str());
+        // The trace's name where it leaves the trace room.
+        const std::string title = ui.text(label);
+        if (ImGui::CalcTextSize(title.c_str()).x < (traceX1 - traceX0) * 0.4f)
+            dl->AddText({traceX0 + 4, y0}, u32(color), title.c_str());
         const SceneObject* head = ui.find(scene, name);
         if (!head || !head->activeSelf()) return;
         auto at = [&](Vec3 v) {
@@ -247,19 +250,25 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
     // Faster than normal the traces are off: the monitor says so, lest a
     // rhythm change pass unseen.
     if (!ui.shown(scene, "ECGtrail") || !ui.shown(scene, "SpO2trail")) {
-        const std::string notice = ui.text("view.TracesOff");
-        const ImVec2 at{traceX0 + 8, (s.ecgY1 + s.spoY0) * 0.5f - fs * 0.5f};
-        const ImVec2 size = ImGui::CalcTextSize(notice.c_str(), nullptr, false, traceX1 - traceX0 - 16);
+        // A small screen tells it in short.
+        const float wrap = traceX1 - traceX0 - 16;
+        std::string notice = ui.text("view.TracesOff");
+        if (ImGui::CalcTextSize(notice.c_str(), nullptr, false, wrap).y > (p1.y - p0.y) * 0.5f)
+            notice = ui.text("view.TracesOffShort");
+        const ImVec2 size = ImGui::CalcTextSize(notice.c_str(), nullptr, false, wrap);
+        const ImVec2 at{traceX0 + 8, std::max(p0.y + 4, (s.ecgY1 + s.spoY0) * 0.5f - size.y * 0.5f)};
         dl->AddRectFilled(add(at, {-6, -4}), add(at, {size.x + 6, size.y + 4}), u32({0.35f, 0.25f, 0.0f, 1}), 4);
-        dl->AddText(font, fs, at, u32(kYellow), notice.c_str(), nullptr, traceX1 - traceX0 - 16);
+        dl->AddText(font, fs, at, u32(kYellow), notice.c_str(), nullptr, wrap);
         ui.record("text", notice, add(at, {-6, -4}), add(at, {size.x + 6, size.y + 4}));
     }
 
     // A paused call says so where the player looks.
     if (scene.services().scheduler.speed() == 0 && !ui.covered) {
-        const std::string paused = ui.text(ui.keyHints ? "view.PausedKeys" : "view.Paused");
+        std::string paused = ui.text(ui.keyHints ? "view.PausedKeys" : "view.Paused");
+        // A small screen says only that it is paused.
+        if (ImGui::CalcTextSize(paused.c_str()).x > traceX1 - traceX0 - 16) paused = ui.text("view.Pause");
         const ImVec2 size = ImGui::CalcTextSize(paused.c_str());
-        const ImVec2 at{(traceX0 + traceX1 - size.x) * 0.5f, s.ecgY0 + 6};
+        const ImVec2 at{std::max(p0.x + 8, (traceX0 + traceX1 - size.x) * 0.5f), s.ecgY0 + 6};
         dl->AddRectFilled(add(at, {-8, -4}), add(at, {size.x + 8, size.y + 4}), u32({0.45f, 0.25f, 0.0f, 0.9f}), 4);
         dl->AddText(at, u32(kWhite), paused.c_str());
         ui.record("text", paused, add(at, {-8, -4}), add(at, {size.x + 8, size.y + 4}));
@@ -273,16 +282,38 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
     auto readout = [&](int i, const char* label, const std::string& value, ImVec4 color, const char* alarm,
                        const char* object) {
         const ImVec2 b0 = s.readout[i], b1{b0.x + rw, b0.y + rh};
-        if (alarm && ui.shown(scene, alarm)) {
+        // A small monitor on the wall keeps each readout in its box; close up they all have room.
+        dl->PushClipRect(b0, b1, true);
+        const bool alarmed = alarm && ui.shown(scene, alarm);
+        if (alarmed) {
+            // An alarm flashes red behind its value and shows a warning sign beside it, flash or not.
             auto tag = ui.of(alarm);
             if (flashOn) dl->AddRectFilled(b0, b1, u32({0.75f, 0.05f, 0.05f, 1}), 6);
+            const float side = std::min(fs * 1.2f, rh * 0.5f);
+            const ImVec2 t0{b1.x - side - 4, b1.y - side - 4};
+            dl->AddTriangleFilled({t0.x + side * 0.5f, t0.y}, {t0.x + side, t0.y + side}, {t0.x, t0.y + side}, u32(kYellow));
+            dl->AddText(font, side * 0.8f, {t0.x + side * 0.5f - side * 0.12f, t0.y + side * 0.18f}, IM_COL32(0, 0, 0, 255), "!");
             ui.record("alarm", alarm, b0, b1);
         }
-        dl->AddText({b0.x + 6, b0.y + 2}, u32(color), ui.text(label).c_str());
-        // A long value (a high pressure with its mean) shrinks to stay in its box.
-        const float wide = bigFont->CalcTextSizeA(big, FLT_MAX, 0, value.c_str()).x;
-        const float fit = wide > rw - 12 ? big * (rw - 12) / wide : big;
-        dl->AddText(bigFont, fit, {b0.x + 6, b0.y + 2 + fs}, u32(color), value.c_str());
+        // On the red flash the value turns white, which reads on red as its colour does not.
+        const ImU32 ink = u32(alarmed && flashOn ? kWhite : color);
+        const std::string name = ui.text(label);
+        if (rh < 2 * fs + 4) {
+            // A small screen: the value on the line of its name, as large as the
+            // line; where both do not fit, the value alone (close up tells all).
+            const float nameW = ImGui::CalcTextSize(name.c_str()).x;
+            const float valueW = bigFont->CalcTextSizeA(fs, FLT_MAX, 0, value.c_str()).x;
+            const bool named = nameW + valueW + 16 <= rw;
+            if (named) dl->AddText({b0.x + 6, b0.y + 2}, ink, name.c_str());
+            dl->AddText(bigFont, fs, {named ? b0.x + 10 + nameW : b0.x + 6, b0.y + 2}, ink, value.c_str());
+        } else {
+            dl->AddText({b0.x + 6, b0.y + 2}, ink, name.c_str());
+            // A long value (a high pressure with its mean) shrinks to stay in its box.
+            const float wide = bigFont->CalcTextSizeA(big, FLT_MAX, 0, value.c_str()).x;
+            const float fit = wide > rw - 12 ? big * (rw - 12) / wide : big;
+            dl->AddText(bigFont, fit, {b0.x + 6, b0.y + 2 + fs}, ink, value.c_str());
+        }
+        dl->PopClipRect();
         auto tag = ui.of(object);
         ui.record("text", ui.text(label) + " " + value, b0, b1);
     };
@@ -299,12 +330,14 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
     readout(1, "view.SpO2", ui.textOf(scene, "SpO2Value"), kCyan, "Alarm2", "SpO2Value");
     {
         const float wx = s.readout[1].x + rw - 34, wy = s.readout[1].y + 4 + fs;
+        dl->PushClipRect(s.readout[1], {s.readout[1].x + rw, s.readout[1].y + rh}, true);
         auto tag = ui.of("SpO2Max");
         dl->AddText({wx, wy}, u32(kCyan), ui.textOf(scene, "SpO2Max").c_str());
         ui.record("text", ui.textOf(scene, "SpO2Max"), {wx, wy}, {s.readout[1].x + rw, wy + fs});
         auto low = ui.of("SpO2Min");
         dl->AddText({wx, wy + fs}, u32(kCyan), ui.textOf(scene, "SpO2Min").c_str());
         ui.record("text", ui.textOf(scene, "SpO2Min"), {wx, wy + fs}, {s.readout[1].x + rw, wy + 2 * fs});
+        dl->PopClipRect();
     }
     {
         auto mean = ui.of("ADmean");
@@ -421,7 +454,11 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, Box box, Box zoomBox) {
     const Box whole{box.pos, {box.size.x, zoomBox.pos.y + zoomBox.size.y - box.pos.y}};
     ImGui::SetNextWindowPos(whole.pos);
     ImGui::SetNextWindowSize(whole.size);
+    // No padding and no border: the zoom's buttons reach the window's edges unclipped.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
     ui.beginKept("##patient", kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::PopStyleVar(2);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     drawInterior(scene, ui, dl);
     const ImVec2 o = add(box.pos, {6, 4});

@@ -217,8 +217,8 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     } else {
         drawMonitor(scene, ui, boxOf(l.monitor), false);
         drawPatient(scene, ui, boxOf(l.patient), boxOf(l.zoom));
+        drawCard(scene, ui, boxOf(l.card));
     }
-    drawCard(scene, ui, boxOf(l.card));
     // The shake moves the monitor and the patient: their kept pixels are copied moved.
     for (const char* w : {"##monitor", "##patient"}) ui.shifted[w] = shake;
     drawDrawer(scene, ui, l);
@@ -566,7 +566,9 @@ void GameView::drawDrawer(GameScene& scene, Ui& ui, const CallLayout& l) {
     const float x1 = std::max({t.x + t.w, d.x + d.w, k.x + k.w}), y1 = std::max({t.y + t.h, d.y + d.h, k.y + k.h});
     ImGui::SetNextWindowPos({x0, y0});
     ImGui::SetNextWindowSize({x1 - x0, y1 - y0});
+    // No padding and no border: the tools reach the drawer's edges unclipped.
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {l.gap, l.gap});
     ui.beginKept("##drawer", kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
 
@@ -608,7 +610,7 @@ void GameView::drawDrawer(GameScene& scene, Ui& ui, const CallLayout& l) {
     drawTools(scene, ui, l);
     dimIfCovered(ui);
     ImGui::End();
-    ImGui::PopStyleVar(2);
+    ImGui::PopStyleVar(3);
 }
 
 void GameView::drawTools(GameScene& scene, Ui& ui, const CallLayout& l) {
@@ -779,15 +781,24 @@ void GameView::drawTools(GameScene& scene, Ui& ui, const CallLayout& l) {
             case Tool::Bar: stateBar(ui, t.label, t.fill, t.color, size, t.blink, now_); break;
             case Tool::Blood: {
                 // The bag's percent and the packets left, beside its bar.
+                // Side by side where they fit, else one above the other.
                 const ImVec2 at = ImGui::GetCursorScreenPos();
-                ImGui::SetCursorScreenPos({at.x + 4, at.y + (size.y - ImGui::GetTextLineHeight()) * 0.5f});
+                const std::string percentText = ui.textOf(scene, "BloodPercent");
+                const std::string packetsText = ui.text("view.Packets") + " " + ui.textOf(scene, "PacketAmountBlood");
+                const float line = ImGui::GetTextLineHeight();
+                const bool beside = ImGui::CalcTextSize((percentText + "  " + packetsText).c_str()).x <= size.x - 8;
+                ImGui::SetCursorScreenPos({at.x + 4, at.y + (size.y - (beside ? line : 2 * line)) * 0.5f});
                 {
                     auto percent = ui.of("BloodPercent");
-                    ui.label(ui.textOf(scene, "BloodPercent"), kWhite, false);
+                    ui.label(percentText, kWhite, false);
                 }
-                ImGui::SameLine();
+                if (beside) {
+                    ImGui::SameLine();
+                } else {
+                    ImGui::SetCursorScreenPos({at.x + 4, ImGui::GetItemRectMax().y});
+                }
                 auto packets = ui.of("PacketAmountBlood");
-                ui.label(ui.text("view.Packets") + " " + ui.textOf(scene, "PacketAmountBlood"), kGrey, false);
+                ui.label(packetsText, kGrey, false);
                 break;
             }
         }
