@@ -40,8 +40,8 @@ void splitScene(CallLayout& l) {
 
 }  // namespace
 
-ToolGroup& openToolGroup() {
-    static ToolGroup open = ToolGroup::Resuscitation;
+DrawerState& openDrawer() {
+    static DrawerState open;
     return open;
 }
 
@@ -63,10 +63,11 @@ CallLayout callLayout(const Metrics& m, float cell, float tabsWidth, float tabLe
     if (!m.portrait) {
         // The drawer: two columns of tools at least, three tabs to a row.
         const float least = 2 * cell + 3 * g;
-        const float wanted = std::max(body.w * 0.3f, 3 * tabLeast + 2 * g);
+        // Three columns of tools and three tabs to a row where the window allows.
+        const float wanted = std::max({body.w * 0.3f, 3 * tabLeast + 2 * g, 3 * cell + 4 * g});
         // Never wider than the scene beside it.
         const float drawerW = std::floor(std::clamp(wanted, least, std::max(least, std::min(body.w * 0.45f, (body.w - g) * 0.5f - 1))));
-        l.columns = std::clamp(static_cast<int>((drawerW + g) / (cell + g)), 2, 4);
+        l.columns = std::clamp(static_cast<int>((drawerW + g + 0.5f) / (cell + g)), 2, 4);
         Box drawer = body.takeRight(drawerW);
         body.takeRight(g);
         l.scene = body;

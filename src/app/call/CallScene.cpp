@@ -213,6 +213,8 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
     const float fs = ImGui::GetFontSize();
     const Screen s = layOut(p0, p1);
     const float traceX0 = s.traceX0, traceX1 = s.traceX1;
+    // Nothing leaves the screen, however small the monitor is drawn.
+    dl->PushClipRect(p0, p1, true);
 
     auto trace = [&](const char* name, float lo, float hi, float y0, float y1, ImVec4 color, const char* label) {
         // The trace's name where it leaves the trace room.
@@ -352,9 +354,11 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
                      const char* object) {
         // The bar starts after its label, which it never covers.
         const std::string text = ui.text(label);
+        // On a small screen the bar goes without its name (close up has room for both).
         const float tw = ImGui::CalcTextSize(text.c_str()).x;
-        dl->AddText({x0, yy + (gh - fs) * 0.5f}, u32(kGrey), text.c_str());
-        const float bx = std::min(x0 + tw + 6, x1 - 2);
+        const bool named = tw < (x1 - x0) * 0.5f;
+        if (named) dl->AddText({x0, yy + (gh - fs) * 0.5f}, u32(kGrey), text.c_str());
+        const float bx = named ? x0 + tw + 6 : x0;
         dl->AddRect({bx, yy}, {x1, yy + gh}, u32(kGrey));
         dl->AddRectFilled({bx + 1, yy + 1}, {bx + 1 + (x1 - bx - 2) * std::clamp(fraction, 0.0f, 1.0f), yy + gh - 1},
                           u32(color));
@@ -374,6 +378,7 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
     if (const SceneObject* m = ui.find(scene, "BrainMarker")) brain = (m->position().x + 112.06f) / 165.48f;
     gauge(traceX0, traceX1, gy + std::max(gh * 1.8f, fs + 2), "view.Brain", brain, brain > 0.5f ? kGreen : brain > 0.2f ? kYellow : kRed,
           "BrainMarker");
+    dl->PopClipRect();
 }
 
 GameView::Look GameView::look(GameScene& scene, Ui& ui) {

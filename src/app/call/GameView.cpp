@@ -27,22 +27,6 @@ using namespace call;
 const char* const kReasons[] = {"DTP", "Fire", "Padenie", "UdarTokom", "Utoplenie", "NapadenieSOrujiem",
                                 "PoteryaSoznaniya", "FeelBad"};
 
-// A drug's trigger object and the object that shows it was bought (none: always carried).
-struct Carried {
-    const char* trigger;
-    const char* shownBy;
-};
-const Carried kDrugs[] = {
-    {"Adrenalin", nullptr},        {"atropin", nullptr},
-    {"Amiodaron", nullptr},        {"Ketorol", nullptr},
-    {"Magnia", "KuplennoMagnia"},  {"Litich", "KuplennoLitich"},
-    {"Insulin", "KuplennoInsulin"}, {"Morphine", "KuplennoMorpine"},
-    {"Eufilin", "KuplennoEufulim"}, {"Etanzilat", "KuplennoEtamzilat"},
-    {"Nitro", "KuplennoNitro"},    {"Glukoza", "KuplennoGlukoza"},
-    {"Streptokinaza", "KuplennoStreptokinaza"}, {"Geparin", "KuplennoGeparin"},
-    {"ActivUgol", "KuplennoActivUgol"}, {"Emoxypin", "KuplennoEmoxypin"},
-    {"Dopamin", "KuplennoDopamin"}, {"Acizol", "KuplennoAcizol"},
-};
 const Carried kProcedures[] = {
     {"VenoznDostup", nullptr},           {"OchistkaDih", nullptr},
     {"Konikotomiya", "Actionkonikotomiya"}, {"PunkziaPlevr", "ActionPlevral"},
@@ -206,7 +190,6 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
         sceneMax_ = {sceneMin_.x + w, y0 + w / aspect};
     }
     followHands(scene, ui);
-    openToolGroup() = group_;
     shake_ = shake;
     ui.covered = covering(scene, ui);
     // A panel over the call brings the camera back to the patient, whom it is about.
@@ -747,6 +730,7 @@ void GameView::drawTools(GameScene& scene, Ui& ui, const CallLayout& l) {
             pages.emplace_back(first, std::min(tools.size(), first + per));
     }
     page_ = std::clamp(page_, 0, static_cast<int>(pages.size()) - 1);
+    openDrawer() = {group_, page_, pages.size() > 1 ? std::max(1, capacity - 1) : 0};
     if (scroll) {
         ImGui::SetCursorScreenPos(k.min());
         ImGui::BeginChild("##tools", k.size(), false, ImGuiWindowFlags_NoBackground);
