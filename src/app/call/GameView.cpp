@@ -195,6 +195,18 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     // A panel over the call brings the camera back to the patient, whom it is about.
     if (ui.covered && ui.shown(scene, "MonitorView")) ui.push("close MonitorView");
     drawTopBar(scene, ui, boxOf(l.bar));
+    {
+        // The drawn scene as one widget, recorded from a window of its own
+        // under the monitor and the patient, which takes no input.
+        ImGui::SetNextWindowPos(l.scene.min());
+        ImGui::SetNextWindowSize(l.scene.size());
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+        ImGui::Begin("##scene", nullptr, kFixedClear | ImGuiWindowFlags_NoInputs);
+        ImGui::PopStyleVar(2);
+        ui.scene(l.scene.min(), l.scene.max());
+        ImGui::End();
+    }
     if (ui.shown(scene, "MonitorView")) {
         drawMonitor(scene, ui, boxOf(l.scene), true);
     } else {
@@ -253,7 +265,7 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
 
     // Settings and the way out, on the right of the first row.
     const std::string settings = ui.text("view.Settings") + "##open";
-    const std::string leave = ui.text("view.Leave") + hint(ui, "Esc");
+    const std::string leave = ui.withKey(ui.text("view.Leave"), "Esc");
     ImGui::SetCursorScreenPos({right - wide(leave) - gap - wide(settings), origin.y});
     if (ui.plainButton(settings, true, {wide(settings), h}, "show SettingsPanel")) ui.push("show SettingsPanel");
     ImGui::SameLine();
@@ -272,11 +284,11 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
     };
     const bool fast = ui.shown(scene, "SpeedObject") || ui.shown(scene, "SpeedObject15");
     const std::vector<SpeedButton> speeds = {
-        {ui.text("view.Pause") + hint(ui, "P"), "Pause", speed == 0, ""},
-        {"x1" + hint(ui, "1"), "unPause", speed == 1, ""},
-        {"x2" + hint(ui, "2"), "Speed2X", speed == 2, ui.shown(scene, "SpeedObject15") ? "SpeedObject15" : ""},
+        {ui.withKey(ui.text("view.Pause"), "P"), "Pause", speed == 0, ""},
+        {ui.withKey("x1", "1"), "unPause", speed == 1, ""},
+        {ui.withKey("x2", "2"), "Speed2X", speed == 2, ui.shown(scene, "SpeedObject15") ? "SpeedObject15" : ""},
         // The toggle goes up to x5 from normal speed and back to x1 from a fast one.
-        {ui.text(fast ? "view.SpeedDown" : "view.SpeedUp") + hint(ui, "5") + "##toggle", "Speed", speed == 5,
+        {ui.withKey(ui.text(fast ? "view.SpeedDown" : "view.SpeedUp"), "5") + "##toggle", "Speed", speed == 5,
          ui.shown(scene, "SpeedObject") ? "SpeedObject" : ""},
     };
     float speedsW = 0;
@@ -631,8 +643,8 @@ void GameView::drawTools(GameScene& scene, Ui& ui, const CallLayout& l) {
     }
     switch (group_) {
         case ToolGroup::Resuscitation: {
-            tool(Tool::Button, ui.text("view.Push") + hint(ui, "Space"), "Push");
-            tool(Tool::Button, ui.text("view.Thump") + hint(ui, "T"), "show Compression");
+            tool(Tool::Button, ui.withKey(ui.text("view.Push"), "Space"), "Push");
+            tool(Tool::Button, ui.withKey(ui.text("view.Thump"), "T"), "show Compression");
             {
                 Tool& t = tool(Tool::Bar, ui.text("view.Stamina"), "", "VInoslBar");
                 t.fill = a.VInoslBar ? a.VInoslBar->localScale.x : 0;
@@ -641,10 +653,10 @@ void GameView::drawTools(GameScene& scene, Ui& ui, const CallLayout& l) {
             if (defib) {
                 // Charging again restarts the charge, from the button as from the key.
                 // The charge is the defibrillator's: its button draws the kit in the drawer.
-                tool(Tool::Button, ui.text("view.Charge") + hint(ui, "C"), "Charge", "Defib" + std::to_string(defib));
+                tool(Tool::Button, ui.withKey(ui.text("view.Charge"), "C"), "Charge", "Defib" + std::to_string(defib));
                 const bool spent = ui.shown(scene, "ButtonDisable");
                 {
-                    Tool& t = tool(Tool::Button, ui.textOf(scene, "ReleasePanel") + hint(ui, "R") + "##shock", "Release",
+                    Tool& t = tool(Tool::Button, ui.withKey(ui.textOf(scene, "ReleasePanel"), "R") + "##shock", "Release",
                                    spent ? "ButtonDisable" : "ReleasePanel");
                     t.enabled = !spent;
                     if (!spent) t.color = {0.72f, 0.12f, 0.08f, 1};
@@ -666,7 +678,7 @@ void GameView::drawTools(GameScene& scene, Ui& ui, const CallLayout& l) {
         }
         case ToolGroup::Airway: {
             // The breath is given with the kit the ambulance carries: its button draws it in the drawer.
-            if (ivl >= 1) tool(Tool::Button, ui.text("view.Breath") + hint(ui, "B"), "Breath", "IVL" + std::to_string(ivl));
+            if (ivl >= 1) tool(Tool::Button, ui.withKey(ui.text("view.Breath"), "B"), "Breath", "IVL" + std::to_string(ivl));
             if (ivl >= 2) tool(Tool::Button, ui.text("view.OxyBreath"), "OxyBreath");
             if (ivl >= 3) tool(Tool::Button, ui.text("view.AutoBreath"), "AutoBreath").enabled = !a.Oxy;
             procedure("OchistkaDih", nullptr);
@@ -1020,7 +1032,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         ui.button(ui.text("view.LeaveYes"), "ToMenu", std::nullopt, true, {half, 0});
         ImGui::PopStyleColor();
         ImGui::SameLine();
-        ui.button(ui.text("view.Stay") + " [Esc]", "close LeavePanel", std::nullopt, true, {half, 0});
+        ui.button(ui.withKey(ui.text("view.Stay"), "Esc"), "close LeavePanel", std::nullopt, true, {half, 0});
         ImGui::End();
     }
     if (ui.shown(scene, "SettingsPanel")) {
@@ -1029,7 +1041,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         title(ui, ui.text("view.Settings"), kWhite);
         drawSettings(scene, ui);
         ImGui::Separator();
-        ui.button(ui.text("view.CloseSettings") + " [Esc]", "close SettingsPanel", std::nullopt, true, {-1, 0});
+        ui.button(ui.withKey(ui.text("view.CloseSettings"), "Esc"), "close SettingsPanel", std::nullopt, true, {-1, 0});
         ImGui::End();
     }
 }
