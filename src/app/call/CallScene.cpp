@@ -138,7 +138,11 @@ void GameView::drawMonitor(GameScene& scene, Ui& ui, Box box, bool closeUp) {
     // The still monitor: the wall, the device and the grid of its screen.
     ImGui::SetNextWindowPos(box.pos);
     ImGui::SetNextWindowSize(box.size);
-    ui.beginKept("##monitor", kFixedClear);
+    // No padding and no border: the device, a button, reaches the window's edges unclipped.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ui.beginKept("##monitor", kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::PopStyleVar(2);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     drawInterior(scene, ui, dl);
     ImVec2 d0, d1, p0, p1;
@@ -322,16 +326,17 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
     readout(0, "view.HR", ui.textOf(scene, "HRValue"), kGreen, "Alarm1", "HRValue");
     if (ui.shown(scene, "HRObject")) {
         // The beat indicator: a heart that lights on each detected beat.
-        const ImVec2 c{s.readout[0].x + rw - 22, s.readout[0].y + 14};
-        dl->AddCircleFilled({c.x - 6, c.y}, 7, u32(kGreen));
-        dl->AddCircleFilled({c.x + 6, c.y}, 7, u32(kGreen));
-        dl->AddTriangleFilled({c.x - 13, c.y + 2}, {c.x + 13, c.y + 2}, {c.x, c.y + 17}, u32(kGreen));
+        const float u = fs / 17.0f;
+        const ImVec2 c{s.readout[0].x + rw - 22 * u, s.readout[0].y + 14 * u};
+        dl->AddCircleFilled({c.x - 6 * u, c.y}, 7 * u, u32(kGreen));
+        dl->AddCircleFilled({c.x + 6 * u, c.y}, 7 * u, u32(kGreen));
+        dl->AddTriangleFilled({c.x - 13 * u, c.y + 2 * u}, {c.x + 13 * u, c.y + 2 * u}, {c.x, c.y + 17 * u}, u32(kGreen));
         auto tag = ui.of("HRObject");
-        ui.record("image", "beat", {c.x - 13, c.y - 7}, {c.x + 13, c.y + 17});
+        ui.record("image", "beat", {c.x - 13 * u, c.y - 7 * u}, {c.x + 13 * u, c.y + 17 * u});
     }
     readout(1, "view.SpO2", ui.textOf(scene, "SpO2Value"), kCyan, "Alarm2", "SpO2Value");
     {
-        const float wx = s.readout[1].x + rw - 34, wy = s.readout[1].y + 4 + fs;
+        const float wx = s.readout[1].x + rw - 2 * fs, wy = s.readout[1].y + 4 + fs;
         dl->PushClipRect(s.readout[1], {s.readout[1].x + rw, s.readout[1].y + rh}, true);
         auto tag = ui.of("SpO2Max");
         dl->AddText({wx, wy}, u32(kCyan), ui.textOf(scene, "SpO2Max").c_str());
@@ -358,7 +363,7 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
         const std::string text = ui.text(label);
         // On a small screen the bar goes without its name (close up has room for both).
         const float tw = ImGui::CalcTextSize(text.c_str()).x;
-        const bool named = tw < (x1 - x0) * 0.5f;
+        const bool named = tw + 6 + std::max(20.0f, (x1 - x0) * 0.3f) <= x1 - x0;
         if (named) {
             const ImVec2 at{x0, yy + (gh - fs) * 0.5f};
             dl->AddText(at, u32(kGrey), text.c_str());

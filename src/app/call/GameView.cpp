@@ -154,7 +154,8 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     // The layout follows the window (CallLayout): the tools are measured by
     // their longest word at the least text size, the tabs by their labels.
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float least = std::min(1.0f, kMinText / std::max(1.0f, ImGui::GetFontSize()));
+    // As far as a label may shrink (CallWidgets): to the least text size, or its usual share.
+    const float least = std::clamp(kMinText / std::max(1.0f, ImGui::GetFontSize()), kMinTextScale, 1.0f);
     // A label wraps between its words: a tool is as wide as its longest word.
     auto longestWord = [](const std::string& t) {
         float w = 0;
