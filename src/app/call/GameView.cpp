@@ -820,10 +820,11 @@ void GameView::drawSettings(GameScene& scene, Ui& ui) {
     // The same settings as on the title screen: the language, the sounds, the
     // shaking and the trace lines.
     const PreferenceStore& store = scene.services().store;
+    const float row = std::ceil(ui.metrics.target);
     const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
     auto chosen = [&](bool on, const std::string& label, const char* control, std::optional<int> value) {
         if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.25f, 0.45f, 0.75f, 1});
-        ui.button(label, control, value, true, {half, 0});
+        ui.button(label, control, value, true, {half, row});
         if (on) ImGui::PopStyleColor();
     };
     ui.label(ui.text("menu.Language"), kGrey, false);
@@ -838,7 +839,7 @@ void GameView::drawSettings(GameScene& scene, Ui& ui) {
         const bool on = ui.shown(scene, onObject);
         auto tag = ui.of(on ? onObject : offObject);
         ui.button(ui.text(label) + ": " + ui.text(on ? "view.On" : "view.Off") + "##" + control, control, on ? 0 : 1,
-                  true, {half, 0});
+                  true, {half, row});
     };
     onOff("view.Music", "MusicOff", "MusicOn", "SetMusic");
     ImGui::SameLine();
@@ -847,7 +848,7 @@ void GameView::drawSettings(GameScene& scene, Ui& ui) {
     ImGui::SameLine();
     const bool shakeOn = store.getInt(keys::Shake) != 0;
     ui.button(ui.text("view.Shake") + ": " + ui.text(shakeOn ? "view.On" : "view.Off") + "##shake", "SetShake",
-              shakeOn ? 0 : 1, true, {half, 0});
+              shakeOn ? 0 : 1, true, {half, row});
     const std::string lines = store.getString(keys::TraceLines);
     chosen(lines == "thick", ui.text("view.ECGsmall"), "ECGsmall", std::nullopt);
     ImGui::SameLine();
@@ -907,19 +908,25 @@ void GameView::drawResult(GameScene& scene, Ui& ui) {
 }
 
 void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
+    // The panels are as wide as the type wants, never wider than the window;
+    // a panel taller than the window scrolls.
+    const float margin = 2 * ui.metrics.gap;
+    const float row = std::ceil(ui.metrics.target);  // a finger's room for every button of a panel
     auto panel = [&](const char* name, float width) {
         ImGui::SetNextWindowPos({display.x * 0.5f, display.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
-        ImGui::SetNextWindowSize({std::min(width, display.x - 20), 0});
+        ImGui::SetNextWindowSize({std::min(width, display.x - margin), 0});
+        ImGui::SetNextWindowSizeConstraints({0, 0}, {display.x - margin, display.y - margin});
         // A panel left under another (the diagnosis under its notice) takes no
         // focus: it would take the press off the button of the one above.
         if (!ui.covered) ImGui::SetNextWindowFocus();
         ImGui::Begin((std::string("##") + name).c_str(), nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                          ImGuiWindowFlags_AlwaysAutoResize);
         auto tag = ui.of(name);
         ui.record("panel", name, ImGui::GetWindowPos(), add(ImGui::GetWindowPos(), ImGui::GetWindowSize()));
     };
-    const float full = 560;
+    const float full = 560 * ui.metrics.scale;
     const bool final = ui.shown(scene, "FinalPanel");
     // The result panels carry the call's debrief beside their own lines.
     const float result = resultPanelWidth(debrief, full, display.x);
@@ -931,7 +938,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         title(ui, ui.text("view.BrainDeathDeath"), kRed);
         ui.label(ui.text("view.SurvivedFor") + " " + ui.textOf(scene, "Timeer2"), kWhite);
         ui.label(ui.text("view.DeathRecordHint"), kGrey);
-        ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, 0});
+        ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, row});
         endBesideDebrief(ui, debrief);
         ImGui::End();
     }
@@ -943,7 +950,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         ui.label(ui.text("view.BrainDeathText"), kGrey);
         ui.label(ui.text("view.PatientHad") + ":", kGrey, false);
         drawHad(scene, ui);
-        ui.button(ui.text("view.ToMenu"), "FinalResult", std::nullopt, true, {-1, 0});
+        ui.button(ui.text("view.ToMenu"), "FinalResult", std::nullopt, true, {-1, row});
         endBesideDebrief(ui, debrief);
         ImGui::End();
     }
@@ -951,7 +958,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         // Under the notice of a wrong diagnosis the panel stays, out of reach.
         const bool wrong = ui.shown(scene, "NeVseSostoytaniya");
         ui.covered = wrong;
-        const float width = std::min(820.0f, display.x - 20);
+        const float width = std::min(820.0f * ui.metrics.scale, display.x - margin);
         panel("DiagnosPanel", width);
         auto tag = ui.of("DiagnosPanel");
         title(ui, ui.text("view.Diagnosis"), kWhite);
@@ -970,11 +977,11 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
             if (named) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.2f, 0.45f, 0.3f, 1});
             const std::string label = (named ? "✓ " : "") + ui.text(std::string("condition.") + Results::ConditionName(i)) +
                                       "##c" + std::to_string(i);
-            ui.button(label, "ChooseState", i, !named, {w, 0});
+            ui.button(label, "ChooseState", i, !named, {w, row});
             if (named) ImGui::PopStyleColor();
         }
         ImGui::Separator();
-        ui.button(ui.text("view.DiagnosisDone"), "Diagnos", std::nullopt, true, {-1, 0});
+        ui.button(ui.text("view.DiagnosisDone"), "Diagnos", std::nullopt, true, {-1, row});
         ImGui::End();
         ui.covered = false;
     }
@@ -988,9 +995,9 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         }
         if (ui.shown(scene, "NeVseSostoytaniyaClose")) {
             auto close = ui.of("NeVseSostoytaniyaClose");
-            ui.button(ui.text("view.Close"), "Diagnos", std::nullopt, true, {-1, 0});
+            ui.button(ui.text("view.Close"), "Diagnos", std::nullopt, true, {-1, row});
         }
-        ui.button(ui.text("view.FinalResult"), "ToFinalResult", std::nullopt, true, {-1, 0});
+        ui.button(ui.text("view.FinalResult"), "ToFinalResult", std::nullopt, true, {-1, row});
         ImGui::End();
     }
     if (final) {
@@ -1004,19 +1011,19 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         ImGui::Separator();
         ui.label(ui.text("view.Money") + ": " + std::to_string(scene.services().store.getInt(keys::Money)) + "$",
                  kYellow);
-        ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, 0});
+        ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, row});
         endBesideDebrief(ui, debrief);
         ImGui::End();
     }
     for (const char* t : kTutorials) {
         if (!ui.shown(scene, t)) continue;
-        panel(t, 600);
+        panel(t, 600 * ui.metrics.scale);
         auto tag = ui.of(t);
         title(ui, ui.text(std::string("view.") + t + "Title"), kCyan);
         ui.label(ui.text(std::string("view.") + t), kWhite);
         // The welcome leads on to the amiodarone lesson; the others resume the call.
         const std::string next = std::string(t) == "Welcome" ? "AmiodarTutorial" : "unPause";
-        if (ui.plainButton(ui.text("view.Continue") + "##" + t, true, {-1, 0}, std::string("close ") + t)) {
+        if (ui.plainButton(ui.text("view.Continue") + "##" + t, true, {-1, row}, std::string("close ") + t)) {
             ui.push(std::string("close ") + t);
             ui.push(next);
         }
@@ -1030,19 +1037,19 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
                  kWhite);
         const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
         ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.6f, 0.18f, 0.14f, 1});
-        ui.button(ui.text("view.LeaveYes"), "ToMenu", std::nullopt, true, {half, 0});
+        ui.button(ui.text("view.LeaveYes"), "ToMenu", std::nullopt, true, {half, row});
         ImGui::PopStyleColor();
         ImGui::SameLine();
-        ui.button(ui.withKey(ui.text("view.Stay"), "Esc"), "close LeavePanel", std::nullopt, true, {half, 0});
+        ui.button(ui.withKey(ui.text("view.Stay"), "Esc"), "close LeavePanel", std::nullopt, true, {half, row});
         ImGui::End();
     }
     if (ui.shown(scene, "SettingsPanel")) {
-        panel("SettingsPanel", 520);
+        panel("SettingsPanel", 520 * ui.metrics.scale);
         auto tag = ui.of("SettingsPanel");
         title(ui, ui.text("view.Settings"), kWhite);
         drawSettings(scene, ui);
         ImGui::Separator();
-        ui.button(ui.withKey(ui.text("view.CloseSettings"), "Esc"), "close SettingsPanel", std::nullopt, true, {-1, 0});
+        ui.button(ui.withKey(ui.text("view.CloseSettings"), "Esc"), "close SettingsPanel", std::nullopt, true, {-1, row});
         ImGui::End();
     }
 }
