@@ -108,7 +108,8 @@ void HistoryView::draw(MenuScene& scene, Ui& ui, ImVec2 display) {
     ImGui::SetNextWindowSize(size);
     ImGui::SetNextWindowFocus();
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.07f, 0.08f, 0.1f, 1});
-    ImGui::Begin("##HistoryPanel", nullptr,
+    // A still screen: its pixels are kept while it draws the same.
+    ui.beginKept("##HistoryPanel",
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleColor();
     ui.record("panel", "HistoryPanel", pos, add(pos, size));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -102,8 +103,28 @@ void KeptFrame::drawLists(ImDrawData* data, ImDrawList* const* lists, int count)
     ImGui_ImplOpenGL3_RenderDrawData(&part);
 }
 
-void KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
-                       const std::map<std::string, ImVec2>& shifted, ImVec4 clear, std::uint64_t generation) {
+namespace {
+
+// The vertices of `lists` inside the dimmed part drawn darker.
+void darken(ImDrawList* const* lists, std::size_t count, const Dimmed& d) {
+    const float keep = 1 - std::clamp(d.amount, 0.0f, 1.0f);
+    for (std::size_t i = 0; i < count; ++i)
+        for (ImDrawVert& v : lists[i]->VtxBuffer) {
+            if (v.pos.x < d.x0 || v.pos.x > d.x1 || v.pos.y < d.y0 || v.pos.y > d.y1) continue;
+            ImU32 c = v.col;
+            for (int shift : {IM_COL32_R_SHIFT, IM_COL32_G_SHIFT, IM_COL32_B_SHIFT}) {
+                const auto channel = static_cast<float>((c >> shift) & 0xFF) * keep;
+                c = (c & ~(0xFFu << shift)) | (static_cast<ImU32>(channel + 0.5f) << shift);
+            }
+            v.col = c;
+        }
+}
+
+}  // namespace
+
+bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
+                       const std::map<std::string, ImVec2>& shifted, ImVec4 clear, std::uint64_t generation,
+                       bool force, Dimmed dim) {
     const ImVec2 scale = data->FramebufferScale;
     const int width = static_cast<int>(data->DisplaySize.x * scale.x);
     const int height = static_cast<int>(data->DisplaySize.y * scale.y);
@@ -132,8 +153,9 @@ void KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
         std::vector<ImDrawList*> all;
         for (const std::string& name : order) all.insert(all.end(), keptLists[name].begin(), keptLists[name].end());
         all.insert(all.end(), live.begin(), live.end());
+        if (dim.amount > 0) darken(all.data(), all.size(), dim);
         drawLists(data, all.data(), static_cast<int>(all.size()));
-        return;
+        return true;
     }
     std::map<std::string, Group> now;
     for (const std::string& name : order) {
@@ -207,6 +229,11 @@ void KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
     }
     generation_ = generation;
     groups_ = now;
+    const bool still = cleared.empty() && shifted.empty() && dim.amount <= 0 && shownWidth_ == width && shownHeight_ == height &&
+                       std::all_of(live.begin(), live.end(), [](const ImDrawList* l) { return l->VtxBuffer.Size == 0; });
+    shownWidth_ = width;
+    shownHeight_ = height;
+    if (still && !force) return false;
 
     glClearColor(clear.x, clear.y, clear.z, clear.w);
     if (!cleared.empty()) {
@@ -232,7 +259,41 @@ void KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
     // The kept pixels onto the screen (a plain copy), moved windows at their offset, the live windows over them.
     bindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    blitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const ImVec2 o = data->DisplayPos;
+    const Rect d{std::clamp(static_cast<int>(std::lround((dim.x0 - o.x) * scale.x)), 0, width),
+                 std::clamp(static_cast<int>(std::lround((dim.y0 - o.y) * scale.y)), 0, height),
+                 std::clamp(static_cast<int>(std::lround((dim.x1 - o.x) * scale.x)), 0, width),
+                 std::clamp(static_cast<int>(std::lround((dim.y1 - o.y) * scale.y)), 0, height)};
+    const bool dimming = dim.amount > 0 && d.x0 < d.x1 && d.y0 < d.y1;
+    if (!dimming) {
+        blitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+        // Around the dimmed part a plain copy; in it the kept pixels drawn darker.
+        const Rect around[] = {{0, 0, width, d.y0}, {0, d.y1, width, height}, {0, d.y0, d.x0, d.y1},
+                               {d.x1, d.y0, width, d.y1}};
+        for (const Rect& r : around)
+            if (r.x0 < r.x1 && r.y0 < r.y1)
+                blitFramebuffer(r.x0, height - r.y1, r.x1, height - r.y0, r.x0, height - r.y1, r.x1, height - r.y0,
+                                GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        bindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        ImDrawList quad(ImGui::GetDrawListSharedData());
+        quad._ResetForNewFrame();
+        quad.PushClipRectFullScreen();
+        const auto k = static_cast<int>(std::lround(255 * (1 - std::clamp(dim.amount, 0.0f, 1.0f))));
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        const ImVec2 p0{o.x + static_cast<float>(d.x0) / scale.x, o.y + static_cast<float>(d.y0) / scale.y};
+        const ImVec2 p1{o.x + static_cast<float>(d.x1) / scale.x, o.y + static_cast<float>(d.y1) / scale.y};
+        // The framebuffer's rows go bottom up.
+        quad.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture_)), p0, p1,
+                      {static_cast<float>(d.x0) / w, 1 - static_cast<float>(d.y0) / h},
+                      {static_cast<float>(d.x1) / w, 1 - static_cast<float>(d.y1) / h}, IM_COL32(k, k, k, 255));
+        ImDrawList* one = &quad;
+        drawLists(data, &one, 1);
+        darken(live.data(), live.size(), dim);
+        bindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    }
     for (const auto& [name, by] : shifted) {
         auto g = now.find(name);
         if (g == now.end()) continue;
@@ -250,6 +311,7 @@ void KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
     bindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     drawLists(data, live.data(), static_cast<int>(live.size()));
+    return true;
 }
 
 }  // namespace ulvaro::app
