@@ -27,12 +27,13 @@ void splitScene(CallLayout& l) {
         l.monitor = s.takeTop(std::floor(std::min(s.w / 1.76f, s.h * 0.45f)));
         s.takeTop(l.gap);
     }
-    Box left = s.takeLeft(std::floor(l.portrait ? s.w * 0.6f : std::clamp(0.65f * s.h, 0.38f * s.w, 0.55f * s.w)));
+    Box left = s.takeLeft(std::floor(l.portrait ? s.w * 0.5f : std::clamp(0.65f * s.h, 0.38f * s.w, 0.55f * s.w)));
     l.zoom = left.takeBottom(l.row);
     l.patient = left;
     s.takeLeft(l.gap);
     if (!l.portrait) {
-        l.monitor = s.takeTop(std::floor(std::min(s.w / 1.76f, s.h * 0.5f)));
+        // A short window leaves the card its lines; the monitor comes close with a tap.
+        l.monitor = s.takeTop(std::floor(std::min(s.w / 1.76f, s.h * 0.42f)));
         s.takeTop(l.gap);
     }
     l.card = s;

@@ -68,12 +68,22 @@ bool wrapButton(Ui& ui, const std::string& text, const std::string& control, std
         ImGui::PushItemFlag(ImGuiItemFlags_Disabled, true);
         for (ImGuiCol c : {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive})
             ImGui::PushStyleColor(c, ImVec4{0.15f, 0.17f, 0.21f, 1});
+    } else {
+        // Hovered and pressed, a button lightens only as far as its white label still reads on it.
+        const ImVec4 base = ImGui::GetStyleColorVec4(ImGuiCol_Button);
+        auto lighter = [&](float k) {
+            ImVec4 c{std::min(1.0f, base.x * k), std::min(1.0f, base.y * k), std::min(1.0f, base.z * k), 1};
+            while (contrast(IM_COL32_WHITE, u32(c)) < kMinContrast + 0.1f && c.x + c.y + c.z > 0.05f)
+                c = {c.x * 0.92f, c.y * 0.92f, c.z * 0.92f, 1};
+            return c;
+        };
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, lighter(1.25f));
+        ImGui::PushStyleColor(ImGuiCol_ButtonActive, lighter(1.1f));
+        ImGui::PushStyleColor(ImGuiCol_Button, lighter(1.0f));
     }
     const bool pressed = ImGui::Button("##b", size);
-    if (!on) {
-        ImGui::PopStyleColor(3);
-        ImGui::PopItemFlag();
-    }
+    ImGui::PopStyleColor(3);
+    if (!on) ImGui::PopItemFlag();
     ImGui::PopID();
     const ImVec2 p0 = ImGui::GetItemRectMin(), p1 = ImGui::GetItemRectMax();
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -122,7 +132,9 @@ void stateBar(Ui& ui, const std::string& caption, float fraction, ImVec4 color, 
     if (shown > 0) dl->AddRectFilled(p0, {split, p1.y}, fill, rounding);
     // The caption in two inks: over the fill the one that reads on it, over the track white.
     const ImU32 black = IM_COL32(0, 0, 0, 255), white = IM_COL32_WHITE;
-    const ImU32 onFill = contrast(black, fill) >= contrast(white, fill) ? black : white;
+    // Under a panel the call is dimmed: the ink is chosen for the fill as it is seen.
+    const ImU32 seen = ui.covered ? blend(IM_COL32(0, 0, 0, 150), fill) : fill;
+    const ImU32 onFill = contrast(black, seen) >= contrast(white, seen) ? black : white;
     ImFont* font = ImGui::GetFont();
     const float fs = ImGui::GetFontSize();
     const ImVec2 t = font->CalcTextSizeA(fs, FLT_MAX, 0, caption.c_str());

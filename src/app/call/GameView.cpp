@@ -254,6 +254,7 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {gap, pad});
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {gap, gap});
     ui.beginKept("##calltop", kFixed | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ui.record("panel", "bar", box.pos, add(box.pos, box.size));
     const float h = std::ceil(ui.metrics.target);
     const bool twoRows = box.size.y >= 2 * h + gap + 2 * pad - 0.5f;
     const float speed = scene.services().scheduler.speed();
@@ -569,6 +570,7 @@ void GameView::drawDrawer(GameScene& scene, Ui& ui, const CallLayout& l) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {l.gap, l.gap});
     ui.beginKept("##drawer", kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ui.record("panel", "tools", {x0, y0}, {x1, y1});
 
     // The group tabs: the open one lit and underlined.
     const int perRow = (kToolGroups + l.tabRows - 1) / l.tabRows;
