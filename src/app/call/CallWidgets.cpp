@@ -69,17 +69,17 @@ bool wrapButton(Ui& ui, const std::string& text, const std::string& control, std
         for (ImGuiCol c : {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive})
             ImGui::PushStyleColor(c, ImVec4{0.15f, 0.17f, 0.21f, 1});
     } else {
-        // Hovered and pressed, a button lightens only as far as its white label still reads on it.
+        // Hovered and pressed, a button lights up only as far as its white label still reads on it.
         const ImVec4 base = ImGui::GetStyleColorVec4(ImGuiCol_Button);
-        auto lighter = [&](float k) {
-            ImVec4 c{std::min(1.0f, base.x * k), std::min(1.0f, base.y * k), std::min(1.0f, base.z * k), 1};
-            while (contrast(IM_COL32_WHITE, u32(c)) < kMinContrast + 0.1f && c.x + c.y + c.z > 0.05f)
-                c = {c.x * 0.92f, c.y * 0.92f, c.z * 0.92f, 1};
+        const ImU32 under = u32({0.06f, 0.07f, 0.09f, 1});
+        auto lit = [&](float more) {
+            ImVec4 c{base.x, base.y, base.z, std::min(1.0f, base.w + more)};
+            while (c.w > base.w && contrast(IM_COL32_WHITE, blend(u32(c), under)) < kMinContrast + 0.1f) c.w -= 0.05f;
             return c;
         };
-        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, lighter(1.25f));
-        ImGui::PushStyleColor(ImGuiCol_ButtonActive, lighter(1.1f));
-        ImGui::PushStyleColor(ImGuiCol_Button, lighter(1.0f));
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, lit(0.3f));
+        ImGui::PushStyleColor(ImGuiCol_ButtonActive, lit(0.5f));
+        ImGui::PushStyleColor(ImGuiCol_Button, base);
     }
     const bool pressed = ImGui::Button("##b", size);
     ImGui::PopStyleColor(3);
@@ -135,17 +135,29 @@ void stateBar(Ui& ui, const std::string& caption, float fraction, ImVec4 color, 
     // Under a panel the call is dimmed: the ink is chosen for the fill as it is seen.
     const ImU32 seen = ui.covered ? blend(IM_COL32(0, 0, 0, 150), fill) : fill;
     const ImU32 onFill = contrast(black, seen) >= contrast(white, seen) ? black : white;
+    // As a button's label: smaller down to the least text size, then on two lines.
     ImFont* font = ImGui::GetFont();
-    const float fs = ImGui::GetFontSize();
-    const ImVec2 t = font->CalcTextSizeA(fs, FLT_MAX, 0, caption.c_str());
-    const ImVec2 at{std::floor((p0.x + p1.x - std::min(t.x, size.x - 8)) * 0.5f), std::floor((p0.y + p1.y - t.y) * 0.5f)};
-    dl->PushClipRect(p0, {split, p1.y}, true);
-    dl->AddText(font, fs, at, onFill, caption.c_str());
-    dl->PopClipRect();
-    dl->PushClipRect({split, p0.y}, p1, true);
-    dl->AddText(font, fs, at, white, caption.c_str());
-    dl->PopClipRect();
-    ui.record("bar", caption, p0, p1, true, t.x + 8, shown >= 0.5f ? onFill : white);
+    float fs = ImGui::GetFontSize();
+    const float room = std::max(1.0f, size.x - 8);
+    const float least = std::min(fs, std::max(kMinText, fs * kMinTextScale));
+    std::vector<std::string> lines = wrapped(font, fs, caption, room);
+    while (fs > least && (widest(font, fs, lines) > room || static_cast<float>(lines.size()) * fs > size.y)) {
+        fs = std::max(least, fs - 1);
+        lines = wrapped(font, fs, caption, room);
+    }
+    float y = std::floor((p0.y + p1.y - static_cast<float>(lines.size()) * fs) * 0.5f);
+    for (const std::string& line : lines) {
+        const float w = font->CalcTextSizeA(fs, FLT_MAX, 0, line.c_str()).x;
+        const ImVec2 at{std::floor((p0.x + p1.x - w) * 0.5f), y};
+        dl->PushClipRect(p0, {split, p1.y}, true);
+        dl->AddText(font, fs, at, onFill, line.c_str());
+        dl->PopClipRect();
+        dl->PushClipRect({split, p0.y}, p1, true);
+        dl->AddText(font, fs, at, white, line.c_str());
+        dl->PopClipRect();
+        y += fs;
+    }
+    ui.record("bar", caption, p0, p1, true, widest(font, fs, lines) + 8, shown >= 0.5f ? onFill : white);
     ui.widgets.back().value = static_cast<int>(std::lround(shown * 100.0f));
 }
 

@@ -962,7 +962,14 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         // Under the notice of a wrong diagnosis the panel stays, out of reach.
         const bool wrong = ui.shown(scene, "NeVseSostoytaniya");
         ui.covered = wrong;
-        const float width = std::min(820.0f * ui.metrics.scale, display.x - margin);
+        // Two columns of conditions, or more where the window is too short for their rows.
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float lines = 6 * ImGui::GetTextLineHeightWithSpacing() + row + 2 * style.WindowPadding.y;
+        int columns = 2;
+        while (columns < 4 && lines + static_cast<float>((22 + columns - 1) / columns) * (row + style.ItemSpacing.y) >
+                                  display.y - margin)
+            ++columns;
+        const float width = std::min(410.0f * ui.metrics.scale * static_cast<float>(columns), display.x - margin);
         panel("DiagnosPanel", width);
         auto tag = ui.of("DiagnosPanel");
         title(ui, ui.text("view.Diagnosis"), kWhite);
@@ -971,9 +978,11 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
             auto red = ui.of("RedPanel");
             ui.label(ui.text("view.RedPanel"), kRed);
         }
-        const float w = (width - 2 * ImGui::GetStyle().WindowPadding.x - ImGui::GetStyle().ItemSpacing.x) / 2;
+        const float w = std::floor((width - 2 * style.WindowPadding.x -
+                                    style.ItemSpacing.x * static_cast<float>(columns - 1)) /
+                                   static_cast<float>(columns));
         for (int i = 1; i <= 22; ++i) {
-            if (i % 2 == 0) ImGui::SameLine();
+            if ((i - 1) % columns != 0) ImGui::SameLine();
             // A condition the patient had whose flag is down has been named: it
             // stays chosen, since a second pick would count as wrong.
             const bool* flag = scene.central.results->ConditionFlag(i);
@@ -981,7 +990,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
             if (named) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.2f, 0.45f, 0.3f, 1});
             const std::string label = (named ? "✓ " : "") + ui.text(std::string("condition.") + Results::ConditionName(i)) +
                                       "##c" + std::to_string(i);
-            ui.button(label, "ChooseState", i, !named, {w, row});
+            toolButton(ui, label, "ChooseState", i, !named, {w, row});
             if (named) ImGui::PopStyleColor();
         }
         ImGui::Separator();
