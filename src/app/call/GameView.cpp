@@ -27,12 +27,6 @@ using namespace call;
 const char* const kReasons[] = {"DTP", "Fire", "Padenie", "UdarTokom", "Utoplenie", "NapadenieSOrujiem",
                                 "PoteryaSoznaniya", "FeelBad"};
 
-const Carried kProcedures[] = {
-    {"VenoznDostup", nullptr},           {"OchistkaDih", nullptr},
-    {"Konikotomiya", "Actionkonikotomiya"}, {"PunkziaPlevr", "ActionPlevral"},
-    {"PunkziyaPericarda", "ActionPericard"}, {"Cryo", "ActionCryo"},
-    {"Promivanie", "ActionProm"},
-};
 // Each investigation button is its own control: the bar runs and the examination is made.
 const char* const kResearch[] = {"ResearchTemperature", "ResearchGlukoze", "ResearchLungs",
                                  "ResearchHeart",       "ResearchCO",      "ResearchInsult"};
@@ -190,7 +184,7 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
         sceneMin_ = {(x0 + x1 - w) * 0.5f, y0};
         sceneMax_ = {sceneMin_.x + w, y0 + w / aspect};
     }
-    followHands(scene, ui);
+    followHands(scene);
     shake_ = shake;
     ui.covered = covering(scene, ui);
     // A panel over the call brings the camera back to the patient, whom it is about.
@@ -228,7 +222,7 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     }
 }
 
-void GameView::followHands(GameScene& scene, Ui& ui) {
+void GameView::followHands(GameScene& scene) {
     // The kit last used opens its group: a key pressed, a tool given, an
     // examination begun; a tap in the drawer keeps it where it is.
     const Actions& a = *scene.central.actions;
@@ -237,7 +231,6 @@ void GameView::followHands(GameScene& scene, Ui& ui) {
     const bool examining = scene.central.mainGame->Timer;
     if (examining && !examining_) group_ = ToolGroup::Investigations;
     examining_ = examining;
-    (void)ui;
 }
 
 void GameView::pinch(GameScene& scene, Ui& ui, float factor) {

@@ -71,7 +71,7 @@ private:
     void drawDrawer(GameScene& scene, Ui& ui, const CallLayout& l);
     void drawTools(GameScene& scene, Ui& ui, const CallLayout& l);
     // The drawer opens at the group of the kit the player last used.
-    void followHands(GameScene& scene, Ui& ui);
+    void followHands(GameScene& scene);
     void drawPanels(GameScene& scene, Ui& ui, ImVec2 display);
     void drawSettings(GameScene& scene, Ui& ui);
     void drawResult(GameScene& scene, Ui& ui);
