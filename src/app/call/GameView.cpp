@@ -746,7 +746,9 @@ void GameView::drawTools(GameScene& scene, Ui& ui, const CallLayout& l) {
         ImGui::BeginChild("##tools", k.size(), false, ImGuiWindowFlags_NoBackground);
     }
     const ImVec2 origin = scroll ? ImGui::GetCursorScreenPos() : k.min();
-    const float cw = std::floor((k.w - gap * static_cast<float>(cols - 1)) / static_cast<float>(cols));
+    // In a scrolling drawer the scrollbar takes its share of the width.
+    const float width = scroll ? ImGui::GetContentRegionAvail().x : k.w;
+    const float cw = std::floor((width - gap * static_cast<float>(cols - 1)) / static_cast<float>(cols));
     int cellAt = 0;
     auto place = [&] {
         const int row = cellAt / cols, col = cellAt % cols;
