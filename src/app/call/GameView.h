@@ -99,7 +99,7 @@ private:
     int music_ = -1;
     ImVec2 patientMin_{}, patientMax_{};  // where the wheel zooms
     ImVec2 monitorMin_{}, monitorMax_{};  // where the wheel looks at the monitor
-    ImVec2 sceneMin_{}, sceneMax_{};      // the inside of the ambulance, the whole left of the screen
+    ImVec2 sceneMin_{}, sceneMax_{};      // the inside of the ambulance, behind the scene and its card
     ImVec2 frameMin_{}, frameMax_{};      // the stretcher's frame (240 x 520 units), zoomed
     ImVec2 frameRaster_{};                // the size its layers are rasterised at (the nearest zoom)
     ImVec2 shake_{};                      // the camera's shake in this frame
