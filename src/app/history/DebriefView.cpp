@@ -73,8 +73,7 @@ private:
     bool any_ = false;
 };
 
-void drawChart(Ui& ui, const CallRecord& r, float width) {
-    const float height = std::floor(std::clamp(ImGui::GetIO().DisplaySize.y * 0.24f, 120.0f, 190.0f));
+void drawChart(Ui& ui, const CallRecord& r, float width, float height) {
     const ImVec2 p0 = ImGui::GetCursorScreenPos(), p1{p0.x + width, p0.y + height};
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(p0, p1, IM_COL32(12, 16, 22, 255), 4);
@@ -178,24 +177,55 @@ void drawPayLines(Ui& ui, const CallRecord& r) {
              kGrey);
 }
 
-void drawDebrief(Ui& ui, const CallRecord& call, float width) {
-    ImGui::PushID("debrief");
+namespace {
+
+// The chart `height` high and what goes under it, from the cursor; returns
+// how tall that part under the chart was.
+float drawDebriefAt(Ui& ui, const CallRecord& call, float width, float height) {
+    ImGui::BeginGroup();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-    drawChart(ui, call, width);
+    const float top = ImGui::GetCursorScreenPos().y;
+    drawChart(ui, call, width, height);
     ImGui::Spacing();
     drawConditions(ui, call);
     ImGui::PopTextWrapPos();
+    ImGui::EndGroup();
+    return ImGui::GetItemRectMax().y - top - height;
+}
+
+}  // namespace
+
+void drawDebrief(Ui& ui, const CallRecord& call, Box box) {
+    ImGui::PushID("debrief");
+    // What goes under the chart (its legend, the conditions) was this tall
+    // last frame; the chart takes the rest, and never less than a few lines.
+    ImGuiStorage* kept = ImGui::GetStateStorage();
+    const ImGuiID belowId = ImGui::GetID("below");
+    const float line = ImGui::GetTextLineHeightWithSpacing();
+    const float height = std::floor(std::max(box.h - kept->GetFloat(belowId, 8 * line), 7 * line));
+    ImGui::SetCursorScreenPos(box.min());
+    kept->SetFloat(belowId, drawDebriefAt(ui, call, box.w, height));
+    ImGui::PopID();
+}
+
+void drawDebrief(Ui& ui, const CallRecord& call, float width) {
+    // A panel that grows with what it holds: the chart a share of the window.
+    const float line = ImGui::GetTextLineHeightWithSpacing();
+    const float height = std::floor(std::clamp(ImGui::GetIO().DisplaySize.y * 0.26f, 7 * line, 16 * line));
+    ImGui::PushID("debrief");
+    drawDebriefAt(ui, call, width, height);
     ImGui::PopID();
 }
 
 float resultPanelWidth(const CallRecord* call, float plain, float display) {
-    return call ? std::min(1220.0f, display - 20) : plain;
+    return call ? std::min(std::floor(72 * ImGui::GetFontSize()), display - 20) : plain;
 }
 
 void beginBesideDebrief(const CallRecord* call, float panelWidth) {
     if (!call) return;
     const float inner = panelWidth - 2 * ImGui::GetStyle().WindowPadding.x;
-    const float left = std::floor(std::clamp(inner * 0.38f, 330.0f, 440.0f));
+    const float font = ImGui::GetFontSize();
+    const float left = std::floor(std::clamp(inner * 0.38f, std::min(19 * font, inner / 2), 26 * font));
     ImGui::BeginTable("##besidedebrief", 2, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoPadOuterX);
     ImGui::TableSetupColumn("result", ImGuiTableColumnFlags_WidthFixed, left);
     ImGui::TableSetupColumn("debrief", ImGuiTableColumnFlags_WidthFixed,
