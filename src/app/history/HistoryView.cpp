@@ -167,7 +167,6 @@ void HistoryView::drawList(MenuScene& scene, Ui& ui, const HistoryLayout& l) {
     ImGui::SameLine();
     ui.button(ui.text("history.Older"), "HistoryPage", h.page() + 1, h.page() + 1 < h.pages(), {third, l.pager.h});
     ImGui::SameLine();
-    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (l.pager.h - ImGui::GetTextLineHeight()) / 2);
     ui.label(filled(filled(ui.text("history.Page"), "{page}", std::to_string(h.page() + 1)), "{pages}",
                     std::to_string(h.pages())),
              kGrey, false);
@@ -247,10 +246,10 @@ void HistoryView::drawReplayBar(Ui& ui, Replay& replay, int speed, bool paused, 
     ImGui::SetNextWindowPos({display.x * 0.5f, m.gap}, ImGuiCond_Always, {0.5f, 0});
     ImGui::SetNextWindowSize({w, 0});
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.12f, 0.1f, 0.2f, 0.96f});
+    const TouchSized touch(m);
     ImGui::Begin("##replaybar", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_AlwaysAutoResize);
-    const TouchSized touch(m);
     const CallRecord& kept = replay.kept();
     const double now = replay.game() ? replay.host().services().scheduler.now() : kept.gameSeconds;
     const std::string title = filled(ui.text("replay.Title"), "{id}", std::to_string(kept.id)) + "  " + clock(now) +
@@ -264,7 +263,8 @@ void HistoryView::drawReplayBar(Ui& ui, Replay& replay, int speed, bool paused, 
     if (beside) ImGui::SameLine();
     const float buttons = beside ? ImGui::GetContentRegionAvail().x : inner;
     const float each = std::floor((buttons - 5 * spacing) / 6);
-    ui.button(ui.text(paused ? "replay.Play" : "replay.Pause"), "ReplayPause", std::nullopt, true, {each, 0});
+    ui.button(keyed(ui, ui.text(paused ? "replay.Play" : "replay.Pause"), ui.text("keys.Space")), "ReplayPause",
+              std::nullopt, true, {each, 0});
     const char* const keys[] = {"1", "2", "5", "0"};
     int k = 0;
     for (int s : {1, 2, 5, 20}) {
@@ -276,7 +276,7 @@ void HistoryView::drawReplayBar(Ui& ui, Replay& replay, int speed, bool paused, 
         if (on) ImGui::PopStyleColor();
     }
     ImGui::SameLine();
-    ui.button(ui.text("replay.Back"), "ReplayBack", std::nullopt, true, {each, 0});
+    ui.button(keyed(ui, ui.text("replay.Back"), "Esc"), "ReplayBack", std::nullopt, true, {each, 0});
     ImGui::End();
     ImGui::PopStyleColor();
 }
@@ -288,10 +288,10 @@ void HistoryView::drawReplayOver(Ui& ui, Replay& replay, ImVec2 display) {
     ImGui::SetNextWindowPos(panel.min());
     ImGui::SetNextWindowSize(panel.size());
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.07f, 0.08f, 0.1f, 0.97f});
+    const TouchSized touch(m);
     ImGui::Begin("##replayover", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleColor();
-    const TouchSized touch(m);
     ui.record("panel", "replay over", panel.min(), panel.max());
     const CallRecord& kept = replay.kept();
     const CallRecord* played = replay.recorder().last() ? &*replay.recorder().last() : nullptr;
@@ -325,7 +325,7 @@ void HistoryView::drawReplayOver(Ui& ui, Replay& replay, ImVec2 display) {
         drawDebrief(ui, *played, l.debrief);
     }
     ImGui::SetCursorScreenPos(foot.min());
-    ui.button(ui.text("replay.Back"), "ReplayBack", std::nullopt, true, foot.size());
+    ui.button(keyed(ui, ui.text("replay.Back"), "Esc"), "ReplayBack", std::nullopt, true, foot.size());
     ImGui::End();
 }
 

@@ -47,6 +47,16 @@ std::string priced(const Ui& ui, const char* key, int level, int price) {
 float textWidth(const std::string& s) { return ImGui::CalcTextSize(s.c_str()).x; }
 float buttonWidth(const std::string& s) { return textWidth(s) + 2 * ImGui::GetStyle().FramePadding.x; }
 
+// The text cut, with "…", to `width`.
+std::string fittedText(const std::string& text, float width) {
+    if (textWidth(text) <= width) return text;
+    for (std::size_t chars = text.size(); chars > 1; --chars) {
+        const std::string cut = std::string(cutText(text, chars)) + "\u2026";
+        if (textWidth(cut) <= width) return cut;
+    }
+    return "\u2026";
+}
+
 void dimIfCovered(const Ui& ui) {
     if (!ui.covered) return;
     const ImVec2 p = ImGui::GetWindowPos(), sz = ImGui::GetWindowSize();
@@ -121,7 +131,7 @@ void MenuView::reset() {
 void MenuView::draw(MenuScene& scene, Ui& ui, GamesService* games) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const TouchSized touch(ui.metrics);
-    const MenuFrame frame = menuFrame(ui.metrics, ui.bigFont ? ui.bigFont->FontSize : 2 * ImGui::GetFontSize());
+    const MenuFrame frame = menuFrame(ui.metrics, ui.metrics.big);
     ui.covered = (games && games->screen()) || topMenuPanel(scene);
     drawTopBar(scene, ui, frame);
     if (ui.shown(scene, "PanelOff1"))
@@ -172,6 +182,9 @@ void MenuView::drawTopBar(MenuScene& scene, Ui& ui, const MenuFrame& frame) {
     const float left = m.gap, right = bar.w - m.gap;
     const std::string title = ui.text("menu.Title");
     if (ui.bigFont) ImGui::PushFont(ui.bigFont);
+    // The name as big as its row holds.
+    const float fontScale = std::min(1.0f, rowH / ImGui::GetFontSize());
+    ImGui::SetWindowFontScale(fontScale);
     const float titleW = textWidth(title), titleH = ImGui::GetTextLineHeight();
     // In one row the name goes first where the window is too narrow for it and the rest.
     const bool name = frame.twoRows || left + titleW + gap + itemsW + settingsW <= right;
@@ -179,6 +192,7 @@ void MenuView::drawTopBar(MenuScene& scene, Ui& ui, const MenuFrame& frame) {
         ImGui::SetCursorPos({left, row1 + std::max(0.0f, (rowH - titleH) / 2)});
         ui.label(title, {1.0f, 0.45f, 0.4f, 1}, false);
     }
+    ImGui::SetWindowFontScale(1);
     if (ui.bigFont) ImGui::PopFont();
     float x = frame.twoRows ? left : right - settingsW - itemsW;
     const std::string subtitle = ui.text("menu.Subtitle");
@@ -200,18 +214,31 @@ void MenuView::drawTopBar(MenuScene& scene, Ui& ui, const MenuFrame& frame) {
     ImGui::PopStyleColor();
 }
 
-void MenuView::drawModes(Ui& ui, float width, int columns, bool hints) {
+void MenuView::drawModes(Ui& ui, float width, int columns, bool hints, bool beside) {
     const char* keysOf[] = {"Enter", "D", "R"};
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    const float each = std::floor((width - static_cast<float>(columns - 1) * spacing) / static_cast<float>(columns));
+    const float each = beside ? std::floor(width * 0.4f)
+                              : std::floor((width - static_cast<float>(columns - 1) * spacing) / static_cast<float>(columns));
     for (int mode = 0; mode < 3; ++mode) {
         const std::string n = std::to_string(mode);
         if (mode % columns != 0) ImGui::SameLine();
+        const float y = ImGui::GetCursorPosY();
         ImGui::PushStyleColor(ImGuiCol_Button, mode == 0 ? ImVec4{0.16f, 0.42f, 0.25f, 1} : ImVec4{0.2f, 0.27f, 0.42f, 1});
         fittedButton(ui, keyed(ui, ui.text("Control.LoadLevel." + n), keysOf[mode]) + "##mode" + n, "LoadLevel", mode,
                      true, {each, ImGui::GetFrameHeight()});
         ImGui::PopStyleColor();
-        if (hints) ui.label(ui.text("menu.ModeHint." + n), {0.8f, 0.82f, 0.86f, 1});
+        if (!hints) continue;
+        if (!beside) {
+            ui.label(ui.text("menu.ModeHint." + n), {0.8f, 0.82f, 0.86f, 1});
+            continue;
+        }
+        const float below = ImGui::GetCursorPosY();
+        ImGui::SameLine();
+        ImGui::SetCursorPosY(y);
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - each - spacing);
+        ui.label(ui.text("menu.ModeHint." + n), {0.8f, 0.82f, 0.86f, 1});
+        ImGui::PopTextWrapPos();
+        ImGui::SetCursorPosY(std::max(below, ImGui::GetCursorPosY()));
     }
 }
 
@@ -305,7 +332,11 @@ void MenuView::drawLinks(const MenuScene& scene, Ui& ui, float width) {
 void MenuView::drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games) {
     const Metrics& m = ui.metrics;
     const float line = ImGui::GetTextLineHeight();
-    const TitleLayout t = titleLayout(m, body, line, statsHeight_, modesHeight_, sideHeight_, ui.keyHints);
+    // Upright, the boards leave room for the scroll bar at the side.
+    Box boards = body;
+    if (m.portrait) boards.w -= ImGui::GetStyle().ScrollbarSize;
+    TitleLayout t = titleLayout(m, boards, line, statsHeight_, modesHeight_, sideHeight_, ui.keyHints);
+    t.picture = body;
     ImGui::SetNextWindowPos(body.min());
     ImGui::SetNextWindowSize(body.size());
     // Upright, the boards stand one under the other and the screen scrolls.
@@ -359,7 +390,8 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games
     area(ui, "PanelOn2");
     ui.section(ui.text("menu.Modes"));
     const float inner = ImGui::GetContentRegionAvail().x;
-    drawModes(ui, inner, 1, true);
+    // Where the window is short each mode's words stand beside its button.
+    drawModes(ui, inner, 1, true, !m.portrait && inner >= 18 * ImGui::GetFontSize() && body.h < 40 * line);
     const float halfInner = std::floor((inner - st.ItemSpacing.x) / 2);
     fittedButton(ui, keyed(ui, ui.text("menu.ToHangar"), "H"), "ShowHangar", std::nullopt, true,
                  {halfInner, ImGui::GetFrameHeight()});
@@ -384,9 +416,9 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games
     if (dev) {
         ui.section(ui.text("menu.Dev"));
         const float h = std::floor((sideW - st.ItemSpacing.x) / 2);
-        ui.button(ui.text("Control.Money0"), "Money0", std::nullopt, true, {h, 0});
+        fittedButton(ui, ui.text("Control.Money0"), "Money0", std::nullopt, true, {h, 0});
         ImGui::SameLine();
-        ui.button(ui.text("Control.Money1500"), "Money1500", std::nullopt, true, {h, 0});
+        fittedButton(ui, ui.text("Control.Money1500"), "Money1500", std::nullopt, true, {h, 0});
     }
     sideHeight_ = held();
     dragScroll(ui);
@@ -565,7 +597,7 @@ void MenuView::drawHangar(MenuScene& scene, Ui& ui, Box body) {
     // The modes and the way back, one or two a row.
     ImGui::SetCursorScreenPos(l.modes.min());
     ImGui::BeginGroup();
-    drawModes(ui, l.modes.w, l.modeColumns, false);
+    drawModes(ui, l.modes.w, l.modeColumns, false, false);
     if (l.modeColumns == 2) ImGui::SameLine();
     const float each = l.modeColumns == 2 ? std::floor((l.modes.w - st.ItemSpacing.x) / 2) : l.modes.w;
     fittedButton(ui, keyed(ui, ui.text("menu.ToTitle"), "H"), "ShowTitle", std::nullopt, true,
@@ -608,9 +640,10 @@ void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
     const int money = scene.services().store.getInt(keys::Money);
     const int cols = columnsFor(width, 19 * ImGui::GetFontSize(), st.ItemSpacing.x, 3);
     const float cardW = std::floor((width - static_cast<float>(cols - 1) * st.ItemSpacing.x) / static_cast<float>(cols));
-    const float line = ImGui::GetTextLineHeightWithSpacing();
+    const float lineH = ImGui::GetTextLineHeightWithSpacing();
     // A card: its title, the level it stands at, what buying gives, the buttons.
-    const float cardH = 2 * st.WindowPadding.y + 3 * line + ImGui::GetFrameHeight() + 2;
+    const float pad = std::max(2.0f, std::floor(ui.metrics.gap / 2));
+    const float cardH = 2 * pad + 3 * lineH + ImGui::GetFrameHeight() + 2;
     const int price2[] = {scene.ivl->Price2, scene.infusion->Price2, scene.bloodStop->Price2, scene.car->Price2,
                           scene.defibrill->Price2};
     const int price3[] = {scene.ivl->Price3, scene.infusion->Price3, scene.bloodStop->Price3, scene.car->Price3,
@@ -618,7 +651,9 @@ void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
     int n = 0;
     auto begin = [&](const std::string& name) {
         if (n++ % cols != 0) ImGui::SameLine();
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {st.WindowPadding.x, pad});
         ImGui::BeginChild(("##card" + name).c_str(), {cardW, cardH}, true, kNoScroll);
+        ImGui::PopStyleVar();
         ui.label(ui.text(name + ".Title"), kCyan, false);
     };
     auto end = [&](const std::string& name) {
@@ -626,7 +661,15 @@ void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
         dimIfCovered(ui);
         ImGui::EndChild();
     };
-    auto row = [&](int r) { ImGui::SetCursorPosY(st.WindowPadding.y + static_cast<float>(r) * line); };
+    // A line of a card in one row: a little smaller where it is long, never below the least text.
+    auto line = [&](const std::string& text, ImVec4 color) {
+        const float room = ImGui::GetContentRegionAvail().x, w = textWidth(text);
+        const float shrink = w > room ? std::max(kMinText / ImGui::GetFontSize(), room / w) : 1.0f;
+        if (shrink < 1) ImGui::SetWindowFontScale(shrink);
+        ui.label(shrink < 1 && textWidth(text) > room ? fittedText(text, room) : text, color, false);
+        if (shrink < 1) ImGui::SetWindowFontScale(1);
+    };
+    auto row = [&](int r) { ImGui::SetCursorPosY(pad + static_cast<float>(r) * lineH); };
     for (std::size_t c = 0; c < 5; ++c) {
         const std::string name = kThreeLevel[c];
         const std::string p = name + ".";
@@ -657,11 +700,11 @@ void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
         row(1);
         if (current) {
             auto tag = ui.of(p + "Level" + std::to_string(current));
-            ui.label(ui.text(p + "Level" + std::to_string(current)), kGreen, false);
+            line(ui.text(p + "Level" + std::to_string(current)), kGreen);
         }
         row(2);
-        if (current == 1 || current == 2) ui.label(ui.text(p + "Level" + std::to_string(current + 1)), kGrey, false);
-        if (current == 3) ui.label(ui.text("menu.AllLevels"), kGrey, false);
+        if (current == 1 || current == 2) line(ui.text(p + "Level" + std::to_string(current + 1)), kGrey);
+        if (current == 3) line(ui.text("menu.AllLevels"), kGrey);
         row(3);
         // A level for sale, or its mark once bought.
         const ImVec2 half{std::floor((ImGui::GetContentRegionAvail().x - st.ItemSpacing.x) / 2), ImGui::GetFrameHeight()};
@@ -698,17 +741,17 @@ void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
         for (const char* o : {"PriceO2", "PriceO3"}) {
             if (!ui.shown(scene, p + o)) continue;
             auto tag = ui.of(p + o);
-            ui.label(ui.text(p + o), kWhite, false);
+            line(ui.text(p + o), kWhite);
             forSale = true;
         }
-        if (!forSale && ui.shown(scene, p + "Vinosliv3")) ui.label(ui.text("menu.AllLevels"), kGrey, false);
+        if (!forSale && ui.shown(scene, p + "Vinosliv3")) line(ui.text("menu.AllLevels"), kGrey);
         row(2);
         bool first = true;
         for (const char* o : {"Vinosliv2", "Vinosliv3"}) {
             if (!ui.shown(scene, p + o)) continue;
             if (!first) ImGui::SameLine(0, 16);
             auto tag = ui.of(p + o);
-            ui.label(ui.text(p + o), kGreen, false);
+            line(ui.text(p + o), kGreen);
             first = false;
         }
         row(3);
@@ -727,7 +770,7 @@ void MenuView::drawDrugs(MenuScene& scene, Ui& ui, float width) {
     const int money = scene.services().store.getInt(keys::Money);
     const int cols = columnsFor(width, 18 * ImGui::GetFontSize(), st.ItemSpacing.x, 3);
     const float cellW = std::floor((width - static_cast<float>(cols - 1) * st.ItemSpacing.x) / static_cast<float>(cols));
-    const float rowH = ImGui::GetFrameHeightWithSpacing() + ImGui::GetTextLineHeightWithSpacing() + 6;
+    const float rowH = ImGui::GetFrameHeight() + ImGui::GetTextLineHeightWithSpacing() + st.ItemSpacing.y;
     const float top = ImGui::GetCursorPosY();
     int later = 0, k = 0;
     for (std::size_t i = 0; i < DrugsUpdate::kCount; ++i) {
@@ -755,7 +798,7 @@ void MenuView::drawDrugs(MenuScene& scene, Ui& ui, float width) {
         } else {
             ui.button(label, "Buy" + drug, std::nullopt, money >= price);
         }
-        ImGui::SetCursorPos({x, y + ImGui::GetFrameHeightWithSpacing()});
+        ImGui::SetCursorPos({x, y + ImGui::GetFrameHeight()});
         ui.label(ui.text("NotAvailable" + drug), kGrey, false);
     }
     ImGui::SetCursorPosY(top + static_cast<float>((k + cols - 1) / cols) * rowH + st.ItemSpacing.y);

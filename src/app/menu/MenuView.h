@@ -38,7 +38,7 @@ private:
     void drawTopBar(MenuScene& scene, Ui& ui, const struct MenuFrame& frame);
     void drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games);
     void drawHangar(MenuScene& scene, Ui& ui, Box body);
-    void drawModes(Ui& ui, float width, int columns, bool hints);
+    void drawModes(Ui& ui, float width, int columns, bool hints, bool beside);
     void drawStatistics(MenuScene& scene, Ui& ui);
     void drawCloud(MenuScene& scene, Ui& ui, GamesService* games, float width);
     void drawUnreadableCloud(const MenuScene& scene, Ui& ui);

@@ -23,11 +23,12 @@ void dragScroll(const Ui& ui) {
         ImGui::SetScrollY(std::clamp(ImGui::GetScrollY() - ImGui::GetIO().MouseDelta.y, 0.0f, ImGui::GetScrollMaxY()));
 }
 
-std::string keyed(const Ui& ui, const std::string& label, const char* key) {
+std::string keyed(const Ui& ui, const std::string& label, const std::string& key) {
     return ui.keyHints ? label + " [" + key + "]" : label;
 }
 
-std::string chosen(bool on) { return on ? "\u2713 " : ""; }
+// A no-break space keeps the tick with the word when a label goes to two lines.
+std::string chosen(bool on) { return on ? "\u2713\u00a0" : ""; }
 
 std::string wrappedLines(const std::string& text, float width) {
     std::string out, line;

@@ -23,7 +23,7 @@ public:
 void dragScroll(const Ui& ui);
 
 // The label with its key after it, once the player has used the keys.
-std::string keyed(const Ui& ui, const std::string& label, const char* key);
+std::string keyed(const Ui& ui, const std::string& label, const std::string& key);
 
 // A chosen option wears a tick besides its colour.
 std::string chosen(bool on);
