@@ -11,9 +11,16 @@ TouchSized::TouchSized(const Metrics& m) {
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {st.FramePadding.x, padY});
     ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, std::max(st.ScrollbarSize, std::floor(m.target * 0.5f)));
     ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, std::max(st.GrabMinSize, std::floor(m.target * 0.6f)));
+    // A button under the finger or pressed keeps its white label legible.
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4{0.2f, 0.4f, 0.7f, 1});
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4{0.14f, 0.3f, 0.56f, 1});
+    ImGui::PushStyleColor(ImGuiCol_SliderGrab, ImVec4{0.36f, 0.58f, 0.9f, 1});
 }
 
-TouchSized::~TouchSized() { ImGui::PopStyleVar(3); }
+TouchSized::~TouchSized() {
+    ImGui::PopStyleColor(3);
+    ImGui::PopStyleVar(3);
+}
 
 void dragScroll(const Ui& ui) {
     if (ui.covered || ui.blocked || ImGui::GetScrollMaxY() <= 0) return;

@@ -9,7 +9,8 @@ namespace ulvaro::app {
 // reaches everything and nothing is told by colour alone.
 
 // While it lives, every frame (button, slider) is at least a finger's target
-// high and a scroll bar wide enough to drag.
+// high, a scroll bar wide enough to drag, and a pressed button's label as
+// legible as a resting one's.
 class TouchSized {
 public:
     explicit TouchSized(const Metrics& m);
