@@ -571,15 +571,6 @@ void MenuView::drawZoom(MenuScene& scene, Ui& ui, Box row) {
               {side, row.h});
 }
 
-void MenuView::pinch(MenuScene& scene, Ui& ui, float factor) {
-    // Fingers spread apart bring the camera nearer: the slider moves by the
-    // share the distance between them grew.
-    if (!ui.shown(scene, "PanelOff1") || topMenuPanel(scene) || !std::isfinite(factor) || factor <= 0) return;
-    const int now = zoom(scene, ui);
-    const int next = std::clamp(now + static_cast<int>(std::lround((factor - 1) * 100)), 0, 100);
-    if (next != now) ui.push("ScaleUI", next);
-}
-
 void MenuView::drawHangar(MenuScene& scene, Ui& ui, Box body) {
     const Metrics& m = ui.metrics;
     const HangarLayout l = hangarLayout(m, body, ImGui::GetTextLineHeight());
@@ -1035,12 +1026,25 @@ void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
                      std::nullopt, true, {h, 0});
         if (on) ImGui::PopStyleColor();
     }
+    // How big text and controls are drawn; the window follows at once.
+    ImGui::Spacing();
+    ui.label(ui.text("view.UiSize"), kGrey, false);
+    const int size = store.getInt(keys::UiSize);
+    const float quarter = std::floor((ImGui::GetContentRegionAvail().x - 3 * ImGui::GetStyle().ItemSpacing.x) / 4);
+    int n = 0;
+    for (int percent : keys::kUiSizes) {
+        if (n++ > 0) ImGui::SameLine();
+        const bool on = percent == size || (size == 0 && percent == 100);
+        if (on) ImGui::PushStyleColor(ImGuiCol_Button, kChosen);
+        fittedButton(ui, chosen(on) + std::to_string(percent) + "%##size" + std::to_string(percent), "SetUiSize",
+                     percent, true, {quarter, 0});
+        if (on) ImGui::PopStyleColor();
+    }
     // How many finished calls the History screen keeps.
     ImGui::Spacing();
     ui.label(ui.text("menu.HistoryKeep"), kGrey, false);
     const int keep = store.getInt(keys::HistoryKeep);
-    const float quarter = (ImGui::GetContentRegionAvail().x - 3 * ImGui::GetStyle().ItemSpacing.x) / 4;
-    int n = 0;
+    n = 0;
     for (int calls : {100, 0, 10000, -1}) {
         if (n++ > 0) ImGui::SameLine();
         const bool on = calls == keep || (calls == 0 && keep != 100 && keep != 10000 && keep >= 0);
@@ -1144,6 +1148,11 @@ void MenuView::key(MenuScene& scene, Ui& ui, GamesService* games, Key key) {
             break;
         default: break;
     }
+}
+
+void MenuView::pinch(MenuScene& scene, Ui& ui, GamesService* games, float factor) {
+    if (topMenuPanel(scene) || (games && games->screen()) || !ui.shown(scene, "PanelOff1")) return;
+    ui.push("ScaleUI", std::clamp(zoom(scene, ui) + static_cast<int>(std::lround((factor - 1) * 100)), 0, 100));
 }
 
 void MenuView::sounds(MenuScene& scene, Ui& ui, Sound& audio) {
