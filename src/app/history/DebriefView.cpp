@@ -221,11 +221,19 @@ float resultPanelWidth(const CallRecord* call, float plain, float display) {
     return call ? std::min(std::floor(72 * ImGui::GetFontSize()), display - 20) : plain;
 }
 
+namespace {
+// Whether the result panel open now has its debrief beside its lines (else under them).
+bool besideNow = false;
+}  // namespace
+
 void beginBesideDebrief(const CallRecord* call, float panelWidth) {
     if (!call) return;
     const float inner = panelWidth - 2 * ImGui::GetStyle().WindowPadding.x;
     const float font = ImGui::GetFontSize();
-    const float left = std::floor(std::clamp(inner * 0.38f, std::min(19 * font, inner / 2), 26 * font));
+    // A narrow window (a phone held upright) puts the debrief under the panel's lines.
+    besideNow = inner >= 38 * font;
+    if (!besideNow) return;
+    const float left = std::floor(std::clamp(inner * 0.38f, 17 * font, 26 * font));
     ImGui::BeginTable("##besidedebrief", 2, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoPadOuterX);
     ImGui::TableSetupColumn("result", ImGuiTableColumnFlags_WidthFixed, left);
     ImGui::TableSetupColumn("debrief", ImGuiTableColumnFlags_WidthFixed,
@@ -235,6 +243,11 @@ void beginBesideDebrief(const CallRecord* call, float panelWidth) {
 
 void endBesideDebrief(Ui& ui, const CallRecord* call) {
     if (!call) return;
+    if (!besideNow) {
+        ImGui::Spacing();
+        drawDebrief(ui, *call, ImGui::GetContentRegionAvail().x);
+        return;
+    }
     ImGui::TableNextColumn();
     drawDebrief(ui, *call, ImGui::GetContentRegionAvail().x);
     ImGui::EndTable();

@@ -984,8 +984,15 @@ void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
 void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
     (void)display;
     auto tag = ui.of("SettingsPanel");
-    panel(ui, "##SettingsPanel", 32);
+    // A short window sets the player's switches beside the rest instead of over them.
+    const float font = ImGui::GetFontSize();
+    const bool twoColumns = !ui.metrics.portrait && ui.metrics.height < 36 * font && ui.metrics.width >= 34 * font;
+    panel(ui, "##SettingsPanel", twoColumns ? 50 : 32);
     heading(ui, ui.text("view.Settings"), kWhite);
+    if (twoColumns) {
+        ImGui::BeginTable("##settings", 2, ImGuiTableFlags_SizingStretchSame | ImGuiTableFlags_NoPadOuterX);
+        ImGui::TableNextColumn();
+    }
     const PreferenceStore& store = scene.services().store;
     ui.label(ui.text("menu.Language"), kGrey, false);
     const bool russian = store.getString(keys::Language) == "ru";
@@ -1016,6 +1023,7 @@ void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
                          switches[i].control,
                      switches[i].control, on ? 0 : 1, true, {h, 0});
     }
+    if (twoColumns) ImGui::TableNextColumn();
     // The monitor's trace lines in the calls to come.
     const std::string lines = store.getString(keys::TraceLines);
     for (int thin = 0; thin < 2; ++thin) {
@@ -1056,6 +1064,7 @@ void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
                      {quarter, 0});
         if (on) ImGui::PopStyleColor();
     }
+    if (twoColumns) ImGui::EndTable();
     closeButton(ui, "close SettingsPanel");
     endPanel(ui);
 }
