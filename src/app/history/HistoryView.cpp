@@ -304,8 +304,10 @@ void HistoryView::drawReplayOver(Ui& ui, Replay& replay, ImVec2 display) {
                           area.w));
     area.takeTop(ImGui::GetCursorScreenPos().y - area.y);
     if (played) {
-        static float linesH = 0;
-        const CallLayout l = callLayout(m, area, linesH);
+        // Its lines as tall as they were drawn last.
+        ImGuiStorage* heights = ImGui::GetStateStorage();
+        const ImGuiID linesId = ImGui::GetID("##overlinesheight");
+        const CallLayout l = callLayout(m, area, heights->GetFloat(linesId, 0));
         ImGui::SetCursorScreenPos(l.lines.min());
         ImGui::BeginChild("##overlines", l.lines.size(), false, ImGuiWindowFlags_NoBackground);
         ImGui::PushTextWrapPos(ImGui::GetContentRegionAvail().x);
@@ -319,9 +321,10 @@ void HistoryView::drawReplayOver(Ui& ui, Replay& replay, ImVec2 display) {
         ImGui::Spacing();
         ui.button(ui.text("replay.Again"), "ReplayAgain", std::nullopt, true, {-1, 0});
         ImGui::PopTextWrapPos();
-        linesH = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
+        const float linesH = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
         dragScroll(ui);
         ImGui::EndChild();
+        heights->SetFloat(linesId, linesH);
         drawDebrief(ui, *played, l.debrief);
     }
     ImGui::SetCursorScreenPos(foot.min());

@@ -20,7 +20,6 @@ MenuFrame menuFrame(const Metrics& m, float big) {
 TitleLayout titleLayout(const Metrics& m, Box body, float line, float statsH, float modesH, float sideH,
                         bool keyLine) {
     TitleLayout t;
-    t.picture = body;
     Box b = body.inset(m.gap);
     if (keyLine) {
         t.footer = b.takeBottom(std::ceil(line + m.gap));

@@ -15,13 +15,13 @@ struct MenuFrame {
 };
 MenuFrame menuFrame(const Metrics& m, float big);
 
-// The title: the base at dusk behind three boards (the record, the modes, the
+// The title: three boards over the base at dusk (the record, the modes, the
 // cloud and the rest), and the keys line at the foot when keys are in use.
 // Each board is as tall as it was drawn last (0: not yet known). In portrait
 // the boards stand one under the other and `content` is how tall they are
 // together: the body scrolls when that is more than it holds.
 struct TitleLayout {
-    Box picture, stats, modes, side, footer;
+    Box stats, modes, side, footer;
     float content = 0;
 };
 TitleLayout titleLayout(const Metrics& m, Box body, float line, float statsH, float modesH, float sideH,

@@ -335,8 +335,7 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games
     // Upright, the boards leave room for the scroll bar at the side.
     Box boards = body;
     if (m.portrait) boards.w -= ImGui::GetStyle().ScrollbarSize;
-    TitleLayout t = titleLayout(m, boards, line, statsHeight_, modesHeight_, sideHeight_, ui.keyHints);
-    t.picture = body;
+    const TitleLayout t = titleLayout(m, boards, line, statsHeight_, modesHeight_, sideHeight_, ui.keyHints);
     ImGui::SetNextWindowPos(body.min());
     ImGui::SetNextWindowSize(body.size());
     // Upright, the boards stand one under the other and the screen scrolls.
@@ -390,8 +389,8 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games
     area(ui, "PanelOn2");
     ui.section(ui.text("menu.Modes"));
     const float inner = ImGui::GetContentRegionAvail().x;
-    // Where the window is short each mode's words stand beside its button.
-    drawModes(ui, inner, 1, true, !m.portrait && inner >= 18 * ImGui::GetFontSize() && body.h < 40 * line);
+    // On a board wide enough each mode's words stand beside its button.
+    drawModes(ui, inner, 1, true, !m.portrait && inner >= 18 * ImGui::GetFontSize());
     const float halfInner = std::floor((inner - st.ItemSpacing.x) / 2);
     fittedButton(ui, keyed(ui, ui.text("menu.ToHangar"), "H"), "ShowHangar", std::nullopt, true,
                  {halfInner, ImGui::GetFrameHeight()});
