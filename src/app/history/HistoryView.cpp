@@ -105,7 +105,8 @@ void HistoryView::draw(MenuScene& scene, Ui& ui, ImVec2 display) {
     ImGui::SetNextWindowSize(l.panel.size());
     ImGui::SetNextWindowFocus();
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.07f, 0.08f, 0.1f, 1});
-    ImGui::Begin("##HistoryPanel", nullptr, kFixed & ~ImGuiWindowFlags_NoBringToFrontOnFocus);
+    // A still screen: its pixels are kept while it draws the same.
+    ui.beginKept("##HistoryPanel", kFixed & ~ImGuiWindowFlags_NoBringToFrontOnFocus);
     ImGui::PopStyleColor();
     ui.record("panel", "HistoryPanel", l.panel.min(), l.panel.max());
     const bool call = ui.shown(scene, "HistoryDebrief");

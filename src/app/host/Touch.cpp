@@ -1,7 +1,5 @@
 #include "app/host/Touch.h"
 
-#include <imgui_internal.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -70,13 +68,11 @@ bool Touch::event(const SDL_Event& e, int width, int height) {
     return true;
 }
 
-void Touch::apply(ImGuiIO& io, float slop) {
+void Touch::apply(ImGuiIO& io, float slop, bool onSlider) {
     if (mode_ == Mode::None) return;
-    ImGuiContext& g = *GImGui;
-    // A slider the finger holds follows it; on anything else a finger that
-    // moves scrolls the window under it.
-    const bool sliding = g.ActiveId != 0 && (g.ActiveIdUsingNavDirMask & (1 << ImGuiDir_Left)) != 0;
-    if (mode_ == Mode::Press && !downUnseen_ && !sliding &&
+    // A slider the finger went down on follows it; on anything else a finger
+    // that moves scrolls the window under it.
+    if (mode_ == Mode::Press && !downUnseen_ && !onSlider &&
         std::hypot(at_.x - start_.x, at_.y - start_.y) > slop) {
         mode_ = Mode::Scroll;
         cancel_ = true;
@@ -131,8 +127,12 @@ std::optional<std::string> TouchScript::parse(const std::string& text, const std
         if (!std::isfinite(l.seconds) || l.seconds < last) return where + "times must not go backwards";
         last = l.seconds;
         words >> l.gesture;
-        const int needs = l.gesture == "tap" ? 2 : l.gesture == "pinch" ? 3 : l.gesture == "drag" ? 4 : 0;
-        if (needs == 0) return where + "the gesture is tap, pinch or drag, not '" + l.gesture + "'";
+        const int needs = l.gesture == "tap"     ? 2
+                          : l.gesture == "pinch" ? 3
+                          : l.gesture == "drag"  ? 4
+                          : l.gesture == "wait"  ? 0
+                                                 : -1;
+        if (needs < 0) return where + "the gesture is tap, pinch, drag or wait, not '" + l.gesture + "'";
         float* fields[] = {&l.x, &l.y, &l.a, &l.b};
         for (int i = 0; i < needs; ++i)
             if (!(words >> *fields[i]) || !std::isfinite(*fields[i]) || std::abs(*fields[i]) > 100000)
@@ -172,7 +172,7 @@ void TouchScript::schedule(const Line& l, SDL_Window* window) {
             finger(i, SDL_FINGERMOTION, 1, l.x + (l.a - l.x) * t, l.y + (l.b - l.y) * t);
         }
         finger(kMoves + 1, SDL_FINGERUP, 1, l.a, l.b);
-    } else {
+    } else if (l.gesture == "pinch") {
         // Two fingers either side of the point, their spread growing by the factor.
         const float half = 60;
         finger(0, SDL_FINGERDOWN, 1, l.x - half, l.y);

@@ -19,8 +19,10 @@ public:
     bool event(const SDL_Event& e, int width, int height);
     // Between the backend's frame and ImGui's: while fingers are on, their
     // pointer takes the mouse's place. `slop` is how far a finger moves
-    // before a press becomes a scroll.
-    void apply(ImGuiIO& io, float slop);
+    // before a press becomes a scroll, unless it went down `onSlider`.
+    void apply(ImGuiIO& io, float slop, bool onSlider);
+    // Where the first finger of this touch went down.
+    ImVec2 start() const { return start_; }
     // How far the fingers spread since the last call (1: not at all; above 1
     // apart), and where their middle is.
     float takePinch(ImVec2& middle);
@@ -47,9 +49,10 @@ private:
 };
 
 // Finger events played into the window from a file, for tests: per line
-// `<seconds> tap X Y`, `<seconds> pinch X Y FACTOR` or
-// `<seconds> drag X0 Y0 X1 Y1`, at window points, the seconds counted from
-// the load of the scene then shown, as in a script of controls.
+// `<seconds> tap X Y`, `<seconds> pinch X Y FACTOR`,
+// `<seconds> drag X0 Y0 X1 Y1` or `<seconds> wait` (nothing, but the run's
+// end waits for it), at window points, the seconds counted from the load of
+// the scene then shown, as in a script of controls.
 class TouchScript {
 public:
     struct Line {

@@ -102,8 +102,9 @@ void KeptFrame::drawLists(ImDrawData* data, ImDrawList* const* lists, int count)
     ImGui_ImplOpenGL3_RenderDrawData(&part);
 }
 
-void KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
-                       const std::map<std::string, ImVec2>& shifted, ImVec4 clear, std::uint64_t generation) {
+bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
+                       const std::map<std::string, ImVec2>& shifted, ImVec4 clear, std::uint64_t generation,
+                       bool force) {
     const ImVec2 scale = data->FramebufferScale;
     const int width = static_cast<int>(data->DisplaySize.x * scale.x);
     const int height = static_cast<int>(data->DisplaySize.y * scale.y);
@@ -133,7 +134,7 @@ void KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
         for (const std::string& name : order) all.insert(all.end(), keptLists[name].begin(), keptLists[name].end());
         all.insert(all.end(), live.begin(), live.end());
         drawLists(data, all.data(), static_cast<int>(all.size()));
-        return;
+        return true;
     }
     std::map<std::string, Group> now;
     for (const std::string& name : order) {
@@ -207,6 +208,11 @@ void KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
     }
     generation_ = generation;
     groups_ = now;
+    const bool still = cleared.empty() && shifted.empty() && shownWidth_ == width && shownHeight_ == height &&
+                       std::all_of(live.begin(), live.end(), [](const ImDrawList* l) { return l->VtxBuffer.Size == 0; });
+    shownWidth_ = width;
+    shownHeight_ = height;
+    if (still && !force) return false;
 
     glClearColor(clear.x, clear.y, clear.z, clear.w);
     if (!cleared.empty()) {
@@ -250,6 +256,7 @@ void KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
     bindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     drawLists(data, live.data(), static_cast<int>(live.size()));
+    return true;
 }
 
 }  // namespace ulvaro::app

@@ -29,8 +29,11 @@ public:
     // `kept`: the names of the kept windows; `shifted`: kept windows shown
     // moved by an offset in this frame (the camera's shake); `generation`
     // rises when textures change, which draws every kept window again.
-    void render(ImDrawData* data, const std::set<std::string>& kept, const std::map<std::string, ImVec2>& shifted,
-                ImVec4 clear, std::uint64_t generation);
+    // A frame that would show what the last one showed (every window kept and
+    // unchanged, nothing live) is not drawn at all unless `force`d: false then,
+    // and the screen keeps the last frame.
+    bool render(ImDrawData* data, const std::set<std::string>& kept, const std::map<std::string, ImVec2>& shifted,
+                ImVec4 clear, std::uint64_t generation, bool force = true);
 
     // Kept windows drawn again in the last frame.
     int redrawn() const { return redrawn_; }
@@ -51,6 +54,7 @@ private:
     bool ready_ = false;
     unsigned fbo_ = 0, texture_ = 0;
     int width_ = 0, height_ = 0;
+    int shownWidth_ = 0, shownHeight_ = 0;  // the size of the frame last shown
     std::uint64_t generation_ = 0;
     std::map<std::string, Group> groups_;
     int redrawn_ = 0;
