@@ -261,7 +261,8 @@ void MenuView::drawStatistics(MenuScene& scene, Ui& ui) {
         // A narrow board says it over the bar instead of in it.
         const bool inside = buttonWidth(caption) <= ImGui::GetContentRegionAvail().x;
         if (!inside) ui.label(caption, kWhite);
-        ui.bar(inside ? caption : "", p->sliderValue / 5.0f, {0.3f, 0.6f, 0.95f, 1}, {-1, 0});
+        // Deep enough a blue that the white caption reads on its filled part.
+        ui.bar(inside ? caption : "", p->sliderValue / 5.0f, {0.16f, 0.38f, 0.7f, 1}, {-1, 0});
     }
 }
 
