@@ -47,16 +47,6 @@ std::string priced(const Ui& ui, const char* key, int level, int price) {
 float textWidth(const std::string& s) { return ImGui::CalcTextSize(s.c_str()).x; }
 float buttonWidth(const std::string& s) { return textWidth(s) + 2 * ImGui::GetStyle().FramePadding.x; }
 
-// The text cut, with "…", to `width`.
-std::string fittedText(const std::string& text, float width) {
-    if (textWidth(text) <= width) return text;
-    for (std::size_t chars = text.size(); chars > 1; --chars) {
-        const std::string cut = std::string(cutText(text, chars)) + "\u2026";
-        if (textWidth(cut) <= width) return cut;
-    }
-    return "\u2026";
-}
-
 void dimIfCovered(const Ui& ui) {
     if (!ui.covered) return;
     const ImVec2 p = ImGui::GetWindowPos(), sz = ImGui::GetWindowSize();
