@@ -221,8 +221,10 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     drawPanels(scene, ui, display);
     // The scene of a new call opens out of the dark.
     const float fade = 1.0f - static_cast<float>(now_ - shownAt_) / 0.6f;
-    if (fade > 0 && !ui.shown(scene, "MonitorView"))
-        ImGui::GetForegroundDrawList()->AddRectFilled({0, top}, {left, display.y}, u32({0, 0, 0, fade}));
+    if (fade > 0 && !ui.shown(scene, "MonitorView")) {
+        ui.dimmed = {0, top, left, display.y - top};
+        ui.dimming = fade;
+    }
 }
 
 void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {

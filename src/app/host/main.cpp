@@ -520,8 +520,10 @@ private:
         ui_.blocked = false;
         if (storeFailure_.draw(ui_, host_.current())) quit_ = true;
         ImGui::Render();
+        const Box& d = ui_.dimmed;
         const bool shown = kept_.render(ImGui::GetDrawData(), ui_.kept, ui_.shifted, {0.08f, 0.09f, 0.1f, 1},
-                                        art_.generation() + window_.fontGeneration(), force || exposed_);
+                                        art_.generation() + window_.fontGeneration(), force || exposed_,
+                                        {d.x, d.y, d.x + d.w, d.y + d.h, ui_.dimming});
         exposed_ = false;
         art_.endFrame();
         return shown;
@@ -627,8 +629,6 @@ private:
             if (kept_.redrawn() > 0) ++redrawing;
         }
         if (ms.empty()) return 0;
-        if (std::getenv("ULVARO_BENCH_TRACE"))
-            for (std::size_t i = 0; i < ms.size(); ++i) std::fprintf(stderr, "%zu %.2f\n", i, ms[i]);
         std::sort(ms.begin(), ms.end());
         const double median = ms[ms.size() / 2];
         const double p99 = ms[std::min(ms.size() - 1, static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(ms.size()))) - 1)];

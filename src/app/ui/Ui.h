@@ -82,6 +82,7 @@ public:
         shifted.clear();
         content_ = content;
         object_.clear();
+        dimming = 0;
     }
 
     // The player's text for a key of the content (the key itself when absent).
@@ -160,6 +161,10 @@ public:
     // (tiles that do not overlap), and kept windows shown moved (the shake).
     std::set<std::string> kept;
     std::map<std::string, ImVec2> shifted;
+    // A part of the screen shown darker in this frame by `dimming` (0 to 1):
+    // the call opening out of the dark. Cheaper than a dark shape over it.
+    Box dimmed;
+    float dimming = 0;
     // Begins a fixed tile window that is kept.
     bool beginKept(const char* name, ImGuiWindowFlags flags);
 
