@@ -116,11 +116,11 @@ void HistoryView::draw(MenuScene& scene, Ui& ui, ImVec2 display) {
         }
     }
     ImGui::SetCursorScreenPos(l.footer.min());
-    const std::string esc = ui.keyHints ? " [Esc]" : "";
     if (call)
-        ui.button(ui.text("history.Back") + esc, "close HistoryDebrief", std::nullopt, true, l.footer.size());
+        ui.button(keyed(ui, ui.text("history.Back"), "Esc"), "close HistoryDebrief", std::nullopt, true,
+                  l.footer.size());
     else
-        ui.button(ui.text("Control.close") + esc + "##history", "close HistoryPanel", std::nullopt, true,
+        ui.button(keyed(ui, ui.text("Control.close"), "Esc") + "##history", "close HistoryPanel", std::nullopt, true,
                   l.footer.size());
     ImGui::End();
 }
