@@ -226,7 +226,6 @@ void HistoryView::drawCall(MenuScene& scene, Ui& ui, Box area) {
     }
     ImGui::PopTextWrapPos();
     linesHeight_ = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
-    dragScroll(ui);
     ImGui::EndChild();
     drawDebrief(ui, c, l.debrief);
 }
@@ -313,7 +312,6 @@ void HistoryView::drawReplayOver(Ui& ui, Replay& replay, ImVec2 display) {
         ui.button(ui.text("replay.Again"), "ReplayAgain", std::nullopt, true, {-1, 0});
         ImGui::PopTextWrapPos();
         const float linesH = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
-        dragScroll(ui);
         ImGui::EndChild();
         heights->SetFloat(linesId, linesH);
         drawDebrief(ui, *played, l.debrief);

@@ -74,12 +74,6 @@ void panel(Ui& ui, const char* id, float ems) {
     ui.record("panel", id + 2, ImGui::GetWindowPos(), add(ImGui::GetWindowPos(), ImGui::GetWindowSize()));
 }
 
-// The end of a panel: what a finger drags scrolls it.
-void endPanel(const Ui& ui) {
-    dragScroll(ui);
-    ImGui::End();
-}
-
 void heading(Ui& ui, const std::string& s, ImVec4 color) {
     if (ui.bigFont) ImGui::PushFont(ui.bigFont);
     ui.label(s, color);
@@ -375,7 +369,6 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games
     area(ui, "PanelOn1");
     drawStatistics(scene, ui);
     statsHeight_ = held();
-    dragScroll(ui);
     dimIfCovered(ui);
     ImGui::EndChild();
 
@@ -396,7 +389,6 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games
     };
     if (t.nav.h <= 0) ways(inner);
     modesHeight_ = held();
-    dragScroll(ui);
     dimIfCovered(ui);
     ImGui::EndChild();
 
@@ -418,7 +410,6 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games
         fittedButton(ui, ui.text("Control.Money1500"), "Money1500", std::nullopt, true, {h, 0});
     }
     sideHeight_ = held();
-    dragScroll(ui);
     dimIfCovered(ui);
     ImGui::EndChild();
     ImGui::PopStyleVar(2);
@@ -432,7 +423,6 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games
         // The scrolled length of the stacked boards.
         ImGui::SetCursorPos({0, t.content - 1});
         ImGui::Dummy({1, 1});
-        dragScroll(ui);
     }
     // The keys, once the player uses them, where the line fits.
     if (ui.keyHints && !m.portrait && textWidth(ui.text("menu.Shortcuts")) <= t.footer.w) {
@@ -620,7 +610,6 @@ void MenuView::drawHangar(MenuScene& scene, Ui& ui, Box body) {
         if (t == 2) drawCourses(scene, ui, w);
         break;
     }
-    dragScroll(ui);
     dimIfCovered(ui);
     ImGui::EndChild();
     dimIfCovered(ui);
@@ -931,7 +920,7 @@ void MenuView::drawSavedGames(const SavedGamesScreen& s, Ui& ui, ImVec2 display)
     if (s.allowCreate) fittedButton(ui, ui.text("menu.NewSave"), "SavedGamesCreate", std::nullopt, !ours, {-1, 0});
     if (!cloudFolder.empty()) ui.label(filled(ui.text("menu.CloudFolder"), "{folder}", cloudFolder), kGrey);
     closeButton(ui, "SavedGamesClose");
-    endPanel(ui);
+    ImGui::End();
 }
 
 void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
@@ -979,7 +968,7 @@ void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
     }
     ImGui::PopStyleVar();
     closeButton(ui, "close ExamPanel");
-    endPanel(ui);
+    ImGui::End();
 }
 
 void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
@@ -1067,7 +1056,7 @@ void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
     }
     if (twoColumns) ImGui::EndTable();
     closeButton(ui, "close SettingsPanel");
-    endPanel(ui);
+    ImGui::End();
 }
 
 void MenuView::drawPanels(MenuScene& scene, Ui& ui, GamesService* games, ImVec2 display) {
@@ -1123,7 +1112,7 @@ void MenuView::drawPanels(MenuScene& scene, Ui& ui, GamesService* games, ImVec2 
         fittedButton(ui, keyed(ui, ui.text("Control.close"), "Esc") + "##" + name, "close " + name, std::nullopt, true,
                      {h, 0});
     }
-    endPanel(ui);
+    ImGui::End();
 }
 
 void MenuView::key(MenuScene& scene, Ui& ui, GamesService* games, Key key) {

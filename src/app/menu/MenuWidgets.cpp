@@ -24,14 +24,6 @@ TouchSized::~TouchSized() {
     ImGui::PopStyleVar(3);
 }
 
-void dragScroll(const Ui& ui) {
-    if (ui.covered || ui.blocked || ImGui::GetScrollMaxY() <= 0) return;
-    if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem))
-        return;
-    if (ImGui::IsMouseDragging(ImGuiMouseButton_Left, ui.metrics.target * 0.25f))
-        ImGui::SetScrollY(std::clamp(ImGui::GetScrollY() - ImGui::GetIO().MouseDelta.y, 0.0f, ImGui::GetScrollMaxY()));
-}
-
 std::string keyed(const Ui& ui, const std::string& label, const std::string& key) {
     return ui.keyHints ? label + " [" + key + "]" : label;
 }
