@@ -292,6 +292,7 @@ void wireHistory(MenuScene& scene) {
     k.add("show HistoryPanel", [&h] { h.Open(); });
     k.add("close HistoryPanel", [&h] { h.Close(); });
     k.add("HistoryPage", [&h](std::optional<int> page) { h.Page(page.value_or(0)); });
+    k.add("HistoryRows", [&h](std::optional<int> rows) { h.SetPageSize(rows.value_or(History::kPageSize)); });
     // A kept call's id is 64-bit.
     k.addWide("HistoryOpen", [&h](Controls::Value id) {
         if (id) h.OpenCall(*id);
