@@ -725,12 +725,11 @@ void GameView::drawTools(GameScene& scene, Ui& ui, const CallLayout& l) {
 
     // A grid of cells. In landscape a group longer than the drawer goes on
     // pages; in portrait it scrolls.
-    const int cols = l.columns;
     const float gap = l.gap;
     const bool scroll = l.portrait;
     const app::Box& k = l.tools;
     const int total = static_cast<int>(tools.size());
-    const int capacity = l.rows * cols;
+    const int capacity = l.rows * l.columns;
     std::vector<std::pair<std::size_t, std::size_t>> pages;  // [first, last) of each page
     if (scroll || total <= capacity) {
         pages.emplace_back(0, tools.size());
@@ -749,6 +748,8 @@ void GameView::drawTools(GameScene& scene, Ui& ui, const CallLayout& l) {
     const ImVec2 origin = scroll ? ImGui::GetCursorScreenPos() : k.min();
     // In a scrolling drawer the scrollbar takes its share of the width.
     const float width = scroll ? ImGui::GetContentRegionAvail().x : k.w;
+    // and a column goes where the tools would be narrower than their longest word.
+    const int cols = std::clamp(static_cast<int>((width + gap + 0.5f) / (l.cell + gap)), 1, l.columns);
     const float cw = std::floor((width - gap * static_cast<float>(cols - 1)) / static_cast<float>(cols));
     int cellAt = 0;
     auto place = [&] {
