@@ -146,12 +146,12 @@ void sweep(const std::vector<std::pair<std::string, std::string>>& screens, cons
     }
 }
 
-// The layouts of the call and of the other screens are being laid out anew
-// for every window; these run once they are (--gtest_also_run_disabled_tests).
-TEST(ScreenSizes, DISABLED_ACareerCallFitsEveryWindow) {
+TEST(ScreenSizes, ACareerCallFitsEveryWindow) {
     sweep({{"call", "0.3 LoadLevel 0\n3.5 unPause\n5.0 Pause\n"}});
 }
 
+// The other screens are being laid out anew for every window; this runs
+// once they are (--gtest_also_run_disabled_tests).
 TEST(ScreenSizes, DISABLED_TitleHangarAndHistoryFitEveryWindow) {
     // A History of forty calls: one played, kept forty times.
     Play source;
