@@ -76,6 +76,7 @@ void GameView::reset() {
     marks_.clear();
     compressedAt_ = -10;
     ready_ = false;
+    cardOpen_ = false;
     group_ = ToolGroup::Resuscitation;
     page_ = 0;
     charging_ = examining_ = false;
@@ -205,10 +206,12 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     }
     if (ui.shown(scene, "MonitorView")) {
         drawMonitor(scene, ui, boxOf(l.scene), true);
+    } else if (cardOpen_) {
+        drawCard(scene, ui, boxOf(l.scene), true);
     } else {
         drawMonitor(scene, ui, boxOf(l.monitor), false);
         drawPatient(scene, ui, boxOf(l.patient), boxOf(l.zoom));
-        drawCard(scene, ui, boxOf(l.card));
+        drawCard(scene, ui, boxOf(l.card), false);
     }
     // The shake moves the monitor and the patient: their kept pixels are copied moved.
     for (const char* w : {"##monitor", "##patient"}) ui.shifted[w] = shake;
@@ -235,7 +238,7 @@ void GameView::followHands(GameScene& scene) {
 }
 
 void GameView::pinch(GameScene& scene, Ui& ui, float factor) {
-    if (covering(scene, ui) || ui.shown(scene, "MonitorView") || !(factor > 0)) return;
+    if (covering(scene, ui) || ui.shown(scene, "MonitorView") || cardOpen_ || !(factor > 0)) return;
     const int step = static_cast<int>(std::lround((factor - 1.0f) * 100.0f));
     if (step != 0) ui.push("ScaleUI", std::clamp(zoomPercent(scene, ui) + step, 0, 100));
 }
@@ -334,7 +337,7 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
     ImGui::PopStyleColor();
 }
 
-void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
+void GameView::drawCard(GameScene& scene, Ui& ui, Box box, bool whole) {
     ImGui::SetNextWindowPos(box.pos);
     ImGui::SetNextWindowSize(box.size);
     ui.beginKept("##card", kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
@@ -439,20 +442,50 @@ void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
         if (bar) h += line + 2 * ImGui::GetStyle().FramePadding.y + spacing;
         return h;
     };
-    const float room = box.size.y - 2 * ImGui::GetStyle().WindowPadding.y;
-    // Smaller type down to the least text size; what is still too long scrolls.
+    // The whole card keeps a row at its foot for the way back.
+    const float row = std::ceil(ui.metrics.target);
+    const float foot = whole ? row + spacing : 0;
+    const float room = box.size.y - 2 * ImGui::GetStyle().WindowPadding.y - foot;
+    // Smaller type down to the least text size. Beside the patient a card
+    // still too long shows its head and the way to the whole card; the whole
+    // card, over the scene, scrolls if it must.
     const float least = std::max(0.62f, kMinText / std::max(1.0f, base));
     float scale = 1.0f;
     while (scale > least && height(scale) > room) scale = std::max(least, scale - 0.04f);
-    const bool scrolls = height(scale) > room;
-    if (scrolls) ImGui::BeginChild("##cardlines", {0, 0}, false, ImGuiWindowFlags_NoBackground);
+    const bool compact = !whole && height(scale) > room;
+    const bool scrolls = whole && height(scale) > room;
+    if (scrolls) ImGui::BeginChild("##cardlines", {0, -foot}, false, ImGuiWindowFlags_NoBackground);
     ImGui::SetWindowFontScale(scale);
-
     auto draw = [&](const Line& l) {
         if (l.rule) ImGui::Separator();
         auto tag = ui.of(l.object);
         ui.label(l.text, l.color);
     };
+    if (compact) {
+        // Its lines from the top, without the portrait, as far as they fit over the button.
+        const float x = ImGui::GetCursorScreenPos().x;
+        const float last = box.pos.y + box.size.y - ImGui::GetStyle().WindowPadding.y - row;
+        std::vector<Line> brief = head;
+        for (const Line& l : who) {
+            if (l.beside && !brief.empty()) brief.back().text += "  " + l.text;
+            else brief.push_back(l);
+        }
+        brief.insert(brief.end(), body.begin(), body.end());
+        for (const Line& l : brief) {
+            if (ImGui::GetCursorScreenPos().y + ImGui::CalcTextSize(l.text.c_str(), nullptr, false, width).y +
+                    (l.rule ? spacing : 0) > last - spacing)
+                break;
+            draw(l);
+        }
+        ImGui::SetCursorScreenPos({x, last});
+        if (wrapButton(ui, ui.text("view.CardWhole") + "##card", "card", std::nullopt, true, {width, row}))
+            cardOpen_ = true;
+        ImGui::SetWindowFontScale(1.0f);
+        dimIfCovered(ui);
+        ImGui::End();
+        return;
+    }
+
     for (const Line& l : head) draw(l);
     if (identity) {
         auto panel = ui.of("PacientPanel");
@@ -546,6 +579,11 @@ void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
     }
     ImGui::SetWindowFontScale(1.0f);
     if (scrolls) ImGui::EndChild();
+    if (whole) {
+        ImGui::SetCursorScreenPos({ImGui::GetCursorScreenPos().x, box.pos.y + box.size.y - ImGui::GetStyle().WindowPadding.y - row});
+        if (wrapButton(ui, ui.text("view.MonitorBack") + "##card", "card", std::nullopt, true, {width, row}))
+            cardOpen_ = false;
+    }
     dimIfCovered(ui);
     ImGui::End();
 }
