@@ -317,7 +317,9 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
             // line; where both do not fit, the value alone (close up tells all).
             const float nameW = ImGui::CalcTextSize(name.c_str()).x;
             const float valueW = bigFont->CalcTextSizeA(fs, FLT_MAX, 0, value.c_str()).x;
-            const bool named = nameW + valueW + 16 <= rw;
+            // The heart rate leaves the beat its corner.
+            const float beat = i == 0 && ui.shown(scene, "HRObject") ? 30 * std::min(fs / 17.0f, rh / 26.0f) : 0;
+            const bool named = nameW + valueW + 16 + beat <= rw;
             const float y = std::max(b0.y + 2, b0.y + (rh - fs) * 0.5f);
             if (named) dl->AddText({b0.x + 6, y}, ink, name.c_str());
             dl->AddText(bigFont, fs, {named ? b0.x + 10 + nameW : b0.x + 6, y}, ink, value.c_str());
