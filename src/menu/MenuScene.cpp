@@ -100,6 +100,10 @@ void wireStart(MenuScene& scene) {
     // The monitor's trace lines, chosen here for the calls to come.
     k.add("ECGsmall", [&m] { m.services->store.setString(keys::TraceLines, "thick"); });
     k.add("ECGbig", [&m] { m.services->store.setString(keys::TraceLines, "thin"); });
+    // The size of text and controls, in percent; the window follows it at once.
+    k.add("SetUiSize", [&m](std::optional<int> percent) {
+        if (percent && keys::isUiSize(*percent)) m.services->store.setInt(keys::UiSize, *percent);
+    });
     // Between the title screen and the hangar view with its shops.
     auto view = [&m](bool hangar) {
         for (SceneObject* title : {m.StartPanel, m.PanelOn1, m.PanelOn2}) title->SetActive(!hangar);

@@ -63,7 +63,7 @@ private:
             const std::string fd = std::to_string(fds[1]);
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 2);
-            execl(ULVARO_XVFB, ULVARO_XVFB, "-displayfd", fd.c_str(), "-screen", "0", "1920x1200x24", "-nolisten",
+            execl(ULVARO_XVFB, ULVARO_XVFB, "-displayfd", fd.c_str(), "-screen", "0", "3840x2160x24", "-nolisten",
                   "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }

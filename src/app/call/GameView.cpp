@@ -747,7 +747,9 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
     auto panel = [&](const char* name, float width) {
         ImGui::SetNextWindowPos({display.x * 0.5f, display.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
         ImGui::SetNextWindowSize({std::min(width, display.x - 20), 0});
-        ImGui::SetNextWindowFocus();
+        // A panel left under another (the diagnosis under its notice) takes no
+        // focus: it would take the press off the button of the one above.
+        if (!ui.covered) ImGui::SetNextWindowFocus();
         ImGui::Begin((std::string("##") + name).c_str(), nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                          ImGuiWindowFlags_AlwaysAutoResize);
@@ -933,6 +935,11 @@ void GameView::wheel(GameScene& scene, Ui& ui, float steps) {
     } else if (!ui.shown(scene, "MonitorView") && over(patientMin_, patientMax_)) {
         ui.push("ScaleUI", std::clamp(zoomPercent(scene, ui) + static_cast<int>(std::lround(steps * 10)), 0, 100));
     }
+}
+
+void GameView::pinch(GameScene& scene, Ui& ui, float factor) {
+    if (covering(scene, ui) || ui.shown(scene, "MonitorView")) return;
+    ui.push("ScaleUI", std::clamp(zoomPercent(scene, ui) + static_cast<int>(std::lround((factor - 1) * 100)), 0, 100));
 }
 
 void GameView::sounds(GameScene& scene, Ui& ui, Sound& audio) {

@@ -28,6 +28,7 @@
 #include "app/ui/StoreFailurePanel.h"
 #include "app/ui/Ui.h"
 #include "app/host/SdlInput.h"
+#include "app/host/Touch.h"
 #include "flow/CallRecorder.h"
 #include "flow/Replay.h"
 #include "flow/SceneHost.h"
@@ -94,7 +95,9 @@ public:
         SDL_Quit();
     }
 
-    std::optional<std::string> open(int w, int h, bool fullscreen, bool vsync, Ui& ui) {
+    std::optional<std::string> open(int w, int h, bool fullscreen, bool vsync) {
+        // Fingers are read as fingers (see Touch); a mouse made up of them would press twice.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
             return std::string("cannot open a window: no display available (") + SDL_GetError() + ")";
         // Without a display SDL may fall back to drawing nowhere; that is no window for a player.
@@ -108,6 +111,7 @@ public:
         if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow("Ulvaro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
+        // The layout follows any window down to the smallest phone's.
         SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
         gl_ = SDL_GL_CreateContext(window_);
         if (!gl_) return std::string("cannot start OpenGL: ") + SDL_GetError();
@@ -127,9 +131,7 @@ public:
         style.FrameRounding = 5;
         style.WindowRounding = 8;
         style.FramePadding = {8, 6};
-        // DejaVu carries the Cyrillic of the Russian texts.
-        const std::string regular = std::string(kFontDir) + "DejaVuSans.ttf";
-        const std::string bold = std::string(kFontDir) + "DejaVuSans-Bold.ttf";
+        baseStyle_ = style;  // at scale 1; each UI scale starts from it
         // Cyrillic, the dashes of its punctuation, and the few signs the views
         // draw: a tick for a named condition, a cross for a missed one, a bullet for a list.
         ImFontGlyphRangesBuilder glyphs;
@@ -138,17 +140,56 @@ public:
         glyphs.AddRanges(punctuation);
         glyphs.AddText("✓✗•");
         glyphs.BuildRanges(&glyphRanges_);
-        const ImWchar* ranges = glyphRanges_.Data;
-        if (std::filesystem::exists(regular) && std::filesystem::exists(bold)) {
-            io.Fonts->AddFontFromFileTTF(regular.c_str(), 17.0f, nullptr, ranges);
-            ui.bigFont = io.Fonts->AddFontFromFileTTF(bold.c_str(), 40.0f, nullptr, ranges);
-        } else {
+        if (!std::filesystem::exists(std::string(kFontDir) + "DejaVuSans.ttf") ||
+            !std::filesystem::exists(std::string(kFontDir) + "DejaVuSans-Bold.ttf"))
             std::fprintf(stderr, "ulvaro: DejaVu fonts not found in %s; Russian texts will not show\n", kFontDir);
-            io.Fonts->AddFontDefault();
-        }
         ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
         ImGui_ImplOpenGL3_Init("#version 130");
         return std::nullopt;
+    }
+
+    // The fonts and the style at the UI's size. The font atlas is built anew
+    // only when a size in whole pixels changes; before the first frame it is
+    // only laid out, and the renderer makes its texture.
+    void useSize(const Metrics& m, Ui& ui) {
+        const float text = std::round(m.text), big = std::round(m.big);
+        if (text == fontText_ && big == fontBig_) return;
+        fontText_ = text;
+        fontBig_ = big;
+        ImGuiIO& io = ImGui::GetIO();
+        io.Fonts->Clear();
+        // DejaVu carries the Cyrillic of the Russian texts.
+        const std::string regular = std::string(kFontDir) + "DejaVuSans.ttf";
+        const std::string bold = std::string(kFontDir) + "DejaVuSans-Bold.ttf";
+        if (std::filesystem::exists(regular) && std::filesystem::exists(bold)) {
+            io.Fonts->AddFontFromFileTTF(regular.c_str(), text, nullptr, glyphRanges_.Data);
+            ui.bigFont = io.Fonts->AddFontFromFileTTF(bold.c_str(), big, nullptr, glyphRanges_.Data);
+        } else {
+            ImFontConfig plain;
+            plain.SizePixels = text;
+            io.Fonts->AddFontDefault(&plain);
+            ui.bigFont = nullptr;
+        }
+        if (fontsMade_) {
+            ImGui_ImplOpenGL3_DestroyFontsTexture();
+            ImGui_ImplOpenGL3_CreateFontsTexture();
+        }
+        ImGuiStyle& style = ImGui::GetStyle();
+        style = baseStyle_;
+        style.ScaleAllSizes(text / kBaseText);
+        ++fontGeneration_;
+    }
+    // The renderer has made the font texture of the first frame.
+    void fontsMade() { fontsMade_ = true; }
+    // Rises whenever the fonts are built anew.
+    std::uint64_t fontGeneration() const { return fontGeneration_; }
+
+    // What the display's dots per inch ask for, 1 at 96 dpi; 1 where SDL does not know.
+    float dpiScale() const {
+        float dpi = 0;
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || !(dpi > 0)) return 1;
+        return dpi / 96.0f;
     }
 
     void toggleFullscreen() {
@@ -165,6 +206,10 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     ImVector<ImWchar> glyphRanges_;  // the font atlas reads them until it is built
+    ImGuiStyle baseStyle_;
+    float fontText_ = 0, fontBig_ = 0;
+    bool fontsMade_ = false;
+    std::uint64_t fontGeneration_ = 0;
     bool imgui_ = false;
     bool vsync_ = false;
     int refresh_ = 60;
@@ -209,8 +254,14 @@ public:
 
     int run(std::vector<ScriptLine> script, std::chrono::steady_clock::time_point launched) {
         launched_ = launched;
+        if (options_.touchScript) {
+            std::string text;
+            if (auto err = readTextFile(*options_.touchScript, text)) return fail(*err, 2);
+            touchScript_.emplace();
+            if (auto err = touchScript_->parse(text, *options_.touchScript)) return fail(*err, 2);
+        }
         const bool bench = options_.benchFrames.has_value();
-        if (auto err = window_.open(options_.width, options_.height, options_.fullscreen && !bench, !bench, ui_))
+        if (auto err = window_.open(options_.width, options_.height, options_.fullscreen && !bench, !bench))
             return fail(*err, 1);
         if (!bench) audio_.open();
         kept_.init(SDL_GL_GetProcAddress);
@@ -250,7 +301,7 @@ public:
             if (quit_) return 1;
             ++frames;
             // One second after the script's last line the frame is kept and the program ends.
-            if (quitAfterScript && host_.scriptDone()) {
+            if (quitAfterScript && host_.scriptDone() && (!touchScript_ || touchScript_->done())) {
                 if (!scriptDoneAt_) scriptDoneAt_ = steps_;
                 if (steps_ >= *scriptDoneAt_ + 60 && frames >= 3) return finish();
             }
@@ -269,6 +320,7 @@ private:
         ++steps_;
         if (scriptError_) return fail(*scriptError_, 2);
         followLanguage();
+        followUiSize();
         stepReplay();
         return std::nullopt;
     }
@@ -329,6 +381,12 @@ private:
         language_ = chosen;
     }
 
+    // The settings' size of text and controls; the next frame is drawn at it.
+    void followUiSize() {
+        const int percent = host_.services().store.getInt(keys::UiSize);
+        playerFactor_ = keys::isUiSize(percent) ? static_cast<float>(percent) / 100.0f : 1.0f;
+    }
+
     // A newly loaded scene gets a fresh view.
     void noticeLoad() {
         Scene* scene = host_.current();
@@ -342,12 +400,22 @@ private:
     }
 
     bool events() {
+        if (touchScript_) touchScript_->push(host_.sceneSeconds(), window_.sdl());
+        int points = 0, pointsHigh = 0;
+        SDL_GetWindowSize(window_.sdl(), &points, &pointsHigh);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (touch_.event(e, points, pointsHigh)) continue;
+            // Whatever a system still makes of fingers as a mouse is left out: Touch has them.
+            if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.which == SDL_TOUCH_MOUSEID)
+                continue;
+            if (e.type == SDL_MOUSEMOTION && e.motion.which == SDL_TOUCH_MOUSEID) continue;
             ImGui_ImplSDL2_ProcessEvent(&e);
             if (e.type == SDL_QUIT) return false;
             if (e.type == SDL_MOUSEWHEEL && host_.game()) gameView_.wheel(*host_.game(), ui_, e.wheel.preciseY);
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                // A player who uses keys is shown them on the buttons from now on.
+                ui_.keyHints = true;
                 if (e.key.keysym.sym == SDLK_F11) {
                     window_.toggleFullscreen();
                 } else if (storeFailure_.open()) {
@@ -362,8 +430,28 @@ private:
                 }
             }
         }
+        pinch();
         applyClicks();
         return true;
+    }
+
+    // Whether a slider of the last frame lies under `at`.
+    bool onSlider(ImVec2 at) const {
+        return std::any_of(ui_.widgets.begin(), ui_.widgets.end(), [at](const Widget& w) {
+            return w.kind == "slider" && at.x >= w.x && at.y >= w.y && at.x <= w.x + w.w && at.y <= w.y + w.h;
+        });
+    }
+
+    // Two fingers' spread zooms what lies under their middle.
+    void pinch() {
+        ImVec2 middle;
+        const float factor = touch_.takePinch(middle);
+        if (factor == 1 || storeFailure_.open() || replay_) return;
+        ImGui::GetIO().MousePos = middle;
+        if (host_.game())
+            gameView_.pinch(*host_.game(), ui_, factor);
+        else if (host_.menu())
+            menuView_.pinch(*host_.menu(), ui_, host_.services().games, factor);
     }
 
     void replayKey(int key) {
@@ -397,12 +485,18 @@ private:
         if (drawnWidth_ != 0 && (w != drawnWidth_ || h != drawnHeight_)) resizedAt_ = now;
         drawnWidth_ = w;
         drawnHeight_ = h;
-        art_.beginFrame(std::chrono::duration<double>(now - resizedAt_).count() < 0.3);
+        const bool resizing = std::chrono::duration<double>(now - resizedAt_).count() < 0.3;
+        art_.beginFrame(resizing);
+        ui_.metrics = metricsFor(static_cast<float>(w), static_cast<float>(h), window_.dpiScale(), playerFactor_,
+                                 options_.uiScale);
+        // Nor are the fonts; the first frame has them at its size.
+        if (!resizing || window_.fontGeneration() == 0) window_.useSize(ui_.metrics, ui_);
         ImGui_ImplOpenGL3_NewFrame();
+        window_.fontsMade();
         ImGui_ImplSDL2_NewFrame();
+        touch_.apply(ImGui::GetIO(), 0.4f * ui_.metrics.target, onSlider(touch_.start()));
         ImGui::NewFrame();
         ui_.beginFrame(&content_);
-        ui_.metrics = metricsFor(static_cast<float>(w), static_cast<float>(h));
         noticeLoad();
         ui_.blocked = storeFailure_.open();
         if (replay_) {
@@ -418,7 +512,8 @@ private:
         ui_.blocked = false;
         if (storeFailure_.draw(ui_, host_.current())) quit_ = true;
         ImGui::Render();
-        kept_.render(ImGui::GetDrawData(), ui_.kept, ui_.shifted, {0.08f, 0.09f, 0.1f, 1}, art_.generation());
+        kept_.render(ImGui::GetDrawData(), ui_.kept, ui_.shifted, {0.08f, 0.09f, 0.1f, 1},
+                     art_.generation() + window_.fontGeneration());
         art_.endFrame();
     }
 
@@ -451,8 +546,9 @@ private:
     int finish() {
         int w = 0, h = 0;
         window_.size(w, h);
+        const std::vector<std::uint8_t> pixels = readPixels(w, h);
         if (options_.screenshot) {
-            const std::string err = writePng(*options_.screenshot, w, h, readPixels(w, h));
+            const std::string err = writePng(*options_.screenshot, w, h, pixels);
             if (!err.empty()) return fail(err, 1);
         }
         if (options_.dumpUi) {
@@ -464,7 +560,8 @@ private:
             } else if (MenuScene* m = host_.menu()) {
                 objects = coverageState(menuCoverage(), *m, ui_.widgets);
             }
-            const std::string json = widgetsJson(ui_.widgets, w, h, ui_.missingNames, objects, audio_.heardJson());
+            groundWidgets(ui_.widgets, pixels, w, h);
+            const std::string json = widgetsJson(ui_.widgets, ui_.metrics, ui_.missingNames, objects, audio_.heardJson());
             if (auto err = writeOutputFile(*options_.dumpUi, json)) return fail(*err, 1);
         }
         return 0;
@@ -514,6 +611,8 @@ private:
     Audio audio_;
     GameView gameView_;
     MenuView menuView_;
+    Touch touch_;
+    std::optional<TouchScript> touchScript_;
     std::string language_;
     StoreFailurePanel& storeFailure_;
     const std::string contentId_;  // what the calls are played with
@@ -528,6 +627,7 @@ private:
     std::optional<std::uint64_t> scriptDoneAt_;
     std::uint64_t steps_ = 0;
     int drawnWidth_ = 0, drawnHeight_ = 0;
+    float playerFactor_ = 1;  // the player's size of text and controls
     std::chrono::steady_clock::time_point resizedAt_;
     const Scene* shownScene_ = nullptr;
     double shownSeconds_ = 0;

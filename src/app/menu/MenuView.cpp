@@ -1040,6 +1040,11 @@ void MenuView::key(MenuScene& scene, Ui& ui, GamesService* games, Key key) {
     }
 }
 
+void MenuView::pinch(MenuScene& scene, Ui& ui, GamesService* games, float factor) {
+    if (topMenuPanel(scene) || (games && games->screen()) || !ui.shown(scene, "PanelOff1")) return;
+    ui.push("ScaleUI", std::clamp(zoom(scene, ui) + static_cast<int>(std::lround((factor - 1) * 100)), 0, 100));
+}
+
 void MenuView::sounds(MenuScene& scene, Ui& ui, Sound& audio) {
     // The player's sound switch holds for the menu's sounds too.
     const bool effects = ui.shown(scene, "Sound");

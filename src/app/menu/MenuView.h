@@ -30,6 +30,8 @@ public:
     void reset();
     void draw(MenuScene& scene, Ui& ui, GamesService* games);
     void key(MenuScene& scene, Ui& ui, GamesService* games, Key key);
+    // Two fingers spread (`factor` above 1) or pinched on the hangar zoom it.
+    void pinch(MenuScene& scene, Ui& ui, GamesService* games, float factor);
     void sounds(MenuScene& scene, Ui& ui, Sound& audio);
 
 private:
