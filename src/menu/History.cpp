@@ -42,12 +42,23 @@ void History::Close() {
     HistoryPanel->SetActive(false);
 }
 
-int History::pages() const { return static_cast<int>(std::max<std::int64_t>(1, (count_ + kPageSize - 1) / kPageSize)); }
+int History::pages() const {
+    return static_cast<int>(std::max<std::int64_t>(1, (count_ + pageSize_ - 1) / pageSize_));
+}
 
 void History::Page(int page) {
     page_ = std::clamp(page, 0, pages() - 1);
-    rows_ = services_.history ? services_.history->calls(static_cast<std::int64_t>(page_) * kPageSize, kPageSize)
+    rows_ = services_.history ? services_.history->calls(static_cast<std::int64_t>(page_) * pageSize_, pageSize_)
                               : std::vector<CallRow>();
+}
+
+void History::SetPageSize(int rows) {
+    rows = std::clamp(rows, 1, kMostRows);
+    if (rows == pageSize_) return;
+    const int first = page_ * pageSize_;
+    pageSize_ = rows;
+    page_ = first / pageSize_;
+    if (HistoryPanel->activeSelf()) Page(page_);
 }
 
 void History::OpenCall(std::int64_t id) {

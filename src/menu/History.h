@@ -17,7 +17,9 @@ namespace ulvaro {
 // call, and its replay when it still plays as it was played.
 class History {
 public:
+    // Rows a page until the window says how many it has room for.
     static constexpr int kPageSize = 8;
+    static constexpr int kMostRows = 100;
 
     explicit History(Services& services) : services_(services) {}
 
@@ -36,6 +38,9 @@ public:
     void Open();
     void Close();
     void Page(int page);
+    // "HistoryRows": the rows a page holds (the window's room), keeping the
+    // first row shown on the page shown.
+    void SetPageSize(int rows);
     // The debrief of a kept call: read, and replayed without a window to see
     // whether it still plays the same.
     void OpenCall(std::int64_t id);
@@ -46,6 +51,7 @@ public:
     void SetKeep(int calls);
 
     int page() const { return page_; }
+    int pageSize() const { return pageSize_; }
     int pages() const;
     std::int64_t count() const { return count_; }
     const std::vector<CallRow>& rows() const { return rows_; }
@@ -62,6 +68,7 @@ public:
 private:
     Services& services_;
     int page_ = 0;
+    int pageSize_ = kPageSize;
     std::int64_t count_ = 0;
     std::vector<CallRow> rows_;
     std::vector<Total> totals_;

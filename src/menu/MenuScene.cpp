@@ -291,6 +291,7 @@ void wireHistory(MenuScene& scene) {
     k.add("show HistoryPanel", [&h] { h.Open(); });
     k.add("close HistoryPanel", [&h] { h.Close(); });
     k.add("HistoryPage", [&h](std::optional<int> page) { h.Page(page.value_or(0)); });
+    k.add("HistoryRows", [&h](std::optional<int> rows) { h.SetPageSize(rows.value_or(History::kPageSize)); });
     k.add("HistoryOpen", [&h](std::optional<int> id) { h.OpenCall(id.value_or(0)); });
     k.add("close HistoryDebrief", [&h] { h.CloseCall(); });
     k.add("HistoryReplay", [&h] { h.WatchReplay(); });

@@ -270,17 +270,26 @@ TEST(History, TheScreenFitsEveryLookAndState) {
         std::function<void(const Played&)> check;
     };
     const std::vector<State> states = {
+        // The 17 kept calls in pages of as many rows as the window holds: more than eight at 1280x720.
         {"the list", "0.2 show HistoryPanel\n",
          [](const Played& r) {
              EXPECT_TRUE(r.has("History of calls"));
-             EXPECT_TRUE(r.has("Page 1 of 3"));
-             EXPECT_EQ(r.widgets("button", "", "", "HistoryOpen").size(), 8u);
+             const std::size_t rows = r.widgets("button", "", "", "HistoryOpen").size();
+             EXPECT_GT(rows, 8u);
+             EXPECT_TRUE(r.has("Page 1 of " + std::to_string((17 + rows - 1) / rows)));
              EXPECT_TRUE(hasPrefix(r, "Saved and lost, by condition"));
          }},
         {"an older page", "0.2 show HistoryPanel\n0.3 HistoryPage 2\n",
          [](const Played& r) {
-             EXPECT_TRUE(r.has("Page 3 of 3"));
-             EXPECT_EQ(r.widgets("button", "", "", "HistoryOpen").size(), 1u);
+             // The last page: what the full pages before it leave.
+             const std::size_t rows = r.widgets("button", "", "", "HistoryOpen").size();
+             bool last = false;
+             for (std::size_t full = 9; full <= 17 && !last; ++full) {
+                 const std::size_t pages = (17 + full - 1) / full;
+                 last = rows == 17 - full * (pages - 1) && pages >= 2 &&
+                        r.has("Page " + std::to_string(pages) + " of " + std::to_string(pages));
+             }
+             EXPECT_TRUE(last) << rows << " rows";
          }},
         {"a call's debrief", "0.2 show HistoryPanel\n0.3 HistoryOpen 3\n",
          [](const Played& r) {
@@ -375,7 +384,7 @@ TEST(History, AReplayPausesAndRunsAtEachSpeed) {
         for (const std::string& f : layoutFaults(r)) ADD_FAILURE() << f;
         const Json* pause = find(r, "button", "", "ReplayPause");
         ASSERT_TRUE(pause);
-        EXPECT_EQ((*pause)["text"].str(), "Play [Space]") << "paused";
+        EXPECT_EQ((*pause)["text"].str(), "Play") << "paused, and no key hint before a key was used";
         for (int speed : {1, 2, 5, 20}) {
             bool found = false;
             for (const Json* b : r.widgets("button", "", "", "ReplaySpeed")) found = found || (*b)["value"].num() == speed;

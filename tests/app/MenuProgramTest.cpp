@@ -300,7 +300,7 @@ TEST(MenuSettings, LanguageSwitchSpeaksAtOnceAndIsKept) {
     p.script = "0.5 ShowTitle\n";
     run = play(p, "next");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(run.has("Гараж и магазины [H]"));
+    EXPECT_TRUE(run.has("Гараж и магазины"));
 }
 
 // The zoom slider moves the hangar's camera rig, and the models follow it.

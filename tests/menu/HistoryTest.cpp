@@ -72,6 +72,20 @@ TEST_F(HistoryScreen, ListsTheCallsNewestFirstPageByPageWithTheirTotals) {
     press("HistoryPage", -3);
     EXPECT_EQ(h().page(), 0);
 
+    // The window's room sets the rows a page; the first row shown stays in view.
+    press("HistoryPage", 1);
+    press("HistoryRows", 3);
+    EXPECT_EQ(h().pages(), 4);
+    EXPECT_EQ(h().page(), 2);
+    ASSERT_EQ(h().rows().size(), 3u);
+    EXPECT_EQ(h().rows().front().id, 5);
+    for (int bad : {0, -4, 100000}) {
+        press("HistoryRows", bad);
+        EXPECT_EQ(h().pageSize(), bad < 1 ? 1 : History::kMostRows) << bad;
+    }
+    press("HistoryRows", History::kPageSize);
+    press("HistoryPage", 0);
+
     // Four lost with a bleeding and a head injury each, four angina saved; a left call counts for neither.
     ASSERT_EQ(h().totals().size(), 3u);
     for (const History::Total& t : h().totals()) {
