@@ -1103,11 +1103,6 @@ void GameView::wheel(GameScene& scene, Ui& ui, float steps) {
     }
 }
 
-void GameView::pinch(GameScene& scene, Ui& ui, float factor) {
-    if (covering(scene, ui) || ui.shown(scene, "MonitorView")) return;
-    ui.push("ScaleUI", std::clamp(zoomPercent(scene, ui) + static_cast<int>(std::lround((factor - 1) * 100)), 0, 100));
-}
-
 void GameView::sounds(GameScene& scene, Ui& ui, Sound& audio) {
     auto rose = [&](const char* name) {
         const SceneObject* o = ui.find(scene, name);
