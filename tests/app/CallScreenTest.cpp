@@ -163,7 +163,7 @@ std::vector<Scenario> scenarios() {
                  EXPECT_TRUE(find(r, "button", "SpeedObject15", "Speed2X"));
                  const Json* toggle = find(r, "button", "", "Speed");
                  ASSERT_TRUE(toggle);
-                 EXPECT_EQ((*toggle)["text"].str(), "Normal");
+                 EXPECT_EQ((*toggle)["text"].str(), "x5");
              }},
         {.name = "x5",
          .call = "3.5 unPause\n3.6 Speed\n",

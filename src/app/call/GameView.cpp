@@ -3,6 +3,8 @@
 #include "app/ui/Art.h"
 #include "app/call/CallLook.h"
 #include "app/call/CallWidgets.h"
+#include "app/call/Speeds.h"
+#include "app/ui/Settings.h"
 
 
 #include <algorithm>
@@ -122,6 +124,7 @@ int GameView::zoomPercent(GameScene& scene, Ui& ui) const {
 
 void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     now_ = realSeconds;
+    ui.top["speed"] = std::to_string(std::lround(scene.services().scheduler.speed()));
     if (SceneObject* telo = const_cast<SceneObject*>(ui.find(scene, "TeloAnimation"))) {
         for (const std::string& t : telo->triggers) {
             if (t == "Start") {
@@ -230,6 +233,26 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
         ImGui::GetForegroundDrawList()->AddRectFilled(l.scene.min(), l.scene.max(), u32({0, 0, 0, fade}));
 }
 
+void GameView::setSpeed(GameScene& scene, Ui& ui, int speed) {
+    if (std::lround(scene.services().scheduler.speed()) == speed) return;
+    const bool fast = ui.shown(scene, "SpeedObject") || ui.shown(scene, "SpeedObject15");
+    for (const std::string& c : controlsToSpeed(speed, fast)) ui.push(c);
+}
+
+void GameView::askLeave(GameScene& scene, Ui& ui) {
+    // The question stops the call; staying gives it back its speed.
+    resumeSpeed_ = static_cast<int>(std::lround(scene.services().scheduler.speed()));
+    resumeFast_ = ui.shown(scene, "SpeedObject") || ui.shown(scene, "SpeedObject15");
+    ui.push("Pause");
+    ui.push("show LeavePanel");
+}
+
+void GameView::stay(Ui& ui) {
+    ui.push("close LeavePanel");
+    if (resumeSpeed_ != 0)
+        for (const std::string& c : controlsToSpeed(resumeSpeed_, resumeFast_)) ui.push(c);
+}
+
 void GameView::followHands(GameScene& scene, Ui& ui) {
     // The kit last used opens its group: a key pressed, a tool given, an
     // examination begun; a tap in the drawer keeps it where it is.
@@ -274,10 +297,7 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
     ImGui::SetCursorScreenPos({right - wide(leave) - gap - wide(settings), origin.y});
     if (ui.plainButton(settings, true, {wide(settings), h}, "show SettingsPanel")) ui.push("show SettingsPanel");
     ImGui::SameLine();
-    if (ui.plainButton(leave, true, {wide(leave), h}, "show LeavePanel")) {
-        ui.push("Pause");
-        ui.push("show LeavePanel");
-    }
+    if (ui.plainButton(leave, true, {wide(leave), h}, "show LeavePanel")) askLeave(scene, ui);
     const float rightEdge = right - wide(leave) - gap - wide(settings) - gap;
 
     // The speeds: on the first row after the clock, or the whole second row in portrait.
@@ -287,13 +307,12 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
         bool active;
         std::string object;
     };
-    const bool fast = ui.shown(scene, "SpeedObject") || ui.shown(scene, "SpeedObject15");
     const std::vector<SpeedButton> speeds = {
         {ui.text("view.Pause") + hint(ui, "P"), "Pause", speed == 0, ""},
         {"x1" + hint(ui, "1"), "unPause", speed == 1, ""},
         {"x2" + hint(ui, "2"), "Speed2X", speed == 2, ui.shown(scene, "SpeedObject15") ? "SpeedObject15" : ""},
-        // The toggle goes up to x5 from normal speed and back to x1 from a fast one.
-        {ui.text(fast ? "view.SpeedDown" : "view.SpeedUp") + hint(ui, "5") + "##toggle", "Speed", speed == 5,
+        // Each says the speed it sets, and sets it from any other (setSpeed).
+        {ui.text("view.SpeedUp") + hint(ui, "5") + "##toggle", "Speed", speed == 5,
          ui.shown(scene, "SpeedObject") ? "SpeedObject" : ""},
     };
     float speedsW = 0;
@@ -327,7 +346,9 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
         // The speed in use is lit and marked by a bar under its label, not by colour alone.
         if (b.active) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.2f, 0.5f, 0.3f, 1});
         auto tag = ui.of(b.object);
-        ui.button(b.label, b.control, std::nullopt, true, {w, h});
+        const int to = b.control == std::string("Pause") ? 0 : b.control == std::string("unPause") ? 1
+                                                             : b.control == std::string("Speed2X") ? 2 : 5;
+        if (ui.plainButton(b.label, true, {w, h}, b.control)) setSpeed(scene, ui, to);
         if (b.active) {
             ImGui::PopStyleColor();
             const ImVec2 p0 = ImGui::GetItemRectMin(), p1 = ImGui::GetItemRectMax();
@@ -705,9 +726,15 @@ void GameView::drawTools(GameScene& scene, Ui& ui, const CallLayout& l) {
                 t.color = {0.85f, 0.2f, 0.2f, 1};
             }
             tool(Tool::Blood, "");
-            if (ui.shown(scene, "StartInfusionButton"))
-                tool(Tool::Button, ui.textOf(scene, "StartInfusionButton") + "##infusion", "StartInfuison",
-                     "StartInfusionButton");
+            if (ui.shown(scene, "StartInfusionButton")) {
+                // With no packet left it cannot start: it says why.
+                const bool packets = a.PacketBloodAmount > 0;
+                tool(Tool::Button,
+                     ui.textOf(scene, "StartInfusionButton") + (packets ? "" : " (" + ui.text("view.NoPackets") + ")") +
+                         "##infusion",
+                     "StartInfuison", "StartInfusionButton")
+                    .enabled = packets;
+            }
             procedure("PunkziyaPericarda", "ActionPericard");
             procedure("Cryo", "ActionCryo");
             procedure("Promivanie", "ActionProm");
@@ -851,7 +878,7 @@ void GameView::drawSettings(GameScene& scene, Ui& ui) {
     const bool shakeOn = store.getInt(keys::Shake) != 0;
     ui.button(ui.text("view.Shake") + ": " + ui.text(shakeOn ? "view.On" : "view.Off") + "##shake", "SetShake",
               shakeOn ? 0 : 1, true, {half, 0});
-    const std::string lines = store.getString(keys::TraceLines);
+    const std::string lines = traceLines(store);
     chosen(lines == "thick", ui.text("view.ECGsmall"), "ECGsmall", std::nullopt);
     ImGui::SameLine();
     chosen(lines == "thin", ui.text("view.ECGbig"), "ECGbig", std::nullopt);
@@ -1036,7 +1063,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         ui.button(ui.text("view.LeaveYes"), "ToMenu", std::nullopt, true, {half, 0});
         ImGui::PopStyleColor();
         ImGui::SameLine();
-        ui.button(ui.text("view.Stay") + " [Esc]", "close LeavePanel", std::nullopt, true, {half, 0});
+        if (ui.plainButton(ui.text("view.Stay") + " [Esc]", true, {half, 0}, "close LeavePanel")) stay(ui);
         ImGui::End();
     }
     if (ui.shown(scene, "SettingsPanel")) {
@@ -1056,11 +1083,9 @@ void GameView::key(GameScene& scene, Ui& ui, Key key) {
         if (ui.shown(scene, "SettingsPanel"))
             ui.push("close SettingsPanel");
         else if (ui.shown(scene, "LeavePanel"))
-            ui.push("close LeavePanel");
-        else if (!covering(scene, ui)) {
-            ui.push("Pause");
-            ui.push("show LeavePanel");
-        }
+            stay(ui);
+        else if (!covering(scene, ui))
+            askLeave(scene, ui);
         return;
     }
     if (covering(scene, ui)) return;
@@ -1080,9 +1105,9 @@ void GameView::key(GameScene& scene, Ui& ui, Key key) {
             break;
         case Key::P: ui.push(speed == 0 ? "unPause" : "Pause"); break;
         case Key::M: ui.push(ui.shown(scene, "MonitorView") ? "close MonitorView" : "show MonitorView"); break;
-        case Key::Digit1: ui.push("unPause"); break;
-        case Key::Digit2: ui.push("Speed2X"); break;
-        case Key::Digit5: ui.push("Speed"); break;
+        case Key::Digit1: setSpeed(scene, ui, 1); break;
+        case Key::Digit2: setSpeed(scene, ui, 2); break;
+        case Key::Digit5: setSpeed(scene, ui, 5); break;
         case Key::Plus: ui.push("ScaleUI", std::min(100, zoomPercent(scene, ui) + 10)); break;
         case Key::Minus: ui.push("ScaleUI", std::max(0, zoomPercent(scene, ui) - 10)); break;
         default: break;

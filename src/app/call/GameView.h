@@ -58,6 +58,11 @@ private:
         double since;       // real seconds
     };
     bool covering(GameScene& scene, Ui& ui) const;
+    // Sets the game speed (0, 1, 2 or 5) with the call's controls; nothing when it is at it.
+    void setSpeed(GameScene& scene, Ui& ui, int speed);
+    // The way out asked: the call stops; "Stay" gives it back the speed it had.
+    void askLeave(GameScene& scene, Ui& ui);
+    void stay(Ui& ui);
     void drawTopBar(GameScene& scene, Ui& ui, Box box);
     // The monitor on its wall, or close up over the whole of the scene.
     void drawMonitor(GameScene& scene, Ui& ui, Box box, bool closeUp);
@@ -97,6 +102,8 @@ private:
     std::vector<Mark> marks_;
     const char* skin_ = "pink";  // kept between frames, so that a colour does not flicker at its edge
     int music_ = -1;
+    int resumeSpeed_ = 0;       // the speed before the way out was asked
+    bool resumeFast_ = false;
     ImVec2 patientMin_{}, patientMax_{};  // where the wheel zooms
     ImVec2 monitorMin_{}, monitorMax_{};  // where the wheel looks at the monitor
     ImVec2 sceneMin_{}, sceneMax_{};      // the inside of the ambulance, the whole left of the screen

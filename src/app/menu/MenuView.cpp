@@ -10,6 +10,7 @@
 #include "app/menu/MenuLayout.h"
 #include "app/menu/MenuPanels.h"
 #include "app/menu/MenuWidgets.h"
+#include "app/ui/Settings.h"
 #include "flow/CallRecorder.h"
 #include "menu/Course.h"
 #include "menu/DrugsUpdate.h"
@@ -283,7 +284,11 @@ void MenuView::drawCloud(MenuScene& scene, Ui& ui, GamesService* games, float wi
     }
     auto tag = ui.of("Content_o");
     const float h = (width - ImGui::GetStyle().ItemSpacing.x) / 2;
-    fittedButton(ui, ui.text("menu.ShowSave"), "ShowSave", std::nullopt, true, {h, 0});
+    // Its summary already on the board, or no cloud to ask: "Show" says so rather than do nothing.
+    const bool summary = ui.shown(scene, "mySave") || ui.shown(scene, "NoSave");
+    const char* why = !games ? "menu.ShowSaveNoCloud" : summary ? "menu.ShowSaveShown" : nullptr;
+    fittedButton(ui, ui.text("menu.ShowSave") + (why ? " (" + ui.text(why) + ")" : ""), "ShowSave", std::nullopt,
+                 !why, {h, 0});
     ImGui::SameLine();
     fittedButton(ui, ui.text("menu.LoadSave"), "Load", std::nullopt, true, {h, 0});
     fittedButton(ui, ui.text("menu.SavedGames"), "showUI", std::nullopt, true, {width, 0});
@@ -412,6 +417,8 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.45f, 0.16f, 0.14f, 1});
     fittedButton(ui, ui.text("menu.Reset"), "show ResetConfirm", std::nullopt, true, {sideW, 0});
     ImGui::PopStyleColor();
+    // The way out of the game; F10 and Ctrl+Q do the same.
+    fittedButton(ui, keyed(ui, ui.text("menu.Quit"), "F10"), "Quit", std::nullopt, true, {sideW, 0});
     if (dev) {
         ui.section(ui.text("menu.Dev"));
         const float h = std::floor((sideW - st.ItemSpacing.x) / 2);
@@ -1024,7 +1031,7 @@ void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
     }
     if (twoColumns) ImGui::TableNextColumn();
     // The monitor's trace lines in the calls to come.
-    const std::string lines = store.getString(keys::TraceLines);
+    const std::string lines = traceLines(store);
     for (int thin = 0; thin < 2; ++thin) {
         if (thin) ImGui::SameLine();
         const bool on = lines == (thin ? "thin" : "thick");

@@ -11,6 +11,10 @@
 
 namespace ulvaro::app {
 
+std::string traceLines(const PreferenceStore& store) {
+    return store.getString(keys::TraceLines) == "thick" ? "thick" : "thin";
+}
+
 void uiSizeSetting(Ui& ui, const PreferenceStore& store) {
     ui.label(ui.text("view.UiSize"), {0.75f, 0.78f, 0.82f, 1}, false);
     const int stored = store.getInt(keys::UiSize);

@@ -1,0 +1,155 @@
+// The call tells the player the truth: controls that say what they do and
+// do it, results whose lines add up, a patient drawn as who they are. The
+// real program under its own display, read from its widget dump; where a
+// button of the view is meant, a finger taps where an earlier run drew it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <optional>
+
+#include "Program.h"
+#include "persistence/ProgressStore.h"
+#include "persistence/StoreKeys.h"
+#include "platform/SqliteStore.h"
+
+namespace ulvaro::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A career player past the tutorial with the whole kit and these values on top.
+void careerStore(const fs::path& db, const Keys& extra = {}) {
+    fs::create_directories(db.parent_path());
+    SqliteStore store(db);
+    firstRunInitialisation(store);
+    store.setInt(keys::TutorialPanel, 1);
+    store.setInt(keys::Career, 1);
+    for (const auto& [key, value] : kFullKit) store.setInt(key, value);
+    for (const auto& [key, value] : extra) store.setInt(key, value);
+}
+
+// Runs of one call from the same progress: the script of controls, and taps
+// added stage by stage, each aimed at what the stage before drew.
+class Stages {
+public:
+    Stages(const std::string& name, std::string script, const Keys& extra = {}, std::uint64_t seed = 5)
+        : data_(scratch(name)), script_(std::move(script)), seed_(seed) {
+        careerStore(data_ / "start.db", extra);
+    }
+
+    // The run up to `waitAt` seconds of the call with the taps so far.
+    Played run(const std::string& waitAt) {
+        fs::copy_file(data_ / "start.db", data_ / "progress.db", fs::copy_options::overwrite_existing);
+        const fs::path touch = data_ / "touch.txt";
+        std::ofstream(touch) << taps_ << waitAt << " wait\n";
+        Play p;
+        p.data = data_;
+        p.seed = seed_;
+        p.script = "0.3 LoadLevel 0\n" + script_;
+        p.args = {"--touch-script", touch.string()};
+        Played r = play(p, "stage");
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r;
+    }
+
+    // A tap at `at` seconds on the first enabled button of `control` in `r`.
+    bool tap(const Played& r, const std::string& control, const std::string& at) {
+        for (const Json* w : r.widgets("button", "", "", control)) {
+            if (!(*w)["enabled"].yes() || !(*w)["visible"].yes()) continue;
+            const Json& rect = (*w)["rect"];
+            const int x = static_cast<int>(rect[0].num() + rect[2].num() / 2);
+            const int y = static_cast<int>(rect[1].num() + rect[3].num() / 2);
+            taps_ += at + " tap " + std::to_string(x) + " " + std::to_string(y) + "\n";
+            return true;
+        }
+        return false;
+    }
+
+    void forget() { taps_.clear(); }
+
+private:
+    fs::path data_;
+    std::string script_;
+    std::uint64_t seed_;
+    std::string taps_;
+};
+
+int speedOf(const Played& r) { return static_cast<int>(std::lround(r.ui["speed"].num())); }
+
+// The speed buttons say the speed they set and set it from any other; "Stay"
+// gives the call back the speed it had before the way out was asked.
+TEST(Controls, SpeedsDoWhatTheySayAndStayResumes) {
+    Stages s("truth-speeds", "3.5 unPause\n3.6 Speed2X\n");
+    Played r = s.run("4.0");
+    ASSERT_EQ(speedOf(r), 2);
+    const auto toggle = r.widgets("button", "", "", "Speed");
+    ASSERT_EQ(toggle.size(), 1u);
+    EXPECT_EQ((*toggle.front())["text"].str(), "x5") << "the x5 button names another speed at x2";
+
+    // x5 from x2 goes to x5, not to x1.
+    ASSERT_TRUE(s.tap(r, "Speed", "4.1"));
+    EXPECT_EQ(speedOf(s.run("4.5")), 5);
+    s.forget();
+
+    // The way out stops the call; staying gives it back x2.
+    ASSERT_TRUE(s.tap(r, "show LeavePanel", "4.1"));
+    r = s.run("4.5");
+    EXPECT_EQ(speedOf(r), 0);
+    ASSERT_TRUE(s.tap(r, "close LeavePanel", "4.6")) << "no Stay on the leave question";
+    r = s.run("5.0");
+    EXPECT_EQ(speedOf(r), 2);
+    EXPECT_TRUE(r.widgets("panel", "", "LeavePanel").empty());
+}
+
+// The last packet spent, the transfusion cannot start again: its button is
+// disabled and says why. The blood packets and the bag breath have names
+// no one confuses.
+TEST(Controls, NoTransfusionWithoutPacketsAndNamesApart) {
+    // One packet (the kit's first level has none bought), run dry at x5.
+    Play p;
+    p.data = scratch("truth-packets");
+    careerStore(p.data / "progress.db", {{keys::Infusion, 0}});
+    p.script = "0.3 LoadLevel 0\n3.5 unPause\n3.6 show VenoznDostup\n3.7 StartInfuison\n3.8 Speed\n12.5 Pause\n";
+    const Played r = play(p, "packets");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto start = r.widgets("button", "", "", "StartInfuison");
+    ASSERT_EQ(start.size(), 1u) << "the drawer is not at the circulation";
+    EXPECT_FALSE((*start.front())["enabled"].yes());
+    EXPECT_NE((*start.front())["text"].str().find("no packets left"), std::string::npos)
+        << (*start.front())["text"].str();
+    EXPECT_FALSE(r.widgets("bar", "Blood packet").empty());
+    for (const Json* w : r.widgets())
+        EXPECT_EQ((*w)["text"].str().find("Bag"), std::string::npos) << (*w)["text"].str();
+}
+
+// The title offers a way out; it ends the program as the window's close does,
+// its progress closed whole.
+TEST(Controls, TheTitleQuits) {
+    Play p;
+    p.data = scratch("truth-quit");
+    careerStore(p.data / "progress.db");
+    p.script = "0.5 ShowTitle\n";
+    Played r = play(p, "title");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.widgets("button", "", "", "Quit").size(), 1u);
+    // The trace lines' choice shows from the start: the monitor's plain line is the thin one.
+    p.script = "0.5 show SettingsPanel\n";
+    r = play(p, "settings");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.has("\u2713\u00a0Thin trace lines")) << "no trace line chosen at first";
+
+    p.script = "0.5 Quit\n";
+    r = play(p, "quit");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.ui.type, Json::Type::Null) << "the program went on after Quit";
+    EXPECT_FALSE(fs::exists(p.data / "progress.db-journal"));
+    EXPECT_FALSE(fs::exists(p.data / "progress.db-wal"));
+    SqliteStore store(p.data / "progress.db");
+    EXPECT_EQ(store.getInt(keys::Career), 1);
+}
+
+}  // namespace
+
+}  // namespace ulvaro::test
