@@ -150,6 +150,77 @@ TEST(Controls, TheTitleQuits) {
     EXPECT_EQ(store.getInt(keys::Career), 1);
 }
 
+// The amounts of a result panel's money lines.
+std::vector<int> payOf(const Played& r) {
+    std::vector<int> out;
+    for (const Json* w : r.widgets("pay")) out.push_back(static_cast<int>(std::lround((*w)["amount"].num())));
+    return out;
+}
+
+int sum(const std::vector<int>& v) {
+    int s = 0;
+    for (int x : v) s += x;
+    return s;
+}
+
+// Every result panel lists each line that moved money, and they add up to
+// the change: live, as History keeps it, and after a death.
+TEST(Results, EveryDollarHasItsLine) {
+    struct Case {
+        std::string name;
+        int mode;
+        std::string call;
+        std::uint64_t seed;
+    };
+    const Case cases[] = {
+        // A critical patient left at home, who dies there: the fine has its line.
+        {"home-bad", 0, "3.5 unPause\n3.6 VentricalFibrillation\n3.7 ChooseHome\n3.9 Diagnos\n4.1 ToFinalResult\n", 5},
+        {"hospital", 0, "3.5 unPause\n3.6 ChooseHospital\n3.7 Speed\n60 Diagnos\n60.3 ToFinalResult\n", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play p;
+        p.data = scratch("truth-pay-" + c.name);
+        careerStore(p.data / "progress.db", {{keys::Money, 175}});
+        p.seed = c.seed;
+        p.script = "0.3 LoadLevel " + std::to_string(c.mode) + "\n" + c.call;
+        const Played live = play(p, "live");
+        ASSERT_EQ(live.status, 0) << live.err;
+        ASSERT_FALSE(live.widgets("panel", "", "FinalPanel").empty()) << "no result";
+        int after = 0;
+        {
+            SqliteStore store(p.data / "progress.db");
+            after = store.getInt(keys::Money);
+        }
+        const std::vector<int> lines = payOf(live);
+        ASSERT_FALSE(lines.empty()) << "the result shows no money line";
+        EXPECT_EQ(sum(lines), after - 175);
+        if (c.name == "home-bad") {
+            EXPECT_EQ(lines, std::vector<int>{-5});
+        }
+
+        // The same lines in History, once the call is kept.
+        fs::remove(p.data / "progress.db");
+        careerStore(p.data / "progress.db", {{keys::Money, 175}});
+        p.script += "62 ToMenu\n";
+        ASSERT_EQ(play(p, "kept").status, 0);
+        p.script = "0.2 show HistoryPanel\n0.3 HistoryOpen 1\n";
+        const Played history = play(p, "history");
+        ASSERT_EQ(history.status, 0) << history.err;
+        EXPECT_EQ(payOf(history), lines);
+    }
+    // A death pays nothing, and its panel says so in a line of its own.
+    Play p;
+    p.data = scratch("truth-pay-death");
+    careerStore(p.data / "progress.db");
+    p.seed = 2;
+    p.script = "0.3 LoadLevel 1\n3.5 Release\n3.6 Speed\n50.0 Pause\n";
+    const Played death = play(p, "death");
+    ASSERT_EQ(death.status, 0) << death.err;
+    ASSERT_FALSE(death.widgets("panel", "", "BrainDeathDeath").empty()) << "the patient did not die";
+    EXPECT_EQ(payOf(death), std::vector<int>{0});
+}
+
 }  // namespace
 
 }  // namespace ulvaro::test

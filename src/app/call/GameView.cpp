@@ -897,42 +897,43 @@ void GameView::drawHad(GameScene& scene, Ui& ui) {
     if (!any) ui.label("  " + ui.text("view.NothingHad"), kWhite);
 }
 
+void GameView::drawPaid(Ui& ui) {
+    if (debrief)
+        for (const PayLine& l : debrief->pay) drawPayLine(ui, l);
+}
+
 void GameView::drawResult(GameScene& scene, Ui& ui) {
-    auto line = [&](const char* object, const char* label, ImVec4 color) {
-        if (!ui.shown(scene, object)) return;
+    const bool hospital = ui.shown(scene, "Hospital");
+    for (const char* t : {"HomeBad", "HomeGood", "Hospital"}) {
+        if (!ui.shown(scene, t)) continue;
+        auto tag = ui.of(t);
+        title(ui, ui.text(std::string("view.") + t), std::string(t) == "HomeBad" ? kRed : kGreen);
+    }
+    // What the call paid, line by line, the same lines as its debrief and
+    // History keep: they add up to the change of money. Each draws the
+    // result's object that stands for it.
+    if (!debrief) return;
+    using K = PayLine::Kind;
+    for (const PayLine& l : debrief->pay) {
+        std::string object;
+        switch (l.kind) {
+            case K::Base: object = "Stavka"; break;
+            case K::DiagnosisRight: object = "DiagnosYes"; break;
+            case K::DiagnosisWrong: object = "DiagnosNo"; break;
+            case K::Difficulty: object = "Difficult"; break;
+            case K::HelpYes: object = "HelpYes"; break;
+            case K::HelpNo: object = "HelpNo"; break;
+            case K::HeartYes: object = "HeartYes"; break;
+            case K::HeartNo: object = "HeartNo"; break;
+            case K::BrainYes: object = "BrainYes"; break;
+            case K::BrainNo: object = "BrainNo"; break;
+            case K::HomeBad: object = "HomeBad"; break;
+            default: break;
+        }
+        // The hospital's own lines carry an "H".
+        if (hospital && l.kind <= K::Difficulty) object += "H";
         auto tag = ui.of(object);
-        const std::string pay = ui.textOf(scene, object);
-        ui.label(ui.text(label) + (pay.empty() ? "" : "   " + pay), color);
-    };
-    if (ui.shown(scene, "HomeBad")) {
-        auto tag = ui.of("HomeBad");
-        title(ui, ui.text("view.HomeBad"), kRed);
-    }
-    if (ui.shown(scene, "HomeGood")) {
-        {
-            auto tag = ui.of("HomeGood");
-            title(ui, ui.text("view.HomeGood"), kGreen);
-        }
-        line("Stavka", "view.Stavka", kWhite);
-        line("DiagnosYes", "view.DiagnosYes", kGreen);
-        line("DiagnosNo", "view.DiagnosNo", kRed);
-        line("Difficult", "view.Difficult", kWhite);
-        line("HelpYes", "view.HelpYes", kGreen);
-        line("HelpNo", "view.HelpNo", kRed);
-    }
-    if (ui.shown(scene, "Hospital")) {
-        {
-            auto tag = ui.of("Hospital");
-            title(ui, ui.text("view.Hospital"), kGreen);
-        }
-        line("StavkaH", "view.Stavka", kWhite);
-        line("DiagnosYesH", "view.DiagnosYes", kGreen);
-        line("DiagnosNoH", "view.DiagnosNo", kRed);
-        line("DifficultH", "view.Difficult", kWhite);
-        line("HeartYes", "view.HeartYes", kGreen);
-        line("HeartNo", "view.HeartNo", kRed);
-        line("BrainYes", "view.BrainYes", kGreen);
-        line("BrainNo", "view.BrainNo", kRed);
+        drawPayLine(ui, l);
     }
 }
 
@@ -961,6 +962,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         title(ui, ui.text("view.BrainDeathDeath"), kRed);
         ui.label(ui.text("view.SurvivedFor") + " " + ui.textOf(scene, "Timeer2"), kWhite);
         ui.label(ui.text("view.DeathRecordHint"), kGrey);
+        drawPaid(ui);
         ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, 0});
         endBesideDebrief(ui, debrief);
         ImGui::End();
@@ -971,6 +973,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         auto tag = ui.of("BrainDeath");
         title(ui, ui.text("view.BrainDeath"), kRed);
         ui.label(ui.text("view.BrainDeathText"), kGrey);
+        drawPaid(ui);
         ui.label(ui.text("view.PatientHad") + ":", kGrey, false);
         drawHad(scene, ui);
         ui.button(ui.text("view.ToMenu"), "FinalResult", std::nullopt, true, {-1, 0});

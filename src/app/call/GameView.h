@@ -80,6 +80,8 @@ private:
     void drawPanels(GameScene& scene, Ui& ui, ImVec2 display);
     void drawSettings(GameScene& scene, Ui& ui);
     void drawResult(GameScene& scene, Ui& ui);
+    // The pay lines of a panel after a death: nothing paid, and why.
+    void drawPaid(Ui& ui);
     void drawHad(GameScene& scene, Ui& ui);
     int zoomPercent(GameScene& scene, Ui& ui) const;
     // The inside of the ambulance behind the monitor, the patient and the card.
