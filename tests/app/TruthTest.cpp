@@ -221,6 +221,32 @@ TEST(Results, EveryDollarHasItsLine) {
     EXPECT_EQ(payOf(death), std::vector<int>{0});
 }
 
+// A replay ends on what the player named and how the call ended: the named
+// conditions, the wrong pick, and the pay as it was.
+TEST(Replays, EndOnTheDiagnosisAsNamed) {
+    Play p;
+    p.data = scratch("truth-replay");
+    careerStore(p.data / "progress.db");
+    p.seed = 5;
+    p.script = "0.3 LoadLevel 0\n3.5 unPause\n3.6 Bleeding\n3.6 Cherepno\n3.7 Push\n3.8 ChooseHome\n"
+               "4.0 ChooseState 2\n4.2 ChooseState 22\n4.4 ToFinalResult\n5.0 ToMenu\n";
+    ASSERT_EQ(play(p, "call").status, 0);
+    p.script = "0.2 show HistoryPanel\n0.3 HistoryOpen 1\n";
+    const Played kept = play(p, "kept");
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    p.script = "0.2 show HistoryPanel\n0.3 HistoryOpen 1\n0.4 HistoryReplay\n0.5 ReplaySpeed 20\n6 ReplaySpeed 20\n";
+    const Played watched = play(p, "watch");
+    ASSERT_EQ(watched.status, 0) << watched.err;
+    for (const char* named : {"External bleeding", "Fainting"}) {
+        bool shown = false;
+        for (const Json* w : watched.widgets("text"))
+            shown = shown || (*w)["text"].str().find(named) != std::string::npos;
+        EXPECT_TRUE(shown) << named << " is not shown as named at the replay's end";
+    }
+    EXPECT_EQ(payOf(watched), payOf(kept));
+    EXPECT_FALSE(payOf(watched).empty());
+}
+
 }  // namespace
 
 }  // namespace ulvaro::test
