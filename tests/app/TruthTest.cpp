@@ -247,6 +247,42 @@ TEST(Replays, EndOnTheDiagnosisAsNamed) {
     EXPECT_FALSE(payOf(watched).empty());
 }
 
+// The patient on the stretcher and on the card is who the card says: a young
+// woman and an elderly man are drawn with their own figure and portrait.
+TEST(Patients, DrawnAsWhoTheyAre) {
+    struct Case {
+        std::uint64_t seed;
+        const char* sex;
+        const char* group;
+    };
+    std::vector<Json> looks;
+    for (const Case c : {Case{7, "female", "young"}, Case{10, "male", "elderly"}}) {
+        SCOPED_TRACE(c.seed);
+        Play p;
+        p.data = scratch("truth-patient-" + std::to_string(c.seed));
+        careerStore(p.data / "progress.db");
+        p.seed = c.seed;
+        p.script = "0.3 LoadLevel 0\n3.5 Pause\n";
+        const Played r = play(p, "patient");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Json& who = r.ui["patient"];
+        ASSERT_EQ(who["sex"].str(), c.sex);
+        EXPECT_TRUE(r.has(std::string("Age: ") + std::to_string(static_cast<int>(who["age"].num()))));
+        EXPECT_EQ(who["look"]["group"].str(), c.group);
+        EXPECT_TRUE(r.has(std::string(c.sex) == "female" ? "Female" : "Male"));
+        // What the dump says is drawn is what is drawn.
+        EXPECT_FALSE(r.widgets("image", std::string("hair ") + (std::string(c.sex) == "female" ? "woman " : "man ") +
+                                            c.group)
+                         .empty());
+        EXPECT_FALSE(r.widgets("image", "portrait " + who["look"]["portrait"].str()).empty());
+        for (const Json* w : r.widgets("image")) EXPECT_EQ((*w)["text"].str().find("(plain)"), std::string::npos);
+        looks.push_back(who["look"]);
+    }
+    ASSERT_EQ(looks.size(), 2u);
+    EXPECT_NE(looks[0]["figure"].str(), looks[1]["figure"].str());
+    EXPECT_NE(looks[0]["portrait"].str(), looks[1]["portrait"].str());
+}
+
 }  // namespace
 
 }  // namespace ulvaro::test

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 
 #include "app/history/DebriefView.h"
@@ -125,6 +126,8 @@ int GameView::zoomPercent(GameScene& scene, Ui& ui) const {
 void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     now_ = realSeconds;
     ui.top["speed"] = std::to_string(std::lround(scene.services().scheduler.speed()));
+    patient_ = whoIs(scene, ui);
+    if (patient_.age > 0) ui.top["patient"] = lookJson(patient_);
     if (SceneObject* telo = const_cast<SceneObject*>(ui.find(scene, "TeloAnimation"))) {
         for (const std::string& t : telo->triggers) {
             if (t == "Start") {
@@ -231,6 +234,17 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     const float fade = 1.0f - static_cast<float>(now_ - shownAt_) / 0.6f;
     if (fade > 0 && !ui.shown(scene, "MonitorView"))
         ImGui::GetForegroundDrawList()->AddRectFilled(l.scene.min(), l.scene.max(), u32({0, 0, 0, fade}));
+}
+
+call::PatientLook GameView::whoIs(GameScene& scene, Ui& ui) {
+    if (!ui.shown(scene, "PacientPanel")) return patientLook(false, 0, 0);
+    int avatar = 0;
+    for (int i = 1; i <= 14; ++i)
+        if (ui.shown(scene, "Avatar" + std::to_string(i))) avatar = i;
+    const std::string years = ui.textOf(scene, "Age");
+    int age = 0;
+    std::from_chars(years.data(), years.data() + years.size(), age);
+    return patientLook(ui.shown(scene, "GenderF"), std::clamp(age, 0, 150), avatar);
 }
 
 void GameView::setSpeed(GameScene& scene, Ui& ui, int speed) {
@@ -488,34 +502,42 @@ void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
         const float side = std::floor(3.0f * ImGui::GetTextLineHeightWithSpacing());
         ui.record("panel", "patient", at, {at.x + width, at.y + side});
         if (avatar) {
-            // A portrait of the patient: its face, hair and build differ by picture.
+            // A portrait of the patient: the face and build differ by picture,
+            // the hair follows the sex and the age (grey only for the elderly).
             ImDrawList* dl = ImGui::GetWindowDrawList();
-            const bool woman = avatar > 7;
+            const bool woman = patient_.female;
             const int k = (avatar - 1) % 7;
             const ImVec4 skins[] = {{0.96f, 0.8f, 0.68f, 1}, {0.87f, 0.68f, 0.52f, 1}, {0.93f, 0.76f, 0.62f, 1},
                                     {0.75f, 0.56f, 0.42f, 1}, {0.98f, 0.84f, 0.74f, 1}, {0.82f, 0.62f, 0.48f, 1},
                                     {0.9f, 0.72f, 0.58f, 1}};
-            const ImVec4 hairs[] = {{0.2f, 0.14f, 0.1f, 1}, {0.55f, 0.38f, 0.2f, 1}, {0.1f, 0.1f, 0.1f, 1},
-                                    {0.75f, 0.75f, 0.72f, 1}, {0.82f, 0.66f, 0.35f, 1}, {0.4f, 0.25f, 0.15f, 1},
-                                    {0.6f, 0.2f, 0.1f, 1}};
+            const unsigned rgb = patient_.hairRgb;
+            const ImU32 hair = IM_COL32(rgb >> 16 & 0xff, rgb >> 8 & 0xff, rgb & 0xff, 0xff);
             const ImVec2 c{at.x + side * 0.5f, at.y + side * 0.52f};
             const float r = side * 0.36f;
             dl->AddRectFilled(at, {at.x + side, at.y + side}, u32({0.25f, 0.3f, 0.38f, 1}), 6);
-            if (woman)
-                dl->AddRectFilled({c.x - r * 1.1f, c.y - r * 0.6f}, {c.x + r * 1.1f, c.y + r * 1.2f}, u32(hairs[k]),
-                                  r * 0.5f);
+            if (woman && std::string(patient_.group) != "elderly")
+                dl->AddRectFilled({c.x - r * 1.1f, c.y - r * 0.6f}, {c.x + r * 1.1f, c.y + r * 1.2f}, hair, r * 0.5f);
             dl->AddRectFilled({c.x - r * 1.2f, c.y + r * 1.0f}, {c.x + r * 1.2f, at.y + side},
-                              u32({0.35f, 0.45f, 0.6f, 1}), r * 0.4f);
+                              woman ? u32({0.6f, 0.25f, 0.4f, 1}) : u32({0.35f, 0.45f, 0.6f, 1}), r * 0.4f);
             dl->AddCircleFilled(c, r, u32(skins[k]));
-            dl->AddCircleFilled({c.x, c.y - r * 0.55f}, r * 0.75f, u32(hairs[k]), 0);
+            dl->AddCircleFilled({c.x, c.y - r * 0.55f}, r * 0.75f, hair, 0);
             dl->AddCircleFilled({c.x, c.y + r * 0.12f}, r * 0.82f, u32(skins[k]));
-            dl->AddCircleFilled({c.x - r * 0.35f, c.y + r * 0.05f}, r * 0.1f, u32({0.1f, 0.1f, 0.12f, 1}));
-            dl->AddCircleFilled({c.x + r * 0.35f, c.y + r * 0.05f}, r * 0.1f, u32({0.1f, 0.1f, 0.12f, 1}));
+            const ImU32 eye = u32({0.1f, 0.1f, 0.12f, 1});
+            for (float lr : {-1.0f, 1.0f}) {
+                const ImVec2 e{c.x + lr * r * 0.35f, c.y + r * 0.05f};
+                dl->AddCircleFilled(e, r * 0.1f, eye);
+                // Glasses sit on both eyes, joined over the nose.
+                if (patient_.glasses) dl->AddCircle(e, r * 0.24f, u32({0.2f, 0.2f, 0.22f, 1}), 0, 1.5f);
+            }
+            if (patient_.glasses)
+                dl->AddLine({c.x - r * 0.11f, c.y + r * 0.02f}, {c.x + r * 0.11f, c.y + r * 0.02f},
+                            u32({0.2f, 0.2f, 0.22f, 1}), 1.5f);
             dl->AddLine({c.x - r * 0.3f, c.y + r * 0.5f}, {c.x + r * 0.3f, c.y + r * 0.5f}, u32({0.6f, 0.3f, 0.3f, 1}), 2);
-            if (!woman && k % 3 == 1)
-                dl->AddCircle({c.x - r * 0.35f, c.y + r * 0.05f}, r * 0.22f, u32({0.15f, 0.15f, 0.15f, 1}), 0, 1.5f);
+            if (patient_.lined)
+                dl->AddLine({c.x - r * 0.3f, c.y - r * 0.32f}, {c.x + r * 0.3f, c.y - r * 0.32f},
+                            u32({0.65f, 0.5f, 0.42f, 1}), 1);
             auto tag = ui.of("Avatar" + std::to_string(avatar));
-            ui.record("image", "portrait", at, {at.x + side, at.y + side});
+            ui.record("image", "portrait " + patient_.portrait, at, {at.x + side, at.y + side});
         }
         ImGui::SetCursorScreenPos({at.x + side + 8, at.y});
         ImGui::BeginGroup();

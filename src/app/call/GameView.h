@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/call/CallLayout.h"
+#include "app/call/PatientLook.h"
 #include "app/ui/Input.h"
 #include "app/ui/Sound.h"
 #include "app/ui/Ui.h"
@@ -87,6 +88,8 @@ private:
     // The inside of the ambulance behind the monitor, the patient and the card.
     void drawInterior(GameScene& scene, Ui& ui, ImDrawList* dl);
     Look look(GameScene& scene, Ui& ui);
+    // The patient's look from their identity on the card.
+    call::PatientLook whoIs(GameScene& scene, Ui& ui);
     void noticeMarks(GameScene& scene, Ui& ui);
 
     ToolGroup group_ = ToolGroup::Resuscitation;
@@ -104,6 +107,7 @@ private:
     std::vector<Mark> marks_;
     const char* skin_ = "pink";  // kept between frames, so that a colour does not flicker at its edge
     int music_ = -1;
+    call::PatientLook patient_;  // who the patient is, as the figure and the portrait draw them
     int resumeSpeed_ = 0;       // the speed before the way out was asked
     bool resumeFast_ = false;
     ImVec2 patientMin_{}, patientMax_{};  // where the wheel zooms
