@@ -299,3 +299,51 @@ TEST(Touch, ACareerCallIsPlayedByFingersAlone) {
 
 }  // namespace
 }  // namespace ulvaro::test
+
+namespace ulvaro::test {
+namespace {
+
+// The size the player chose in the settings, and --ui-scale over it; the dump
+// tells the scale and the orientation of the window.
+TEST(UiScale, FollowsTheSettingAndTheOption) {
+    struct Case {
+        const char* name;
+        std::string script;
+        std::vector<std::string> args;
+        Size size;
+        double scale;
+        const char* orientation;
+        int stored;  // the store's UiSize after the run
+    };
+    const Case cases[] = {
+        {"the window's own", "0.2 show SettingsPanel\n", {}, {1280, 720}, 1.0, "landscape", 0},
+        {"larger in the settings, a size it does not offer refused", "0.2 show SettingsPanel\n0.4 SetUiSize 125\n0.5 SetUiSize 77\n",
+         {}, {1280, 720}, 1.25, "landscape", 125},
+        {"forced", "0.2 show SettingsPanel\n0.4 SetUiSize 150\n", {"--ui-scale", "2"}, {1280, 720}, 2.0, "landscape", 150},
+        {"a large monitor", "0.2 ShowHangar\n", {}, {1920, 1080}, 1.5, "landscape", 0},
+        {"a phone held upright", "0.2 ShowHangar\n", {}, {412, 915}, 0, "portrait", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play p;
+        p.data = scratch("uiscale-" + std::to_string(&c - cases));
+        careerPlayer(p.data, "en");
+        p.script = c.script;
+        p.args = c.args;
+        p.width = c.size.width;
+        p.height = c.size.height;
+        const Played r = play(p, "scale");
+        ASSERT_EQ(r.status, 0) << r.err;
+        if (c.scale > 0) {
+            EXPECT_NEAR(r.ui["scale"].num(), c.scale, 0.001);
+        }
+        EXPECT_EQ(r.ui["orientation"].str(), c.orientation);
+        if (c.script.find("SettingsPanel") != std::string::npos) {
+            EXPECT_EQ(r.widgets("button", "", "", "SetUiSize").size(), std::size(keys::kUiSizes));
+        }
+        EXPECT_EQ(SqliteStore(p.data / "progress.db").getInt(keys::UiSize), c.stored);
+    }
+}
+
+}  // namespace
+}  // namespace ulvaro::test

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "app/history/DebriefView.h"
+#include "app/ui/Settings.h"
 #include "cases/Results.h"
 #include "cases/Sostoyaniya.h"
 #include "flow/MainGame.h"
@@ -904,6 +905,7 @@ void GameView::drawSettings(GameScene& scene, Ui& ui) {
     chosen(lines == "thick", ui.text("view.ECGsmall"), "ECGsmall", std::nullopt);
     ImGui::SameLine();
     chosen(lines == "thin", ui.text("view.ECGbig"), "ECGbig", std::nullopt);
+    uiSizeSetting(ui, store);
 }
 
 void GameView::drawHad(GameScene& scene, Ui& ui) {

@@ -274,8 +274,10 @@ public:
                 scriptError_ = *options_.script + ":" + std::to_string(line.line) + ": the scene has no control '" +
                                line.control + "'";
         };
-        // A benchmark times a call in progress; a player starts in the menu.
-        host_.loadNow(bench ? 1 : 0);
+        // A benchmark times a call in progress, or a screen of the menu; a player starts in the menu.
+        const bool benchCall = bench && options_.benchScreen == "call";
+        if (bench && options_.benchScreen == "history") benchHistory();
+        host_.loadNow(benchCall ? 1 : 0);
         if (bench) return benchmark(*options_.benchFrames);
         // A store that fails as the menu first reads it is as unusable as one
         // that cannot be opened: nothing is played over it.
@@ -297,7 +299,8 @@ public:
                 acc -= SceneHost::kStep;
                 if (auto status = step()) return *status;
             }
-            draw();
+            // A run that ends in a screenshot or a dump reads every frame back.
+            const bool shown = draw(quitAfterScript);
             if (quit_) return 1;
             ++frames;
             // One second after the script's last line the frame is kept and the program ends.
@@ -305,9 +308,10 @@ public:
                 if (!scriptDoneAt_) scriptDoneAt_ = steps_;
                 if (steps_ >= *scriptDoneAt_ + 60 && frames >= 3) return finish();
             }
-            SDL_GL_SwapWindow(window_.sdl());
+            if (shown) SDL_GL_SwapWindow(window_.sdl());
             if (frames == 1) firstFrame_ = std::chrono::steady_clock::now();
-            if (!window_.vsync() && !quitAfterScript) pace(now);
+            // A frame not shown waits for no display refresh.
+            if ((!window_.vsync() || !shown) && !quitAfterScript) pace(now);
         }
     }
 
@@ -419,6 +423,8 @@ private:
             if (e.type == SDL_MOUSEMOTION && e.motion.which == SDL_TOUCH_MOUSEID) continue;
             ImGui_ImplSDL2_ProcessEvent(&e);
             if (e.type == SDL_QUIT) return false;
+            // A window shown again, or anew, has no pixels of its own until a frame is swapped.
+            if (e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_MOVED) exposed_ = true;
             if (e.type == SDL_MOUSEWHEEL && host_.game()) gameView_.wheel(*host_.game(), ui_, e.wheel.preciseY);
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                 // A player who uses keys is shown them on the buttons from now on.
@@ -486,7 +492,9 @@ private:
         ui_.clicks.clear();
     }
 
-    void draw() {
+    // Draws a frame; false when it would show what the screen shows already
+    // (nothing to swap), unless `force`d.
+    bool draw(bool force) {
         int w = 0, h = 0;
         window_.size(w, h);
         // While a corner is dragged the pictures are not rasterised anew at every size.
@@ -521,9 +529,13 @@ private:
         ui_.blocked = false;
         if (storeFailure_.draw(ui_, host_.current())) quit_ = true;
         ImGui::Render();
-        kept_.render(ImGui::GetDrawData(), ui_.kept, ui_.shifted, {0.08f, 0.09f, 0.1f, 1},
-                     art_.generation() + window_.fontGeneration());
+        const Box& d = ui_.dimmed;
+        const bool shown = kept_.render(ImGui::GetDrawData(), ui_.kept, ui_.shifted, {0.08f, 0.09f, 0.1f, 1},
+                                        art_.generation() + window_.fontGeneration(), force || exposed_,
+                                        {d.x, d.y, d.x + d.w, d.y + d.h, ui_.dimming});
+        exposed_ = false;
         art_.endFrame();
+        return shown;
     }
 
     // The replayed call as the player saw it, nothing in it to click; its bar
@@ -576,9 +588,40 @@ private:
         return 0;
     }
 
+    // A History of a long career for the benchmark: rows of calls of every kind and end.
+    void benchHistory() {
+        static const char* const conditions[] = {"Stenocardiya", "ONMK", "HOBL", "LungsOtek", "Poisoning",
+                                                 "Bleeding+Cherepno+InnerBleeding", "VentricalFibrillation+Anafilact"};
+        static const char* const outcomes[] = {"home", "hospital", "died", "left", "timeout"};
+        for (int i = 0; i < 400; ++i) {
+            CallRow row;
+            row.date = "2026-12-" + std::to_string(1 + i % 28) + " 10:" + std::to_string(10 + i % 50);
+            row.mode = i % 3;
+            row.course = i % 6;
+            row.seed = static_cast<std::uint64_t>(i);
+            row.content = contentId_;
+            row.conditions = conditions[i % 7];
+            row.outcome = outcomes[i % 5];
+            row.result = row.outcome == std::string("died") ? -1 : row.outcome == std::string("left") ? 0 : 1;
+            row.moneyBefore = 100 + i;
+            row.moneyAfter = row.moneyBefore + (row.result > 0 ? 60 : 0);
+            row.gameSeconds = 60.0 + i % 120;
+            benchHistory_.keepCall(row, 0);
+        }
+        host_.services().history = &benchHistory_;
+    }
+
     int benchmark(long frames) {
-        if (!host_.game()) return fail("the benchmark call did not start", 1);
-        host_.game()->controls.invoke("unPause");
+        const std::string& screen = options_.benchScreen;
+        if (screen == "call") {
+            if (!host_.game()) return fail("the benchmark call did not start", 1);
+            host_.game()->controls.invoke("unPause");
+        } else {
+            if (!host_.menu()) return fail("the benchmark menu did not start", 1);
+            Controls& k = host_.menu()->controls;
+            if (screen == "hangar") k.invoke("ShowHangar");
+            if (screen == "history") k.invoke("show HistoryPanel");
+        }
         std::vector<double> ms;
         ms.reserve(static_cast<std::size_t>(frames));
         long redrawing = 0;  // frames that drew a kept window again
@@ -586,8 +629,7 @@ private:
             const auto t0 = std::chrono::steady_clock::now();
             if (!events()) break;
             if (auto status = step()) return *status;
-            draw();
-            SDL_GL_SwapWindow(window_.sdl());
+            if (draw(false)) SDL_GL_SwapWindow(window_.sdl());
             glFinish();
             if (i == 0) firstFrame_ = std::chrono::steady_clock::now();
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -629,6 +671,7 @@ private:
     CallRecorder recorder_;
     std::unique_ptr<Replay> replay_;
     GameView replayView_;
+    MemoryCallHistory benchHistory_;
     int replaySpeed_ = 1;  // steps of the replayed call a step of the window
     bool replayPaused_ = false;
     bool quitAsked_ = false;  // the title's Quit
@@ -638,6 +681,7 @@ private:
     std::uint64_t steps_ = 0;
     int drawnWidth_ = 0, drawnHeight_ = 0;
     float playerFactor_ = 1;  // the player's size of text and controls
+    bool exposed_ = true;     // the next frame is drawn and shown, whatever it holds
     std::chrono::steady_clock::time_point resizedAt_;
     const Scene* shownScene_ = nullptr;
     double shownSeconds_ = 0;
@@ -699,6 +743,9 @@ int main(int argc, char** argv) {
         store->setInt(keys::Career, 1);
         store->setInt(keys::Course, 0);
         store->setInt(keys::Mode, 0);
+        // The menu's screens are timed as a returning player sees them: no first-run panels over them.
+        store->setInt(keys::TutorialPanel, 1);
+        store->setString(keys::Language, o.language.empty() ? "en" : o.language);
     }
 
     // The game's lines: every one to ulvaro.log in the data folder, warnings and

@@ -85,6 +85,7 @@ public:
         top.clear();
         content_ = content;
         object_.clear();
+        dimming = 0;
     }
 
     // The player's text for a key of the content (the key itself when absent).
@@ -166,6 +167,10 @@ public:
     // What the dump says of the frame beside its widgets: names and their JSON
     // values (the call's "speed", its "patient").
     std::map<std::string, std::string> top;
+    // A part of the screen shown darker in this frame by `dimming` (0 to 1):
+    // the call opening out of the dark. Cheaper than a dark shape over it.
+    Box dimmed;
+    float dimming = 0;
     // Begins a fixed tile window that is kept.
     bool beginKept(const char* name, ImGuiWindowFlags flags);
 
