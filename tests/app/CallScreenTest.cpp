@@ -200,6 +200,9 @@ std::vector<Scenario> scenarios() {
                  ASSERT_TRUE(depot);
                  EXPECT_LT((*depot)["value"].num(), 100);
                  EXPECT_GT((*depot)["value"].num(), 0);
+                 // Its name stands beside the bar, which never covers it.
+                 const Json& name = r.widget("Reserve");
+                 EXPECT_LE(name["rect"][0].num() + name["rect"][2].num(), (*depot)["rect"][0].num());
              }},
         {.name = "a named condition stays chosen",
          .call = "3.5 unPause\n3.6 Bleeding\n3.8 ChooseHome\n4.0 ChooseState 2\n",

@@ -27,12 +27,13 @@ void splitScene(CallLayout& l) {
         l.monitor = s.takeTop(std::floor(std::min(s.w / 1.76f, s.h * 0.45f)));
         s.takeTop(l.gap);
     }
-    Box left = s.takeLeft(std::floor(l.portrait ? s.w * 0.6f : std::clamp(0.75f * s.h, 0.4f * s.w, 0.6f * s.w)));
+    Box left = s.takeLeft(std::floor(l.portrait ? s.w * 0.5f : std::clamp(0.65f * s.h, 0.38f * s.w, 0.55f * s.w)));
     l.zoom = left.takeBottom(l.row);
     l.patient = left;
     s.takeLeft(l.gap);
     if (!l.portrait) {
-        l.monitor = s.takeTop(std::floor(std::min(s.w / 1.76f, s.h * 0.5f)));
+        // A short window leaves the card its lines; the monitor comes close with a tap.
+        l.monitor = s.takeTop(std::floor(std::min(s.w / 1.76f, s.h * 0.42f)));
         s.takeTop(l.gap);
     }
     l.card = s;
@@ -40,8 +41,8 @@ void splitScene(CallLayout& l) {
 
 }  // namespace
 
-ToolGroup& openToolGroup() {
-    static ToolGroup open = ToolGroup::Resuscitation;
+DrawerState& openDrawer() {
+    static DrawerState open;
     return open;
 }
 
@@ -63,10 +64,11 @@ CallLayout callLayout(const Metrics& m, float cell, float tabsWidth, float tabLe
     if (!m.portrait) {
         // The drawer: two columns of tools at least, three tabs to a row.
         const float least = 2 * cell + 3 * g;
-        const float wanted = std::max(body.w * 0.3f, 3 * tabLeast + 2 * g);
+        // Three columns of tools and three tabs to a row where the window allows.
+        const float wanted = std::max({body.w * 0.3f, 3 * tabLeast + 2 * g, 3 * cell + 4 * g});
         // Never wider than the scene beside it.
         const float drawerW = std::floor(std::clamp(wanted, least, std::max(least, std::min(body.w * 0.45f, (body.w - g) * 0.5f - 1))));
-        l.columns = std::clamp(static_cast<int>((drawerW + g) / (cell + g)), 2, 4);
+        l.columns = std::clamp(static_cast<int>((drawerW + g + 0.5f) / (cell + g)), 2, 4);
         Box drawer = body.takeRight(drawerW);
         body.takeRight(g);
         l.scene = body;

@@ -32,9 +32,34 @@ struct CallLayout {
 // The tool drawer's groups, as a medic reaches for them, in the order of their tabs.
 enum class ToolGroup { Resuscitation, Airway, Circulation, Drugs, Investigations };
 inline constexpr int kToolGroups = 5;
-// The group the drawer shows in the frame being drawn: the coverage of the
-// call holds the view to drawing what is in it.
-ToolGroup& openToolGroup();
+// What the drawer shows in the frame being drawn: its group, and of a
+// group longer than the drawer the page (each page holds `perPage` tools and
+// the way to the next; 0: the whole group at once). The coverage of the call
+// holds the view to drawing what is in it.
+struct DrawerState {
+    ToolGroup group = ToolGroup::Resuscitation;
+    int page = 0;
+    int perPage = 0;
+};
+DrawerState& openDrawer();
+
+// A trigger object and the object that shows it was bought (none: always carried).
+struct Carried {
+    const char* trigger;
+    const char* shownBy;
+};
+// The drugs, in the order of their buttons in the drawer.
+inline constexpr Carried kDrugs[] = {
+    {"Adrenalin", nullptr},        {"atropin", nullptr},
+    {"Amiodaron", nullptr},        {"Ketorol", nullptr},
+    {"Magnia", "KuplennoMagnia"},  {"Litich", "KuplennoLitich"},
+    {"Insulin", "KuplennoInsulin"}, {"Morphine", "KuplennoMorpine"},
+    {"Eufilin", "KuplennoEufulim"}, {"Etanzilat", "KuplennoEtamzilat"},
+    {"Nitro", "KuplennoNitro"},    {"Glukoza", "KuplennoGlukoza"},
+    {"Streptokinaza", "KuplennoStreptokinaza"}, {"Geparin", "KuplennoGeparin"},
+    {"ActivUgol", "KuplennoActivUgol"}, {"Emoxypin", "KuplennoEmoxypin"},
+    {"Dopamin", "KuplennoDopamin"}, {"Acizol", "KuplennoAcizol"},
+};
 
 // `cell` is the least width of a tool (its longest word and its padding),
 // `tabsWidth` what the group tabs need side by side, `tabLeast` the width of

@@ -138,7 +138,11 @@ void GameView::drawMonitor(GameScene& scene, Ui& ui, Box box, bool closeUp) {
     // The still monitor: the wall, the device and the grid of its screen.
     ImGui::SetNextWindowPos(box.pos);
     ImGui::SetNextWindowSize(box.size);
-    ui.beginKept("##monitor", kFixedClear);
+    // No padding and no border: the device, a button, reaches the window's edges unclipped.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ui.beginKept("##monitor", kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::PopStyleVar(2);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     drawInterior(scene, ui, dl);
     ImVec2 d0, d1, p0, p1;
@@ -178,7 +182,7 @@ void GameView::drawMonitor(GameScene& scene, Ui& ui, Box box, bool closeUp) {
         // The way back to the patient, along the foot of the screen.
         auto tag = ui.of("MonitorView");
         ImGui::SetCursorScreenPos({d0.x + 10, d1.y - row - 6});
-        const std::string label = ui.text("view.MonitorBack") + hint(ui, "M") + "##monitorview";
+        const std::string label = ui.withKey(ui.text("view.MonitorBack"), "M") + "##monitorview";
         toolButton(ui, label, "close MonitorView", std::nullopt, true, {std::min(d1.x - d0.x - 20, 14 * row), row});
     } else {
         // A tap on the monitor brings it close: the whole device is the button.
@@ -195,7 +199,7 @@ void GameView::drawMonitor(GameScene& scene, Ui& ui, Box box, bool closeUp) {
             const ImVec2 at{b0.x + (b1.x - b0.x - size.x) * 0.5f, (b0.y + b1.y - size.y) * 0.5f};
             dl->AddRectFilled(add(at, {-4, -1}), add(at, {size.x + 4, size.y + 1}), u32({0.05f, 0.06f, 0.08f, 0.9f}), 4);
             dl->AddText(at, u32(kWhite), tip.c_str());
-            ui.record("text", tip, add(at, {-4, -1}), add(at, {size.x + 4, size.y + 1}));
+            ui.record("text", tip, add(at, {-4, -1}), add(at, {size.x + 4, size.y + 1}), true, 0, u32(kWhite));
         }
     }
 
@@ -213,6 +217,8 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
     const float fs = ImGui::GetFontSize();
     const Screen s = layOut(p0, p1);
     const float traceX0 = s.traceX0, traceX1 = s.traceX1;
+    // Nothing leaves the screen, however small the monitor is drawn.
+    dl->PushClipRect(p0, p1, true);
 
     auto trace = [&](const char* name, float lo, float hi, float y0, float y1, ImVec4 color, const char* label) {
         // The trace's name where it leaves the trace room.
@@ -259,7 +265,7 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
         const ImVec2 at{traceX0 + 8, std::max(p0.y + 4, (s.ecgY1 + s.spoY0) * 0.5f - size.y * 0.5f)};
         dl->AddRectFilled(add(at, {-6, -4}), add(at, {size.x + 6, size.y + 4}), u32({0.35f, 0.25f, 0.0f, 1}), 4);
         dl->AddText(font, fs, at, u32(kYellow), notice.c_str(), nullptr, wrap);
-        ui.record("text", notice, add(at, {-6, -4}), add(at, {size.x + 6, size.y + 4}));
+        ui.record("text", notice, add(at, {-6, -4}), add(at, {size.x + 6, size.y + 4}), true, 0, u32(kYellow));
     }
 
     // A paused call says so where the player looks.
@@ -271,7 +277,7 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
         const ImVec2 at{std::max(p0.x + 8, (traceX0 + traceX1 - size.x) * 0.5f), s.ecgY0 + 6};
         dl->AddRectFilled(add(at, {-8, -4}), add(at, {size.x + 8, size.y + 4}), u32({0.45f, 0.25f, 0.0f, 0.9f}), 4);
         dl->AddText(at, u32(kWhite), paused.c_str());
-        ui.record("text", paused, add(at, {-8, -4}), add(at, {size.x + 8, size.y + 4}));
+        ui.record("text", paused, add(at, {-8, -4}), add(at, {size.x + 8, size.y + 4}), true, 0, u32(kWhite));
     }
 
     // The readouts, alarms flashing behind their value.
@@ -315,33 +321,36 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
         }
         dl->PopClipRect();
         auto tag = ui.of(object);
-        ui.record("text", ui.text(label) + " " + value, b0, b1);
+        ui.record("text", ui.text(label) + " " + value, b0, b1, true, 0, ink);
     };
     readout(0, "view.HR", ui.textOf(scene, "HRValue"), kGreen, "Alarm1", "HRValue");
     if (ui.shown(scene, "HRObject")) {
         // The beat indicator: a heart that lights on each detected beat.
-        const ImVec2 c{s.readout[0].x + rw - 22, s.readout[0].y + 14};
-        dl->AddCircleFilled({c.x - 6, c.y}, 7, u32(kGreen));
-        dl->AddCircleFilled({c.x + 6, c.y}, 7, u32(kGreen));
-        dl->AddTriangleFilled({c.x - 13, c.y + 2}, {c.x + 13, c.y + 2}, {c.x, c.y + 17}, u32(kGreen));
+        const float u = fs / 17.0f;
+        const ImVec2 c{s.readout[0].x + rw - 22 * u, s.readout[0].y + 14 * u};
+        dl->AddCircleFilled({c.x - 6 * u, c.y}, 7 * u, u32(kGreen));
+        dl->AddCircleFilled({c.x + 6 * u, c.y}, 7 * u, u32(kGreen));
+        dl->AddTriangleFilled({c.x - 13 * u, c.y + 2 * u}, {c.x + 13 * u, c.y + 2 * u}, {c.x, c.y + 17 * u}, u32(kGreen));
         auto tag = ui.of("HRObject");
-        ui.record("image", "beat", {c.x - 13, c.y - 7}, {c.x + 13, c.y + 17});
+        ui.record("image", "beat", {c.x - 13 * u, c.y - 7 * u}, {c.x + 13 * u, c.y + 17 * u});
     }
     readout(1, "view.SpO2", ui.textOf(scene, "SpO2Value"), kCyan, "Alarm2", "SpO2Value");
     {
-        const float wx = s.readout[1].x + rw - 34, wy = s.readout[1].y + 4 + fs;
+        const float wx = s.readout[1].x + rw - 2 * fs, wy = s.readout[1].y + 4 + fs;
         dl->PushClipRect(s.readout[1], {s.readout[1].x + rw, s.readout[1].y + rh}, true);
         auto tag = ui.of("SpO2Max");
         dl->AddText({wx, wy}, u32(kCyan), ui.textOf(scene, "SpO2Max").c_str());
-        ui.record("text", ui.textOf(scene, "SpO2Max"), {wx, wy}, {s.readout[1].x + rw, wy + fs});
+        ui.record("text", ui.textOf(scene, "SpO2Max"), {wx, wy}, {s.readout[1].x + rw, wy + fs}, true, 0, u32(kCyan));
         auto low = ui.of("SpO2Min");
         dl->AddText({wx, wy + fs}, u32(kCyan), ui.textOf(scene, "SpO2Min").c_str());
-        ui.record("text", ui.textOf(scene, "SpO2Min"), {wx, wy + fs}, {s.readout[1].x + rw, wy + 2 * fs});
+        ui.record("text", ui.textOf(scene, "SpO2Min"), {wx, wy + fs}, {s.readout[1].x + rw, wy + 2 * fs}, true, 0,
+                  u32(kCyan));
         dl->PopClipRect();
     }
     {
         auto mean = ui.of("ADmean");
-        ui.record("text", ui.textOf(scene, "ADmean"), s.readout[2], {s.readout[2].x + rw, s.readout[2].y + rh});
+        ui.record("text", ui.textOf(scene, "ADmean"), s.readout[2], {s.readout[2].x + rw, s.readout[2].y + rh}, true, 0,
+                  u32(kWhite));
     }
     readout(2, "view.NIBP", ui.textOf(scene, "ADs") + " (" + ui.textOf(scene, "ADmean") + ")", kWhite, "Alarm3", "ADs");
     readout(3, "view.RR", ui.textOf(scene, "RRObject"), kYellow, nullptr, "RRObject");
@@ -352,14 +361,20 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
                      const char* object) {
         // The bar starts after its label, which it never covers.
         const std::string text = ui.text(label);
+        // On a small screen the bar goes without its name (close up has room for both).
         const float tw = ImGui::CalcTextSize(text.c_str()).x;
-        dl->AddText({x0, yy + (gh - fs) * 0.5f}, u32(kGrey), text.c_str());
-        const float bx = std::min(x0 + tw + 6, x1 - 2);
+        const bool named = tw + 6 + std::max(20.0f, (x1 - x0) * 0.3f) <= x1 - x0;
+        if (named) {
+            const ImVec2 at{x0, yy + (gh - fs) * 0.5f};
+            dl->AddText(at, u32(kGrey), text.c_str());
+            ui.record("text", text, at, {at.x + tw, at.y + fs}, true, 0, u32(kGrey));
+        }
+        const float bx = named ? x0 + tw + 6 : x0;
         dl->AddRect({bx, yy}, {x1, yy + gh}, u32(kGrey));
         dl->AddRectFilled({bx + 1, yy + 1}, {bx + 1 + (x1 - bx - 2) * std::clamp(fraction, 0.0f, 1.0f), yy + gh - 1},
                           u32(color));
         auto tag = ui.of(object);
-        ui.record("bar", text, {x0, yy}, {x1, yy + gh});
+        ui.record("bar", "", {bx, yy}, {x1, yy + gh});
         ui.widgets.back().value = static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * 100.0f));
     };
     auto scaleY = [&](const char* name) {
@@ -374,6 +389,7 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
     if (const SceneObject* m = ui.find(scene, "BrainMarker")) brain = (m->position().x + 112.06f) / 165.48f;
     gauge(traceX0, traceX1, gy + std::max(gh * 1.8f, fs + 2), "view.Brain", brain, brain > 0.5f ? kGreen : brain > 0.2f ? kYellow : kRed,
           "BrainMarker");
+    dl->PopClipRect();
 }
 
 GameView::Look GameView::look(GameScene& scene, Ui& ui) {
@@ -596,12 +612,14 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, Box box, Box zoomBox) {
         const std::string text = ui.text("view.Zoom") + " " + std::to_string(percent) + "%";
         const ImVec2 size = ImGui::CalcTextSize(text.c_str());
         const ImVec2 at{std::floor((z0.x + z1.x - size.x) * 0.5f), std::floor((z0.y + z1.y - size.y) * 0.5f)};
-        if (size.x <= z1.x - z0.x - 2 * w - 8) {
-            dl->AddRectFilled(add(at, {-6, -2}), add(at, {size.x + 6, size.y + 2}), u32({0.05f, 0.06f, 0.08f, 0.85f}), 4);
+        // Its percent on a dark plate between the buttons, where there is room for it.
+        const bool room = size.x <= z1.x - z0.x - 2 * w - 8;
+        if (room) {
+            dl->AddRectFilled(add(at, {-6, -2}), add(at, {size.x + 6, size.y + 2}), u32({0.05f, 0.06f, 0.08f, 0.92f}), 4);
             dl->AddText(at, u32(kWhite), text.c_str());
+            ui.record("text", text, add(at, {-6, -2}), add(at, {size.x + 6, size.y + 2}), true, 0, u32(kWhite));
+            ui.widgets.back().value = percent;
         }
-        ui.record("text", text, {z0.x + w, z0.y}, {z1.x - w, z1.y});
-        ui.widgets.back().value = percent;
     }
     drawLivePatient(scene, ui, box, l);
     ImGui::End();

@@ -1,11 +1,14 @@
 #include "app/call/CallWidgets.h"
 
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <vector>
 
 #include "app/call/CallLook.h"
+#include "app/ui/Contrast.h"
 
 namespace ulvaro::app::call {
 
@@ -58,15 +61,34 @@ bool wrapButton(Ui& ui, const std::string& text, const std::string& control, std
         fs = std::max(least, fs - 1);
         lines = wrapped(font, fs, shown, room);
     }
+    // A control out of reach is drawn flat and opaque with a lighter grey
+    // label: still legible over the scene, plainly not pressable.
     ImGui::PushID(label.c_str());
-    if (!on) ImGui::BeginDisabled();
+    if (!on) {
+        ImGui::PushItemFlag(ImGuiItemFlags_Disabled, true);
+        for (ImGuiCol c : {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive})
+            ImGui::PushStyleColor(c, ImVec4{0.15f, 0.17f, 0.21f, 1});
+    } else {
+        // Hovered and pressed, a button lights up only as far as its white label still reads on it.
+        const ImVec4 base = ImGui::GetStyleColorVec4(ImGuiCol_Button);
+        const ImU32 under = u32({0.06f, 0.07f, 0.09f, 1});
+        auto lit = [&](float more) {
+            ImVec4 c{base.x, base.y, base.z, std::min(1.0f, base.w + more)};
+            while (c.w > base.w && contrast(IM_COL32_WHITE, blend(u32(c), under)) < kMinContrast + 0.1f) c.w -= 0.05f;
+            return c;
+        };
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, lit(0.3f));
+        ImGui::PushStyleColor(ImGuiCol_ButtonActive, lit(0.5f));
+        ImGui::PushStyleColor(ImGuiCol_Button, base);
+    }
     const bool pressed = ImGui::Button("##b", size);
-    if (!on) ImGui::EndDisabled();
+    ImGui::PopStyleColor(3);
+    if (!on) ImGui::PopItemFlag();
     ImGui::PopID();
     const ImVec2 p0 = ImGui::GetItemRectMin(), p1 = ImGui::GetItemRectMax();
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const float h = static_cast<float>(lines.size()) * fs;
-    const ImU32 color = ImGui::GetColorU32(on ? ImGuiCol_Text : ImGuiCol_TextDisabled);
+    const ImU32 color = on ? ImGui::GetColorU32(ImGuiCol_Text) : u32({0.62f, 0.64f, 0.68f, 1});
     float y = (p0.y + p1.y - h) * 0.5f;
     float textWidth = 0;
     dl->PushClipRect(p0, p1, true);
@@ -77,7 +99,7 @@ bool wrapButton(Ui& ui, const std::string& text, const std::string& control, std
         y += fs;
     }
     dl->PopClipRect();
-    ui.record("button", shown, p0, p1, on, textWidth + 2 * style.FramePadding.x);
+    ui.record("button", shown, p0, p1, on, textWidth + 2 * style.FramePadding.x, color);
     ui.widgets.back().control = control;
     ui.widgets.back().value = arg;
     // Lines that still overflow the button's height do not fit it.
@@ -98,20 +120,44 @@ void stateBar(Ui& ui, const std::string& caption, float fraction, ImVec4 color, 
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const float shown = std::clamp(fraction, 0.0f, 1.0f);
     const float rounding = ImGui::GetStyle().FrameRounding;
-    dl->AddRectFilled(p0, p1, u32({0.12f, 0.14f, 0.18f, 1}), rounding);
-    if (blink) color.w *= 0.55f + 0.45f * static_cast<float>(0.5 + 0.5 * std::sin(now * 7.0));
-    if (shown > 0) dl->AddRectFilled(p0, {p0.x + size.x * shown, p1.y}, u32(color), rounding);
-    // The caption on a dark plate: light on dark whatever the fill behind it.
+    const ImU32 track = u32({0.12f, 0.14f, 0.18f, 1});
+    dl->AddRectFilled(p0, p1, track, rounding);
+    // A state that asks for the player pulses between its colour and a darker one.
+    if (blink) {
+        const float k = 0.7f + 0.3f * static_cast<float>(0.5 + 0.5 * std::sin(now * 7.0));
+        color = {color.x * k, color.y * k, color.z * k, 1};
+    }
+    const ImU32 fill = u32({color.x, color.y, color.z, 1});
+    const float split = p0.x + size.x * shown;
+    if (shown > 0) dl->AddRectFilled(p0, {split, p1.y}, fill, rounding);
+    // The caption in two inks: over the fill the one that reads on it, over the track white.
+    const ImU32 black = IM_COL32(0, 0, 0, 255), white = IM_COL32_WHITE;
+    // Under a panel the call is dimmed: the ink is chosen for the fill as it is seen.
+    const ImU32 seen = ui.covered ? blend(IM_COL32(0, 0, 0, 150), fill) : fill;
+    const ImU32 onFill = contrast(black, seen) >= contrast(white, seen) ? black : white;
+    // As a button's label: smaller down to the least text size, then on two lines.
     ImFont* font = ImGui::GetFont();
-    const float fs = ImGui::GetFontSize();
-    const ImVec2 t = font->CalcTextSizeA(fs, FLT_MAX, 0, caption.c_str());
-    const float w = std::min(t.x, size.x - 8);
-    const ImVec2 at{std::floor((p0.x + p1.x - w) * 0.5f), std::floor((p0.y + p1.y - t.y) * 0.5f)};
-    dl->AddRectFilled({at.x - 4, at.y - 1}, {at.x + w + 4, at.y + t.y + 1}, u32({0.04f, 0.05f, 0.07f, 0.92f}), 4);
-    dl->PushClipRect(p0, p1, true);
-    dl->AddText(font, fs, at, u32(kWhite), caption.c_str());
-    dl->PopClipRect();
-    ui.record("bar", caption, p0, p1, true, t.x + 8);
+    float fs = ImGui::GetFontSize();
+    const float room = std::max(1.0f, size.x - 8);
+    const float least = std::min(fs, std::max(kMinText, fs * kMinTextScale));
+    std::vector<std::string> lines = wrapped(font, fs, caption, room);
+    while (fs > least && (widest(font, fs, lines) > room || static_cast<float>(lines.size()) * fs > size.y)) {
+        fs = std::max(least, fs - 1);
+        lines = wrapped(font, fs, caption, room);
+    }
+    float y = std::floor((p0.y + p1.y - static_cast<float>(lines.size()) * fs) * 0.5f);
+    for (const std::string& line : lines) {
+        const float w = font->CalcTextSizeA(fs, FLT_MAX, 0, line.c_str()).x;
+        const ImVec2 at{std::floor((p0.x + p1.x - w) * 0.5f), y};
+        dl->PushClipRect(p0, {split, p1.y}, true);
+        dl->AddText(font, fs, at, onFill, line.c_str());
+        dl->PopClipRect();
+        dl->PushClipRect({split, p0.y}, p1, true);
+        dl->AddText(font, fs, at, white, line.c_str());
+        dl->PopClipRect();
+        y += fs;
+    }
+    ui.record("bar", caption, p0, p1, true, widest(font, fs, lines) + 8, shown >= 0.5f ? onFill : white);
     ui.widgets.back().value = static_cast<int>(std::lround(shown * 100.0f));
 }
 

@@ -17,11 +17,10 @@ bool wrapButton(Ui& ui, const std::string& label, const std::string& control, st
 // The same, and the press runs the control.
 bool toolButton(Ui& ui, const std::string& label, const std::string& control, std::optional<int> arg, bool enabled,
                 ImVec2 size);
-// A bar of `size` at the cursor filled to `fraction`, its caption light on a
-// dark plate over the fill; `blink` makes the fill pulse (a state that asks for the player).
+// A bar of `size` at the cursor filled to `fraction`, its caption dark or
+// light over the fill as reads best on it and light over the rest; `blink`
+// makes the fill pulse (a state that asks for the player).
 void stateBar(Ui& ui, const std::string& caption, float fraction, ImVec4 color, ImVec2 size, bool blink = false,
               double now = 0);
-// " [K]" when the player has used the keys, else nothing.
-inline std::string hint(const Ui& ui, const char* key) { return ui.keyHints ? std::string(" [") + key + "]" : ""; }
 
 }  // namespace ulvaro::app::call

@@ -19,8 +19,20 @@ bool defibrillator(const Scene& s) { return on(s, "Defib1") || on(s, "Defib2") |
 bool examining(const Scene& s) { return game(s).central.mainGame->Timer; }
 // The tools of a group are drawn while the drawer shows that group.
 template <ToolGroup G>
-bool inDrawer() {
-    return openToolGroup() == G;
+bool inDrawer(const Scene&, const std::string&) {
+    return openDrawer().group == G;
+}
+// A bought drug's button, on its page of the drugs: the drugs carried, in
+// their order, a page of them at a time.
+bool onDrugPage(const Scene& s, const std::string& name) {
+    const DrawerState& d = openDrawer();
+    if (d.group != ToolGroup::Drugs) return false;
+    int at = 0;
+    for (const Carried& c : kDrugs) {
+        if (c.shownBy && name == c.shownBy) return d.perPage == 0 || at / d.perPage == d.page;
+        if (!c.shownBy || on(s, c.shownBy)) ++at;
+    }
+    return false;
 }
 
 // The kit of level N: drawn beside the stretcher, and while the camera is on
@@ -29,11 +41,11 @@ const char* const kVentilation[] = {"IVL1", "IVL2", "IVL3"};
 const char* const kDefibrillator[] = {"Defib1", "Defib2", "Defib3"};
 template <int N>
 bool ventilation(const Scene& s) {
-    return on(s, kVentilation[N]) && (!on(s, "MonitorView") || openToolGroup() == ToolGroup::Airway);
+    return on(s, kVentilation[N]) && (!on(s, "MonitorView") || openDrawer().group == ToolGroup::Airway);
 }
 template <int N>
 bool defibrillatorKit(const Scene& s) {
-    return on(s, kDefibrillator[N]) && (!on(s, "MonitorView") || openToolGroup() == ToolGroup::Resuscitation);
+    return on(s, kDefibrillator[N]) && (!on(s, "MonitorView") || openDrawer().group == ToolGroup::Resuscitation);
 }
 
 }  // namespace
@@ -49,7 +61,7 @@ const std::vector<Coverage>& gameCoverage() {
             t.push_back(drawnAs(name, how, within, f));
         };
         // A row of the tool drawer: drawn while its group is open.
-        auto tool = [&t](const std::string& name, const char* how, bool (*group)(),
+        auto tool = [&t](const std::string& name, const char* how, bool (*group)(const Scene&, const std::string&),
                          bool (*f)(const Scene&) = nullptr) {
             t.push_back(drawnAs(name, how, "", f));
             t.back().open = group;
@@ -57,7 +69,6 @@ const std::vector<Coverage>& gameCoverage() {
         constexpr auto resuscitation = inDrawer<ToolGroup::Resuscitation>;
         constexpr auto airway = inDrawer<ToolGroup::Airway>;
         constexpr auto circulation = inDrawer<ToolGroup::Circulation>;
-        constexpr auto drugs = inDrawer<ToolGroup::Drugs>;
         constexpr auto investigations = inDrawer<ToolGroup::Investigations>;
 
         // The monitor.
@@ -191,7 +202,7 @@ const std::vector<Coverage>& gameCoverage() {
                               "KuplennoEufulim", "KuplennoEtamzilat", "KuplennoNitro", "KuplennoGlukoza",
                               "KuplennoStreptokinaza", "KuplennoGeparin", "KuplennoActivUgol", "KuplennoEmoxypin",
                               "KuplennoDopamin", "KuplennoAcizol"})
-            tool(d, "its drug button", drugs);
+            tool(d, "its drug button, on its page of the drugs", onDrugPage);
         for (const char* trigger : {"Acizol", "ActivUgol", "Adrenalin", "Amiodaron", "atropin", "Dopamin",
                                     "Emoxypin", "Etanzilat", "Eufilin", "Geparin", "Glukoza", "Insulin", "Ketorol",
                                     "Litich", "Magnia", "Morphine", "Nitro", "Streptokinaza", "Compression", "Cryo",

@@ -31,22 +31,6 @@ using namespace call;
 const char* const kReasons[] = {"DTP", "Fire", "Padenie", "UdarTokom", "Utoplenie", "NapadenieSOrujiem",
                                 "PoteryaSoznaniya", "FeelBad"};
 
-// A drug's trigger object and the object that shows it was bought (none: always carried).
-struct Carried {
-    const char* trigger;
-    const char* shownBy;
-};
-const Carried kDrugs[] = {
-    {"Adrenalin", nullptr},        {"atropin", nullptr},
-    {"Amiodaron", nullptr},        {"Ketorol", nullptr},
-    {"Magnia", "KuplennoMagnia"},  {"Litich", "KuplennoLitich"},
-    {"Insulin", "KuplennoInsulin"}, {"Morphine", "KuplennoMorpine"},
-    {"Eufilin", "KuplennoEufulim"}, {"Etanzilat", "KuplennoEtamzilat"},
-    {"Nitro", "KuplennoNitro"},    {"Glukoza", "KuplennoGlukoza"},
-    {"Streptokinaza", "KuplennoStreptokinaza"}, {"Geparin", "KuplennoGeparin"},
-    {"ActivUgol", "KuplennoActivUgol"}, {"Emoxypin", "KuplennoEmoxypin"},
-    {"Dopamin", "KuplennoDopamin"}, {"Acizol", "KuplennoAcizol"},
-};
 const Carried kProcedures[] = {
     {"VenoznDostup", nullptr},           {"OchistkaDih", nullptr},
     {"Konikotomiya", "Actionkonikotomiya"}, {"PunkziaPlevr", "ActionPlevral"},
@@ -177,7 +161,8 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     // The layout follows the window (CallLayout): the tools are measured by
     // their longest word at the least text size, the tabs by their labels.
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float least = std::min(1.0f, kMinText / std::max(1.0f, ImGui::GetFontSize()));
+    // As far as a label may shrink (CallWidgets): to the least text size, or its usual share.
+    const float least = std::clamp(kMinText / std::max(1.0f, ImGui::GetFontSize()), kMinTextScale, 1.0f);
     // A label wraps between its words: a tool is as wide as its longest word.
     auto longestWord = [](const std::string& t) {
         float w = 0;
@@ -213,12 +198,23 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
         sceneMax_ = {sceneMin_.x + w, y0 + w / aspect};
     }
     followHands(scene, ui);
-    openToolGroup() = group_;
     shake_ = shake;
     ui.covered = covering(scene, ui);
     // A panel over the call brings the camera back to the patient, whom it is about.
     if (ui.covered && ui.shown(scene, "MonitorView")) ui.push("close MonitorView");
     drawTopBar(scene, ui, boxOf(l.bar));
+    {
+        // The drawn scene as one widget, recorded from a window of its own
+        // under the monitor and the patient, which takes no input.
+        ImGui::SetNextWindowPos(l.scene.min());
+        ImGui::SetNextWindowSize(l.scene.size());
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+        ImGui::Begin("##scene", nullptr, kFixedClear | ImGuiWindowFlags_NoInputs);
+        ImGui::PopStyleVar(2);
+        ui.scene(l.scene.min(), l.scene.max());
+        ImGui::End();
+    }
     if (ui.shown(scene, "MonitorView")) {
         drawMonitor(scene, ui, boxOf(l.scene), true);
     } else {
@@ -233,8 +229,10 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     drawPanels(scene, ui, display);
     // The scene of a new call opens out of the dark.
     const float fade = 1.0f - static_cast<float>(now_ - shownAt_) / 0.6f;
-    if (fade > 0 && !ui.shown(scene, "MonitorView"))
-        ImGui::GetForegroundDrawList()->AddRectFilled(l.scene.min(), l.scene.max(), u32({0, 0, 0, fade}));
+    if (fade > 0 && !ui.shown(scene, "MonitorView")) {
+        ui.dimmed = l.scene;
+        ui.dimming = fade;
+    }
 }
 
 call::PatientLook GameView::whoIs(GameScene& scene, Ui& ui) {
@@ -294,6 +292,7 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {gap, pad});
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {gap, gap});
     ui.beginKept("##calltop", kFixed | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ui.record("panel", "bar", box.pos, add(box.pos, box.size));
     const float h = std::ceil(ui.metrics.target);
     const bool twoRows = box.size.y >= 2 * h + gap + 2 * pad - 0.5f;
     const float speed = scene.services().scheduler.speed();
@@ -308,7 +307,7 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
 
     // Settings and the way out, on the right of the first row.
     const std::string settings = ui.text("view.Settings") + "##open";
-    const std::string leave = ui.text("view.Leave") + hint(ui, "Esc");
+    const std::string leave = ui.withKey(ui.text("view.Leave"), "Esc");
     ImGui::SetCursorScreenPos({right - wide(leave) - gap - wide(settings), origin.y});
     if (ui.plainButton(settings, true, {wide(settings), h}, "show SettingsPanel")) ui.push("show SettingsPanel");
     ImGui::SameLine();
@@ -323,11 +322,11 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
         std::string object;
     };
     const std::vector<SpeedButton> speeds = {
-        {ui.text("view.Pause") + hint(ui, "P"), "Pause", speed == 0, ""},
-        {"x1" + hint(ui, "1"), "unPause", speed == 1, ""},
-        {"x2" + hint(ui, "2"), "Speed2X", speed == 2, ui.shown(scene, "SpeedObject15") ? "SpeedObject15" : ""},
+        {ui.withKey(ui.text("view.Pause"), "P"), "Pause", speed == 0, ""},
+        {ui.withKey("x1", "1"), "unPause", speed == 1, ""},
+        {ui.withKey("x2", "2"), "Speed2X", speed == 2, ui.shown(scene, "SpeedObject15") ? "SpeedObject15" : ""},
         // Each says the speed it sets, and sets it from any other (setSpeed).
-        {ui.text("view.SpeedUp") + hint(ui, "5") + "##toggle", "Speed", speed == 5,
+        {ui.withKey(ui.text("view.SpeedUp"), "5") + "##toggle", "Speed", speed == 5,
          ui.shown(scene, "SpeedObject") ? "SpeedObject" : ""},
     };
     float speedsW = 0;
@@ -615,6 +614,7 @@ void GameView::drawDrawer(GameScene& scene, Ui& ui, const CallLayout& l) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {l.gap, l.gap});
     ui.beginKept("##drawer", kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ui.record("panel", "tools", {x0, y0}, {x1, y1});
 
     // The group tabs: the open one lit and underlined.
     const int perRow = (kToolGroups + l.tabRows - 1) / l.tabRows;
@@ -692,8 +692,8 @@ void GameView::drawTools(GameScene& scene, Ui& ui, const CallLayout& l) {
     }
     switch (group_) {
         case ToolGroup::Resuscitation: {
-            tool(Tool::Button, ui.text("view.Push") + hint(ui, "Space"), "Push");
-            tool(Tool::Button, ui.text("view.Thump") + hint(ui, "T"), "show Compression");
+            tool(Tool::Button, ui.withKey(ui.text("view.Push"), "Space"), "Push");
+            tool(Tool::Button, ui.withKey(ui.text("view.Thump"), "T"), "show Compression");
             {
                 Tool& t = tool(Tool::Bar, ui.text("view.Stamina"), "", "VInoslBar");
                 t.fill = a.VInoslBar ? a.VInoslBar->localScale.x : 0;
@@ -702,10 +702,10 @@ void GameView::drawTools(GameScene& scene, Ui& ui, const CallLayout& l) {
             if (defib) {
                 // Charging again restarts the charge, from the button as from the key.
                 // The charge is the defibrillator's: its button draws the kit in the drawer.
-                tool(Tool::Button, ui.text("view.Charge") + hint(ui, "C"), "Charge", "Defib" + std::to_string(defib));
+                tool(Tool::Button, ui.withKey(ui.text("view.Charge"), "C"), "Charge", "Defib" + std::to_string(defib));
                 const bool spent = ui.shown(scene, "ButtonDisable");
                 {
-                    Tool& t = tool(Tool::Button, ui.textOf(scene, "ReleasePanel") + hint(ui, "R") + "##shock", "Release",
+                    Tool& t = tool(Tool::Button, ui.withKey(ui.textOf(scene, "ReleasePanel"), "R") + "##shock", "Release",
                                    spent ? "ButtonDisable" : "ReleasePanel");
                     t.enabled = !spent;
                     if (!spent) t.color = {0.72f, 0.12f, 0.08f, 1};
@@ -727,7 +727,7 @@ void GameView::drawTools(GameScene& scene, Ui& ui, const CallLayout& l) {
         }
         case ToolGroup::Airway: {
             // The breath is given with the kit the ambulance carries: its button draws it in the drawer.
-            if (ivl >= 1) tool(Tool::Button, ui.text("view.Breath") + hint(ui, "B"), "Breath", "IVL" + std::to_string(ivl));
+            if (ivl >= 1) tool(Tool::Button, ui.withKey(ui.text("view.Breath"), "B"), "Breath", "IVL" + std::to_string(ivl));
             if (ivl >= 2) tool(Tool::Button, ui.text("view.OxyBreath"), "OxyBreath");
             if (ivl >= 3) tool(Tool::Button, ui.text("view.AutoBreath"), "AutoBreath").enabled = !a.Oxy;
             procedure("OchistkaDih", nullptr);
@@ -797,6 +797,7 @@ void GameView::drawTools(GameScene& scene, Ui& ui, const CallLayout& l) {
             pages.emplace_back(first, std::min(tools.size(), first + per));
     }
     page_ = std::clamp(page_, 0, static_cast<int>(pages.size()) - 1);
+    openDrawer() = {group_, page_, pages.size() > 1 ? std::max(1, capacity - 1) : 0};
     if (scroll) {
         ImGui::SetCursorScreenPos(k.min());
         ImGui::BeginChild("##tools", k.size(), false, ImGuiWindowFlags_NoBackground);
@@ -873,10 +874,11 @@ void GameView::drawSettings(GameScene& scene, Ui& ui) {
     // The same settings as on the title screen: the language, the sounds, the
     // shaking and the trace lines.
     const PreferenceStore& store = scene.services().store;
+    const float row = std::ceil(ui.metrics.target);
     const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
     auto chosen = [&](bool on, const std::string& label, const char* control, std::optional<int> value) {
         if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.25f, 0.45f, 0.75f, 1});
-        ui.button(label, control, value, true, {half, 0});
+        ui.button(label, control, value, true, {half, row});
         if (on) ImGui::PopStyleColor();
     };
     ui.label(ui.text("menu.Language"), kGrey, false);
@@ -891,7 +893,7 @@ void GameView::drawSettings(GameScene& scene, Ui& ui) {
         const bool on = ui.shown(scene, onObject);
         auto tag = ui.of(on ? onObject : offObject);
         ui.button(ui.text(label) + ": " + ui.text(on ? "view.On" : "view.Off") + "##" + control, control, on ? 0 : 1,
-                  true, {half, 0});
+                  true, {half, row});
     };
     onOff("view.Music", "MusicOff", "MusicOn", "SetMusic");
     ImGui::SameLine();
@@ -900,7 +902,7 @@ void GameView::drawSettings(GameScene& scene, Ui& ui) {
     ImGui::SameLine();
     const bool shakeOn = store.getInt(keys::Shake) != 0;
     ui.button(ui.text("view.Shake") + ": " + ui.text(shakeOn ? "view.On" : "view.Off") + "##shake", "SetShake",
-              shakeOn ? 0 : 1, true, {half, 0});
+              shakeOn ? 0 : 1, true, {half, row});
     const std::string lines = traceLines(store);
     chosen(lines == "thick", ui.text("view.ECGsmall"), "ECGsmall", std::nullopt);
     ImGui::SameLine();
@@ -962,19 +964,25 @@ void GameView::drawResult(GameScene& scene, Ui& ui) {
 }
 
 void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
+    // The panels are as wide as the type wants, never wider than the window;
+    // a panel taller than the window scrolls.
+    const float margin = 2 * ui.metrics.gap;
+    const float row = std::ceil(ui.metrics.target);  // a finger's room for every button of a panel
     auto panel = [&](const char* name, float width) {
         ImGui::SetNextWindowPos({display.x * 0.5f, display.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
-        ImGui::SetNextWindowSize({std::min(width, display.x - 20), 0});
+        ImGui::SetNextWindowSize({std::min(width, display.x - margin), 0});
+        ImGui::SetNextWindowSizeConstraints({0, 0}, {display.x - margin, display.y - margin});
         // A panel left under another (the diagnosis under its notice) takes no
         // focus: it would take the press off the button of the one above.
         if (!ui.covered) ImGui::SetNextWindowFocus();
         ImGui::Begin((std::string("##") + name).c_str(), nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                          ImGuiWindowFlags_AlwaysAutoResize);
         auto tag = ui.of(name);
         ui.record("panel", name, ImGui::GetWindowPos(), add(ImGui::GetWindowPos(), ImGui::GetWindowSize()));
     };
-    const float full = 560;
+    const float full = 560 * ui.metrics.scale;
     const bool final = ui.shown(scene, "FinalPanel");
     // The result panels carry the call's debrief beside their own lines.
     const float result = resultPanelWidth(debrief, full, display.x);
@@ -987,7 +995,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         ui.label(ui.text("view.SurvivedFor") + " " + ui.textOf(scene, "Timeer2"), kWhite);
         ui.label(ui.text("view.DeathRecordHint"), kGrey);
         drawPaid(ui);
-        ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, 0});
+        ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, row});
         endBesideDebrief(ui, debrief);
         ImGui::End();
     }
@@ -1000,7 +1008,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         drawPaid(ui);
         ui.label(ui.text("view.PatientHad") + ":", kGrey, false);
         drawHad(scene, ui);
-        ui.button(ui.text("view.ToMenu"), "FinalResult", std::nullopt, true, {-1, 0});
+        ui.button(ui.text("view.ToMenu"), "FinalResult", std::nullopt, true, {-1, row});
         endBesideDebrief(ui, debrief);
         ImGui::End();
     }
@@ -1008,7 +1016,14 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         // Under the notice of a wrong diagnosis the panel stays, out of reach.
         const bool wrong = ui.shown(scene, "NeVseSostoytaniya");
         ui.covered = wrong;
-        const float width = std::min(820.0f, display.x - 20);
+        // Two columns of conditions, or more where the window is too short for their rows.
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float lines = 6 * ImGui::GetTextLineHeightWithSpacing() + row + 2 * style.WindowPadding.y;
+        int columns = 2;
+        while (columns < 4 && lines + static_cast<float>((22 + columns - 1) / columns) * (row + style.ItemSpacing.y) >
+                                  display.y - margin)
+            ++columns;
+        const float width = std::min(410.0f * ui.metrics.scale * static_cast<float>(columns), display.x - margin);
         panel("DiagnosPanel", width);
         auto tag = ui.of("DiagnosPanel");
         title(ui, ui.text("view.Diagnosis"), kWhite);
@@ -1017,9 +1032,11 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
             auto red = ui.of("RedPanel");
             ui.label(ui.text("view.RedPanel"), kRed);
         }
-        const float w = (width - 2 * ImGui::GetStyle().WindowPadding.x - ImGui::GetStyle().ItemSpacing.x) / 2;
+        const float w = std::floor((width - 2 * style.WindowPadding.x -
+                                    style.ItemSpacing.x * static_cast<float>(columns - 1)) /
+                                   static_cast<float>(columns));
         for (int i = 1; i <= 22; ++i) {
-            if (i % 2 == 0) ImGui::SameLine();
+            if ((i - 1) % columns != 0) ImGui::SameLine();
             // A condition the patient had whose flag is down has been named: it
             // stays chosen, since a second pick would count as wrong.
             const bool* flag = scene.central.results->ConditionFlag(i);
@@ -1027,11 +1044,11 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
             if (named) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.2f, 0.45f, 0.3f, 1});
             const std::string label = (named ? "✓ " : "") + ui.text(std::string("condition.") + Results::ConditionName(i)) +
                                       "##c" + std::to_string(i);
-            ui.button(label, "ChooseState", i, !named, {w, 0});
+            toolButton(ui, label, "ChooseState", i, !named, {w, row});
             if (named) ImGui::PopStyleColor();
         }
         ImGui::Separator();
-        ui.button(ui.text("view.DiagnosisDone"), "Diagnos", std::nullopt, true, {-1, 0});
+        ui.button(ui.text("view.DiagnosisDone"), "Diagnos", std::nullopt, true, {-1, row});
         ImGui::End();
         ui.covered = false;
     }
@@ -1045,9 +1062,9 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         }
         if (ui.shown(scene, "NeVseSostoytaniyaClose")) {
             auto close = ui.of("NeVseSostoytaniyaClose");
-            ui.button(ui.text("view.Close"), "Diagnos", std::nullopt, true, {-1, 0});
+            ui.button(ui.text("view.Close"), "Diagnos", std::nullopt, true, {-1, row});
         }
-        ui.button(ui.text("view.FinalResult"), "ToFinalResult", std::nullopt, true, {-1, 0});
+        ui.button(ui.text("view.FinalResult"), "ToFinalResult", std::nullopt, true, {-1, row});
         ImGui::End();
     }
     if (final) {
@@ -1061,19 +1078,19 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         ImGui::Separator();
         ui.label(ui.text("view.Money") + ": " + std::to_string(scene.services().store.getInt(keys::Money)) + "$",
                  kYellow);
-        ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, 0});
+        ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, row});
         endBesideDebrief(ui, debrief);
         ImGui::End();
     }
     for (const char* t : kTutorials) {
         if (!ui.shown(scene, t)) continue;
-        panel(t, 600);
+        panel(t, 600 * ui.metrics.scale);
         auto tag = ui.of(t);
         title(ui, ui.text(std::string("view.") + t + "Title"), kCyan);
         ui.label(ui.text(std::string("view.") + t), kWhite);
         // The welcome leads on to the amiodarone lesson; the others resume the call.
         const std::string next = std::string(t) == "Welcome" ? "AmiodarTutorial" : "unPause";
-        if (ui.plainButton(ui.text("view.Continue") + "##" + t, true, {-1, 0}, std::string("close ") + t)) {
+        if (ui.plainButton(ui.text("view.Continue") + "##" + t, true, {-1, row}, std::string("close ") + t)) {
             ui.push(std::string("close ") + t);
             ui.push(next);
         }
@@ -1087,19 +1104,19 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
                  kWhite);
         const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
         ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.6f, 0.18f, 0.14f, 1});
-        ui.button(ui.text("view.LeaveYes"), "ToMenu", std::nullopt, true, {half, 0});
+        ui.button(ui.text("view.LeaveYes"), "ToMenu", std::nullopt, true, {half, row});
         ImGui::PopStyleColor();
         ImGui::SameLine();
-        if (ui.plainButton(ui.text("view.Stay") + " [Esc]", true, {half, 0}, "close LeavePanel")) stay(ui);
+        if (ui.plainButton(ui.withKey(ui.text("view.Stay"), "Esc"), true, {half, row}, "close LeavePanel")) stay(ui);
         ImGui::End();
     }
     if (ui.shown(scene, "SettingsPanel")) {
-        panel("SettingsPanel", 520);
+        panel("SettingsPanel", 520 * ui.metrics.scale);
         auto tag = ui.of("SettingsPanel");
         title(ui, ui.text("view.Settings"), kWhite);
         drawSettings(scene, ui);
         ImGui::Separator();
-        ui.button(ui.text("view.CloseSettings") + " [Esc]", "close SettingsPanel", std::nullopt, true, {-1, 0});
+        ui.button(ui.withKey(ui.text("view.CloseSettings"), "Esc"), "close SettingsPanel", std::nullopt, true, {-1, row});
         ImGui::End();
     }
 }

@@ -33,7 +33,7 @@ public:
     void key(GameScene& scene, Ui& ui, Key key);
     // The mouse wheel over the patient zooms onto it.
     void wheel(GameScene& scene, Ui& ui, float steps);
-    // Two fingers spread (`factor` above 1) or pinched bring the camera closer or back.
+    // Two fingers spread (`factor` above 1) or pinched over the patient zoom onto him.
     void pinch(GameScene& scene, Ui& ui, float factor);
     // Plays the sounds of the objects that rose since the last frame.
     void sounds(GameScene& scene, Ui& ui, Sound& audio);
