@@ -59,6 +59,10 @@ TEST_P(EverySize, TitleBoardsStandApartInTheWindow) {
             const TitleLayout t = titleLayout(m, f.body, line, tall, tall * 1.2f, tall, keys);
             std::vector<Named> boards = {{"stats", t.stats}, {"modes", t.modes}, {"side", t.side}};
             if (keys) boards.push_back({"footer", t.footer});
+            if (t.nav.h > 0) {
+                boards.push_back({"nav", t.nav});
+                EXPECT_GE(t.nav.h, m.target);
+            }
             if (!m.portrait) {
                 expectTiled(boards, f.body);
                 continue;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/menu/MenuWidgets.h"
 #include "cases/Results.h"
 #include "flow/CallRecorder.h"
 #include "platform/Helpers.h"
@@ -195,16 +196,20 @@ float drawDebriefAt(Ui& ui, const CallRecord& call, float width, float height) {
 }  // namespace
 
 void drawDebrief(Ui& ui, const CallRecord& call, Box box) {
-    ImGui::PushID("debrief");
     // What goes under the chart (its legend, the conditions) was this tall
     // last frame; the chart takes the rest, and never less than a few lines.
+    // In a small window what is left over scrolls under a finger.
+    ImGui::SetCursorScreenPos(box.min());
+    ImGui::BeginChild("##debrief", box.size(), false, ImGuiWindowFlags_NoBackground);
     ImGuiStorage* kept = ImGui::GetStateStorage();
     const ImGuiID belowId = ImGui::GetID("below");
     const float line = ImGui::GetTextLineHeightWithSpacing();
-    const float height = std::floor(std::max(box.h - kept->GetFloat(belowId, 8 * line), 7 * line));
-    ImGui::SetCursorScreenPos(box.min());
-    kept->SetFloat(belowId, drawDebriefAt(ui, call, box.w, height));
-    ImGui::PopID();
+    const float least = std::min(7 * line, 0.4f * box.h);
+    const float height = std::floor(std::max(box.h - kept->GetFloat(belowId, 8 * line), least));
+    const float width = ImGui::GetContentRegionAvail().x;
+    kept->SetFloat(belowId, drawDebriefAt(ui, call, width, height));
+    dragScroll(ui);
+    ImGui::EndChild();
 }
 
 void drawDebrief(Ui& ui, const CallRecord& call, float width) {

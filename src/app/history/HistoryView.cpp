@@ -47,16 +47,6 @@ std::string conditionNames(const Ui& ui, std::string_view conditions) {
     return out.empty() ? ui.text("view.NothingHad") : out;
 }
 
-// The text cut, with "…", to the width it is drawn in.
-std::string fitted(const std::string& text, float width) {
-    if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
-    for (std::size_t chars = text.size(); chars > 1; --chars) {
-        const std::string cut = std::string(cutText(text, chars)) + "\u2026";
-        if (ImGui::CalcTextSize(cut.c_str()).x <= width) return cut;
-    }
-    return "\u2026";
-}
-
 void bigHeading(Ui& ui, const std::string& s) {
     if (ui.bigFont) {
         ImGui::PushFont(ui.bigFont);
@@ -98,7 +88,8 @@ void HistoryView::draw(MenuScene& scene, Ui& ui, ImVec2 display) {
     ImGui::SetNextWindowSize(l.panel.size());
     ImGui::SetNextWindowFocus();
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.07f, 0.08f, 0.1f, 1});
-    ImGui::Begin("##HistoryPanel", nullptr, kFixed & ~ImGuiWindowFlags_NoBringToFrontOnFocus);
+    // A still screen: its pixels are kept while it draws the same.
+    ui.beginKept("##HistoryPanel", kFixed & ~ImGuiWindowFlags_NoBringToFrontOnFocus);
     ImGui::PopStyleColor();
     ui.record("panel", "HistoryPanel", l.panel.min(), l.panel.max());
     const bool call = ui.shown(scene, "HistoryDebrief");
@@ -142,7 +133,7 @@ void HistoryView::drawList(MenuScene& scene, Ui& ui, const HistoryLayout& l) {
         if (i >= l.rows) break;
         const std::string first = "#" + std::to_string(r.id) + "  " + shownDate(r.date) + " · " +
                                   callLine(ui, r.mode, r.course, r.outcome, r.result, r.moneyBefore, r.moneyAfter);
-        const std::string label = fitted(first, textW) + "\n" + fitted(conditionNames(ui, r.conditions), textW) +
+        const std::string label = fittedText(first, textW) + "\n" + fittedText(conditionNames(ui, r.conditions), textW) +
                                   "##call" + std::to_string(r.id);
         ImGui::PushStyleColor(ImGuiCol_Button, r.result > 0   ? ImVec4{0.13f, 0.27f, 0.18f, 1}
                                                : r.result < 0 ? ImVec4{0.32f, 0.13f, 0.12f, 1}
@@ -179,7 +170,7 @@ void HistoryView::drawList(MenuScene& scene, Ui& ui, const HistoryLayout& l) {
         const std::string text = filled(filled(filled(ui.text("history.Total"), "{condition}", ui.text(key)), "{saved}",
                                                std::to_string(t.saved)),
                                         "{lost}", std::to_string(t.lost));
-        ui.label(fitted(text, l.totals.w), t.lost > t.saved ? kRed : kGreen, false);
+        ui.label(fittedText(text, l.totals.w), t.lost > t.saved ? kRed : kGreen, false);
     }
     if (h.totals().size() > shown)
         ui.label(filled(ui.text("history.More"), "{count}", std::to_string(h.totals().size() - shown)), kGrey);
@@ -205,7 +196,7 @@ void HistoryView::drawCall(MenuScene& scene, Ui& ui, Box area) {
     }
     if (!h.call()) return;
     const CallRecord& c = *h.call();
-    bigHeading(ui, fitted(filled(ui.text("history.CallTitle"), "{id}", std::to_string(c.id)) + " · " + shownDate(c.date),
+    bigHeading(ui, fittedText(filled(ui.text("history.CallTitle"), "{id}", std::to_string(c.id)) + " · " + shownDate(c.date),
                           area.w));
     area.takeTop(ImGui::GetCursorScreenPos().y - area.y);
     const HistoryCallLayout l = callLayout(ui.metrics, area, linesHeight_);
@@ -292,7 +283,7 @@ void HistoryView::drawReplayOver(Ui& ui, Replay& replay, ImVec2 display) {
     const Box foot = area.takeBottom(m.target);
     area.takeBottom(m.gap);
     ImGui::SetCursorScreenPos(area.min());
-    bigHeading(ui, fitted(filled(ui.text("replay.Title"), "{id}", std::to_string(kept.id)) + " · " +
+    bigHeading(ui, fittedText(filled(ui.text("replay.Title"), "{id}", std::to_string(kept.id)) + " · " +
                               ui.text("replay.Over"),
                           area.w));
     area.takeTop(ImGui::GetCursorScreenPos().y - area.y);

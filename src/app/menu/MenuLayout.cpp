@@ -42,6 +42,22 @@ TitleLayout titleLayout(const Metrics& m, Box body, float line, float statsH, fl
     }
     const float col = std::floor(std::min((b.w - 2 * m.gap) * 0.3f, 26 * m.text));
     const float mid = std::min(b.w - 2 * col - 2 * m.gap, std::floor(32 * m.text));
+    if (mid < 19 * line) {
+        // Too narrow for three boards: the modes take the right, the record
+        // and the cloud share the left, one over the other.
+        Box left = b.takeLeft(std::floor((b.w - m.gap) * 0.4f));
+        b.takeLeft(m.gap);
+        // The ways to the hangar and the History under them, in full view.
+        t.nav = left.takeBottom(m.target);
+        left.takeBottom(m.gap);
+        const float mh = std::min(known(modesH, 12), b.h);
+        t.modes = {b.x, b.y + b.h - mh, b.w, mh};
+        t.stats = left.takeTop(std::floor(std::min(known(statsH, 8), (left.h - m.gap) * 0.5f)));
+        left.takeTop(m.gap);
+        t.side = left.takeTop(std::min(known(sideH, 8), left.h));
+        t.content = body.h;
+        return t;
+    }
     t.stats = {b.x, b.y, col, std::min(known(statsH, 8), b.h)};
     t.side = {b.x + b.w - col, b.y, col, std::min(known(sideH, 8), b.h)};
     // The modes stand on the forecourt, in the middle.

@@ -20,8 +20,10 @@ MenuFrame menuFrame(const Metrics& m, float big);
 // Each board is as tall as it was drawn last (0: not yet known). In portrait
 // the boards stand one under the other and `content` is how tall they are
 // together: the body scrolls when that is more than it holds.
+// The ways to the hangar and to the History close the modes' board, or
+// stand in `nav` of their own where the window is short.
 struct TitleLayout {
-    Box stats, modes, side, footer;
+    Box stats, modes, side, footer, nav;
     float content = 0;
 };
 TitleLayout titleLayout(const Metrics& m, Box body, float line, float statsH, float modesH, float sideH,

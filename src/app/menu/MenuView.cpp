@@ -48,16 +48,6 @@ std::string priced(const Ui& ui, const char* key, int level, int price) {
 float textWidth(const std::string& s) { return ImGui::CalcTextSize(s.c_str()).x; }
 float buttonWidth(const std::string& s) { return textWidth(s) + 2 * ImGui::GetStyle().FramePadding.x; }
 
-// The text cut, with "…", to `width`.
-std::string fittedText(const std::string& text, float width) {
-    if (textWidth(text) <= width) return text;
-    for (std::size_t chars = text.size(); chars > 1; --chars) {
-        const std::string cut = std::string(cutText(text, chars)) + "\u2026";
-        if (textWidth(cut) <= width) return cut;
-    }
-    return "\u2026";
-}
-
 void dimIfCovered(const Ui& ui) {
     if (!ui.covered) return;
     const ImVec2 p = ImGui::GetWindowPos(), sz = ImGui::GetWindowSize();
@@ -258,8 +248,12 @@ void MenuView::drawStatistics(MenuScene& scene, Ui& ui) {
     if (const SceneObject* p = ui.find(scene, "Progress"); p && p->activeSelf()) {
         auto tag = ui.of("Progress");
         const int bought = static_cast<int>(p->sliderValue);
-        ui.bar(ui.text("Progress.Caption") + ": " + std::to_string(bought) + " / 5", p->sliderValue / 5.0f,
-               {0.3f, 0.6f, 0.95f, 1}, {-1, 0});
+        const std::string caption = ui.text("Progress.Caption") + ": " + std::to_string(bought) + " / 5";
+        // A narrow board says it over the bar instead of in it.
+        const bool inside = buttonWidth(caption) <= ImGui::GetContentRegionAvail().x;
+        if (!inside) ui.label(caption, kWhite);
+        // Deep enough a blue that the white caption reads on its filled part.
+        ui.bar(inside ? caption : "", p->sliderValue / 5.0f, {0.16f, 0.38f, 0.7f, 1}, {-1, 0});
     }
 }
 
@@ -396,12 +390,16 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games
     const float inner = ImGui::GetContentRegionAvail().x;
     // On a board wide enough each mode's words stand beside its button.
     drawModes(ui, inner, 1, true, !m.portrait && inner >= 18 * ImGui::GetFontSize());
-    const float halfInner = std::floor((inner - st.ItemSpacing.x) / 2);
-    fittedButton(ui, keyed(ui, ui.text("menu.ToHangar"), "H"), "ShowHangar", std::nullopt, true,
-                 {halfInner, ImGui::GetFrameHeight()});
-    ImGui::SameLine();
-    fittedButton(ui, ui.text("history.Open"), "show HistoryPanel", std::nullopt, true,
-                 {halfInner, ImGui::GetFrameHeight()});
+    // The ways to the hangar and the History, on this board or on their own.
+    const auto ways = [&](float w) {
+        const float halfW = std::floor((w - st.ItemSpacing.x) / 2);
+        fittedButton(ui, keyed(ui, ui.text("menu.ToHangar"), "H"), "ShowHangar", std::nullopt, true,
+                     {halfW, ImGui::GetFrameHeight()});
+        ImGui::SameLine();
+        fittedButton(ui, ui.text("history.Open"), "show HistoryPanel", std::nullopt, true,
+                     {halfW, ImGui::GetFrameHeight()});
+    };
+    if (t.nav.h <= 0) ways(inner);
     modesHeight_ = held();
     dragScroll(ui);
     dimIfCovered(ui);
@@ -432,6 +430,10 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games
     ImGui::EndChild();
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();
+    if (t.nav.h > 0) {
+        ImGui::SetCursorPos({t.nav.x - pos.x, t.nav.y - pos.y});
+        ways(t.nav.w);
+    }
 
     if (m.portrait) {
         // The scrolled length of the stacked boards.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Helpers.h"
+
 namespace ulvaro::app {
 
 TouchSized::TouchSized(const Metrics& m) {
@@ -36,6 +38,15 @@ std::string keyed(const Ui& ui, const std::string& label, const std::string& key
 
 // A no-break space keeps the tick with the word when a label goes to two lines.
 std::string chosen(bool on) { return on ? "\u2713\u00a0" : ""; }
+
+std::string fittedText(const std::string& text, float width) {
+    if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
+    for (std::size_t chars = text.size(); chars > 1; --chars) {
+        const std::string cut = std::string(cutText(text, chars)) + "\u2026";
+        if (ImGui::CalcTextSize(cut.c_str()).x <= width) return cut;
+    }
+    return "\u2026";
+}
 
 std::string wrappedLines(const std::string& text, float width) {
     std::string out, line;

@@ -30,6 +30,9 @@ std::string keyed(const Ui& ui, const std::string& label, const std::string& key
 std::string chosen(bool on);
 inline const ImVec4 kChosen{0.2f, 0.38f, 0.66f, 1};
 
+// The text cut, with "…", to the width it is drawn in.
+std::string fittedText(const std::string& text, float width);
+
 // The text broken at spaces into lines no wider than `width`.
 std::string wrappedLines(const std::string& text, float width);
 
