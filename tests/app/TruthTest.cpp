@@ -9,7 +9,9 @@
 #include <optional>
 
 #include "Program.h"
+#include "menu/GPG_CloudSaveSystem.h"
 #include "persistence/ProgressStore.h"
+#include "persistence/SaveRecord.h"
 #include "persistence/StoreKeys.h"
 #include "platform/SqliteStore.h"
 
@@ -281,6 +283,98 @@ TEST(Patients, DrawnAsWhoTheyAre) {
     ASSERT_EQ(looks.size(), 2u);
     EXPECT_NE(looks[0]["figure"].str(), looks[1]["figure"].str());
     EXPECT_NE(looks[0]["portrait"].str(), looks[1]["portrait"].str());
+}
+
+// Whether a text holds a letter of the Cyrillic alphabet (U+0400 to U+04FF).
+bool cyrillic(const std::string& s) {
+    for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == 0xd0 || c == 0xd1 || c == 0xd2 || c == 0xd3) return true;
+    }
+    return false;
+}
+
+// A Latin letter that is not part of a unit, a speed or a name of a drug's own.
+bool latin(const std::string& s) {
+    std::string word;
+    auto foreign = [](const std::string& w) {
+        static const char* const kept[] = {"x1", "x2", "x5", "x20", "SpO2", "ECG", "HR", "RR", "CO", "ULVARO", "Esc",
+                                           "F10", "ms", "mmHg", "kg", "Ulvaro"};
+        if (w.empty()) return false;
+        for (const char* k : kept)
+            if (w == k) return false;
+        return true;
+    };
+    for (char c : s + " ") {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9' && !word.empty())) {
+            word += c;
+        } else {
+            const bool letters = !word.empty() && !(word[0] >= '0' && word[0] <= '9');
+            if (letters && foreign(word)) return true;
+            word.clear();
+        }
+    }
+    return false;
+}
+
+// Each screen in each language speaks that language alone: names and the
+// player's own words aside, no text of the other alphabet. A panel open as
+// the language changes follows it.
+TEST(Languages, EachScreenSpeaksItsLanguage) {
+    const struct {
+        const char* name;
+        std::string script;
+    } screens[] = {
+        {"title", "0.5 ShowTitle\n"},
+        {"hangar", "0.3 ShowHangar\n"},
+        {"settings", "0.3 show SettingsPanel\n"},
+        {"history", "0.3 show HistoryPanel\n"},
+        {"call", "0.3 LoadLevel 0\n3.5 Pause\n"},
+        {"result", "0.3 LoadLevel 0\n3.5 unPause\n3.6 ChooseHome\n3.8 Diagnos\n4.0 ToFinalResult\n"},
+    };
+    for (const char* lang : {"en", "ru"})
+        for (const auto& sc : screens) {
+            SCOPED_TRACE(std::string(sc.name) + " " + lang);
+            Play p;
+            p.data = scratch(std::string("truth-lang-") + sc.name + "-" + lang);
+            careerStore(p.data / "progress.db");
+            p.lang = lang;
+            p.script = sc.script;
+            const Played r = play(p, "screen");
+            ASSERT_EQ(r.status, 0) << r.err;
+            for (const Json* w : r.widgets()) {
+                const std::string& t = (*w)["text"].str();
+                const std::string object = (*w)["object"].str();
+                const std::string kind = (*w)["kind"].str();
+                // What the player reads; a patient's name and a language's own are theirs.
+                if (kind != "text" && kind != "button" && kind != "pay" && kind != "bar") continue;
+                if (object.rfind("Name", 0) == 0 || (*w)["control"].str() == "SetLanguage") continue;
+                if (std::string(lang) == "en")
+                    EXPECT_FALSE(cyrillic(t)) << t;
+                else
+                    EXPECT_FALSE(latin(t)) << t;
+            }
+        }
+
+    // The cloud's summary, up as the player turns to Russian, is in Russian.
+    Play p;
+    p.data = scratch("truth-lang-cloud");
+    careerStore(p.data / "progress.db");
+    {
+        MemoryStore store;
+        firstRunInitialisation(store);
+        store.setInt(keys::Day, 40);
+        const fs::path file = p.data / "cloud" / (std::string(GPG_CloudSaveSystem::m_saveName) + ".sav");
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << record::build(store);
+    }
+    p.lang = "";
+    p.script = "3.5 ShowTitle\n3.6 show SettingsPanel\n3.7 SetLanguage 1\n3.8 close SettingsPanel\n";
+    const Played r = play(p, "cloud");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto summary = r.widgets("text", "", "mySave");
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_TRUE(cyrillic((*summary.front())["text"].str())) << (*summary.front())["text"].str();
 }
 
 }  // namespace

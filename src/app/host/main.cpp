@@ -780,10 +780,9 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ulvaro: no cloud folder (%s); the cloud panel is off\n", e.what());
     }
-    if (games) {
-        const char* user = std::getenv("USER");
-        games->setPlayerName(user && *user ? user : content.text("menu.PlayerName"));
-    }
+    // The player is named by their login; without one the saved games screen
+    // says "Player" in the language shown when it opens.
+    if (const char* user = std::getenv("USER"); games && user && *user) games->setPlayerName(user);
     // A scripted run never opens a browser.
     DesktopOpener desktop;
     RecordingOpener recorded;

@@ -265,6 +265,10 @@ void MenuView::drawCloud(MenuScene& scene, Ui& ui, GamesService* games, float wi
     }
     if (!ui.shown(scene, "Content_o")) return;
     if (!games) ui.label(ui.text("menu.NoCloud"), kGrey);
+    // The summary is written in the language of its moment: a new language writes it anew.
+    const std::string language = ui.text("mySave");
+    if (language != summaryLanguage_ && !summaryLanguage_.empty() && ui.shown(scene, "mySave")) ui.push("ShowSave");
+    summaryLanguage_ = language;
     // The summary of what the cloud holds, as soon as it is known.
     const struct {
         const char* object;

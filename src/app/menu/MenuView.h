@@ -60,6 +60,7 @@ private:
     std::uint64_t buyRises_ = 0;
     bool buySeen_ = false;
     bool arrived_ = false;
+    std::string summaryLanguage_;  // the cloud summary's words as they read when it was last written
     // The boards of the title as tall as they were drawn last.
     float modesHeight_ = 0, statsHeight_ = 0, sideHeight_ = 0;
 };
