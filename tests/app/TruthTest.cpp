@@ -13,6 +13,7 @@
 #include "persistence/ProgressStore.h"
 #include "persistence/SaveRecord.h"
 #include "persistence/StoreKeys.h"
+#include "platform/Content.h"
 #include "platform/SqliteStore.h"
 
 namespace ulvaro::test {
@@ -375,6 +376,51 @@ TEST(Languages, EachScreenSpeaksItsLanguage) {
     const auto summary = r.widgets("text", "", "mySave");
     ASSERT_EQ(summary.size(), 1u);
     EXPECT_TRUE(cyrillic((*summary.front())["text"].str())) << (*summary.front())["text"].str();
+}
+
+// An exam answers at once: a right answer is marked right, a pass says what
+// it opened, a wrong one says the exam is failed.
+TEST(Exams, AnswerAtOnce) {
+    Content content;
+    ASSERT_FALSE(loadContent(ULVARO_CONTENT_DIR, "en", content));
+    const int questions = content.integerOr("Exam0.Questions", 0);
+    ASSERT_GT(questions, 1);
+    auto right = [&](int q) { return content.integerOr("Exam0." + std::to_string(q) + ".Right", 1); };
+    const std::string open = "0.3 ShowHangar\n0.4 ShowShop 2\n0.5 show ExamPanel\n";
+    Play p;
+    p.data = scratch("truth-exam");
+    auto fresh = [&] {
+        fs::remove(p.data / "progress.db");
+        SqliteStore store(p.data / "progress.db");
+        firstRunInitialisation(store);
+        store.setInt(keys::TutorialPanel, 1);
+        store.setInt(keys::Career, 1);
+    };
+    fresh();
+    p.script = open + "0.6 AnswerExam " + std::to_string(right(1)) + "\n";
+    Played r = play(p, "right");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string first = content.text("Exam0.1.Answer" + std::to_string(right(1)));
+    EXPECT_TRUE(r.has("\u2713 Right")) << "no mark of the right answer";
+    // The answers carry their numbers, the keys that pick them.
+    EXPECT_FALSE(r.widgets("button", "", "", "AnswerExam").empty());
+    for (const Json* b : r.widgets("button", "", "", "AnswerExam"))
+        EXPECT_EQ((*b)["text"].str().rfind(std::to_string(static_cast<int>((*b)["value"].num())) + ". ", 0), 0u);
+
+    fresh();
+    p.script = open + "0.6 AnswerExam " + std::to_string(right(1) == 1 ? 2 : 1) + "\n";
+    r = play(p, "wrong");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.has("\u2717 Wrong answer: the exam is failed. It starts again from the first question."));
+
+    fresh();
+    p.script = open;
+    for (int q = 1; q <= questions; ++q) p.script += "0." + std::to_string(5 + q) + " AnswerExam " + std::to_string(right(q)) + "\n";
+    r = play(p, "passed");
+    ASSERT_EQ(r.status, 0) << r.err;
+    bool passed = false;
+    for (const Json* w : r.widgets("text")) passed = passed || (*w)["text"].str().rfind("\u2713 Exam passed. ", 0) == 0;
+    EXPECT_TRUE(passed) << "the pass is silent";
 }
 
 }  // namespace

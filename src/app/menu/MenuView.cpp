@@ -115,11 +115,13 @@ constexpr float kRigZoom = 1.5f;
 }  // namespace
 
 void MenuView::reset() {
+    exam_.reset();
     buySeen_ = false;
     arrived_ = false;
 }
 
 void MenuView::draw(MenuScene& scene, Ui& ui, GamesService* games) {
+    if (!ui.shown(scene, "ExamPanel")) exam_.closed(scene.services().store.getInt(keys::Course));
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const TouchSized touch(ui.metrics);
     const MenuFrame frame = menuFrame(ui.metrics, ui.metrics.big);
@@ -810,6 +812,10 @@ void MenuView::drawDrugs(MenuScene& scene, Ui& ui, float width) {
 
 void MenuView::drawCourses(MenuScene& scene, Ui& ui, float width) {
     const int money = scene.services().store.getInt(keys::Money);
+    // The exam just passed, and what it opened.
+    if (exam_.verdict() == ExamFeedback::Verdict::Passed)
+        ui.label("\u2713 " + filled(ui.text("menu.ExamPassed"), "{course}", ui.text("course" + std::to_string(exam_.passed()))),
+                 kGreen);
     for (int i = 1; i <= 5; ++i) {
         const std::string level = "Level" + std::to_string(i);
         if (!ui.shown(scene, level)) continue;
@@ -955,9 +961,16 @@ void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
     heading(ui, title, kYellow);
     // A wrong answer is explained first; the exam then starts again below it.
     const bool wrong = ui.shown(scene, "ExamWrong");
+    const int course = scene.services().store.getInt(keys::Course);
+    exam_.follow(ui.textOf(scene, "ExamStep"), course, wrong);
+    if (!wrong && exam_.verdict() == ExamFeedback::Verdict::Right)
+        ui.label("\u2713 " + ui.text("menu.ExamRight") + (exam_.answer().empty() ? "" : ": " + exam_.answer()), kGreen);
+    if (!wrong && exam_.verdict() == ExamFeedback::Verdict::Passed)
+        ui.label("\u2713 " + filled(ui.text("menu.ExamPassed"), "{course}", ui.text("course" + std::to_string(exam_.passed()))),
+                 kGreen);
     if (wrong) {
         auto why = ui.of("ExamWrong");
-        ui.label(ui.text("ExamWrong"), kRed);
+        ui.label("\u2717 " + ui.text("ExamWrong"), kRed);
         if (ui.shown(scene, "ExamWhy")) {
             auto whyText = ui.of("ExamWhy");
             ui.label(ui.textOf(scene, "ExamWhy"), kWhite);
@@ -976,6 +989,14 @@ void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
     ImGui::Spacing();
     const float textW = ImGui::GetContentRegionAvail().x - 2 * ImGui::GetStyle().FramePadding.x;
     ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, {0, 0.5f});
+    // The next question comes under the pointer that answered: none of its
+    // options is lit as chosen until the pointer moves.
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const bool still = mouse.x == answeredAt_.x && mouse.y == answeredAt_.y;
+    if (still) {
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImGui::GetStyleColorVec4(ImGuiCol_Button));
+        ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImGui::GetStyleColorVec4(ImGuiCol_Button));
+    }
     for (int i = 1; i <= ExamPanel::kMaxAnswers; ++i) {
         const std::string a = "ExamAnswer" + std::to_string(i);
         if (!ui.shown(scene, a)) continue;
@@ -985,12 +1006,22 @@ void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
         const float textH = ImGui::CalcTextSize(text.c_str()).y;
         const float h = std::max(ui.metrics.target, textH + 2 * ImGui::GetFontSize() * 0.4f);
         ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {ImGui::GetStyle().FramePadding.x, (h - textH) / 2});
-        ui.button(text + "##" + a, "AnswerExam", i, !wrong, {-1, h});
+        if (ui.plainButton(text + "##" + a, !wrong, {-1, h}, "AnswerExam")) this->answer(scene, ui, i);
+        ui.widgets.back().value = i;
         ImGui::PopStyleVar();
     }
+    if (still) ImGui::PopStyleColor(2);
     ImGui::PopStyleVar();
     closeButton(ui, "close ExamPanel");
     endPanel(ui);
+}
+
+void MenuView::answer(MenuScene& scene, Ui& ui, int i) {
+    const std::string a = "ExamAnswer" + std::to_string(i);
+    if (!ui.shown(scene, a) || ui.shown(scene, "ExamWrong")) return;
+    exam_.picked(ui.textOf(scene, a));
+    answeredAt_ = ImGui::GetIO().MousePos;
+    ui.push("AnswerExam", i);
 }
 
 void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
@@ -1141,6 +1172,11 @@ void MenuView::key(MenuScene& scene, Ui& ui, GamesService* games, Key key) {
     const char* panel = topMenuPanel(scene);
     const std::string top = panel ? panel : "";
     if (top == "Load") return;
+    // The exam's options by their numbers.
+    if (top == "ExamPanel" && key >= Key::Digit1 && key <= Key::Digit4) {
+        answer(scene, ui, static_cast<int>(key) - static_cast<int>(Key::Digit0));
+        return;
+    }
     if (key == Key::Escape) {
         if (games && games->screen()) {
             ui.push("SavedGamesClose");
