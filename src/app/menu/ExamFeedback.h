@@ -16,7 +16,9 @@ public:
     // The exam as it stands in this frame: a step further is a right answer,
     // back to the first from the last (or a higher course) a pass, the wrong
     // notice a fail (it explains itself).
-    void follow(const std::string& step, int course, bool wrong) {
+    // True when the exam moved since the frame before.
+    bool follow(const std::string& step, int course, bool wrong) {
+        const bool moved = !seen_ || seen_->step != step || seen_->course != course || seen_->wrong != wrong;
         if (seen_) {
             if (wrong && !seen_->wrong) {
                 verdict_ = Verdict::None;
@@ -30,6 +32,7 @@ public:
             }
         }
         seen_ = Seen{step, course, wrong};
+        return moved;
     }
     // The panel closed: by a pass when the course rose with it. The verdict of
     // a pass stays to be read where the exam was opened.

@@ -962,7 +962,8 @@ void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
     // A wrong answer is explained first; the exam then starts again below it.
     const bool wrong = ui.shown(scene, "ExamWrong");
     const int course = scene.services().store.getInt(keys::Course);
-    exam_.follow(ui.textOf(scene, "ExamStep"), course, wrong);
+    // A new question comes under a pointer that did not choose it: none of its options is lit until it moves.
+    if (exam_.follow(ui.textOf(scene, "ExamStep"), course, wrong)) answeredAt_ = ImGui::GetIO().MousePos;
     if (!wrong && exam_.verdict() == ExamFeedback::Verdict::Right)
         ui.label("\u2713 " + ui.text("menu.ExamRight") + (exam_.answer().empty() ? "" : ": " + exam_.answer()), kGreen);
     if (!wrong && exam_.verdict() == ExamFeedback::Verdict::Passed)
@@ -989,8 +990,6 @@ void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
     ImGui::Spacing();
     const float textW = ImGui::GetContentRegionAvail().x - 2 * ImGui::GetStyle().FramePadding.x;
     ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, {0, 0.5f});
-    // The next question comes under the pointer that answered: none of its
-    // options is lit as chosen until the pointer moves.
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const bool still = mouse.x == answeredAt_.x && mouse.y == answeredAt_.y;
     if (still) {
