@@ -76,6 +76,7 @@ constexpr std::array kTable = {
     setting(TraceLines),
     marker(HistoryKeep),
     marker(UiSize),
+    marker(AlarmSlow),
 };
 
 constexpr std::array<const Definition*, kRecordFields> byRecord() {

@@ -423,6 +423,44 @@ TEST(Exams, AnswerAtOnce) {
     EXPECT_TRUE(passed) << "the pass is silent";
 }
 
+// An alarm is heard, under the sound switch, while it shows; the player may
+// have a fast call slow to x1 as one starts, a setting kept like the others.
+TEST(Alarms, ToneAndSlowing) {
+    // At x2 the heart fibrillates; its rate sets off the alarm.
+    const std::string call = "3.5 unPause\n3.6 Speed2X\n3.7 VentricalFibrillation\n12.0 close SettingsPanel\n";
+    struct Case {
+        const char* name;
+        std::string before;
+        bool tone;
+        int speed;
+    };
+    for (const Case& c : {Case{"sound off", "", false, 2}, Case{"sound on", "3.3 SetSound 1\n", true, 2},
+                          Case{"slowed", "3.3 SetSound 1\n3.4 SetAlarmSlow 1\n", true, 1}}) {
+        SCOPED_TRACE(c.name);
+        Play p;
+        p.data = scratch(std::string("truth-alarm-") + (c.speed == 1 ? "slow" : c.tone ? "on" : "off"));
+        careerStore(p.data / "progress.db", {{keys::Sound, 0}});
+        p.script = "0.3 LoadLevel 0\n" + c.before + call;
+        const Played r = play(p, "alarm");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.ui["sounds"]["alarm"].yes(), c.tone);
+        EXPECT_EQ(speedOf(r), c.speed);
+    }
+    // Off at first, on once chosen, and kept.
+    Play p;
+    p.data = scratch("truth-alarm-setting");
+    careerStore(p.data / "progress.db");
+    p.script = "0.3 show SettingsPanel\n";
+    Played r = play(p, "first");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.has("Slow to x1 when an alarm starts: off"));
+    p.script = "0.3 show SettingsPanel\n0.4 SetAlarmSlow 1\n";
+    r = play(p, "chosen");
+    EXPECT_TRUE(r.has("Slow to x1 when an alarm starts: on"));
+    SqliteStore store(p.data / "progress.db");
+    EXPECT_EQ(store.getInt(keys::AlarmSlow), 1);
+}
+
 }  // namespace
 
 }  // namespace ulvaro::test

@@ -91,6 +91,8 @@ void GameView::reset() {
     shockedAt_ = -10;
     squeezedAt_ = -10;
     shownAt_ = -1;
+    alarmSeenAt_ = -1;
+    alarming_ = false;
     skin_ = "pink";
     shocks_.reset();
     music_ = -1;  // the menu may have changed the track
@@ -112,6 +114,7 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     now_ = realSeconds;
     ui.top["speed"] = std::to_string(std::lround(scene.services().scheduler.speed()));
     patient_ = whoIs(scene, ui);
+    noticeAlarm(scene, ui);
     if (patient_.age > 0) ui.top["patient"] = lookJson(patient_);
     if (SceneObject* telo = const_cast<SceneObject*>(ui.find(scene, "TeloAnimation"))) {
         for (const std::string& t : telo->triggers) {
@@ -244,6 +247,19 @@ call::PatientLook GameView::whoIs(GameScene& scene, Ui& ui) {
     int age = 0;
     std::from_chars(years.data(), years.data() + years.size(), age);
     return patientLook(ui.shown(scene, "GenderF"), std::clamp(age, 0, 150), avatar);
+}
+
+void GameView::noticeAlarm(GameScene& scene, Ui& ui) {
+    // An alarm blinks, shown one beat of the monitor's 1.5 s and hidden the
+    // next: it lasts while it came back within two beats of game time.
+    const double t = scene.services().scheduler.now();
+    if (ui.shown(scene, "Alarm1") || ui.shown(scene, "Alarm2") || ui.shown(scene, "Alarm3")) alarmSeenAt_ = t;
+    const bool alarm = alarmSeenAt_ >= 0 && t - alarmSeenAt_ < 3.2;
+    // The player may have a fast call slowed to x1 as an alarm starts.
+    if (alarm && !alarming_ && scene.services().scheduler.speed() > 1 &&
+        scene.services().store.getInt(keys::AlarmSlow) == 1)
+        setSpeed(scene, ui, 1);
+    alarming_ = alarm;
 }
 
 void GameView::setSpeed(GameScene& scene, Ui& ui, int speed) {
@@ -908,6 +924,7 @@ void GameView::drawSettings(GameScene& scene, Ui& ui) {
     ImGui::SameLine();
     chosen(lines == "thin", ui.text("view.ECGbig"), "ECGbig", std::nullopt);
     uiSizeSetting(ui, store);
+    alarmSlowSetting(ui, store, -1);
 }
 
 void GameView::drawHad(GameScene& scene, Ui& ui) {
@@ -1196,6 +1213,7 @@ void GameView::sounds(GameScene& scene, Ui& ui, Sound& audio) {
     // While time runs: the siren on the way to hospital, the whine of a charge.
     const bool running = scene.services().scheduler.speed() > 0;
     audio.setSiren(effects && running && scene.central.mainGame->hospital);
+    audio.setAlarm(effects && running && alarming_);
     const Actions& a = *scene.central.actions;
     audio.setWhine(effects && running && a.charging() ? a.ChargeTimeTemp / std::max(a.ChargeTime, 0.5f) : -1.0f);
     int track = 0;

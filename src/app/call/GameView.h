@@ -64,6 +64,8 @@ private:
     // The way out asked: the call stops; "Stay" gives it back the speed it had.
     void askLeave(GameScene& scene, Ui& ui);
     void stay(Ui& ui);
+    // Whether a monitor alarm is on: its tone, and the slowing to x1 the player may have asked for.
+    void noticeAlarm(GameScene& scene, Ui& ui);
     void drawTopBar(GameScene& scene, Ui& ui, Box box);
     // The monitor on its wall, or close up over the whole of the scene.
     void drawMonitor(GameScene& scene, Ui& ui, Box box, bool closeUp);
@@ -110,6 +112,8 @@ private:
     call::PatientLook patient_;  // who the patient is, as the figure and the portrait draw them
     int resumeSpeed_ = 0;       // the speed before the way out was asked
     bool resumeFast_ = false;
+    double alarmSeenAt_ = -1;   // game seconds an alarm last showed
+    bool alarming_ = false;
     ImVec2 patientMin_{}, patientMax_{};  // where the wheel zooms
     ImVec2 monitorMin_{}, monitorMax_{};  // where the wheel looks at the monitor
     ImVec2 sceneMin_{}, sceneMax_{};      // the inside of the ambulance, the whole left of the screen

@@ -1090,6 +1090,8 @@ void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
                      percent, true, {quarter, 0});
         if (on) ImGui::PopStyleColor();
     }
+    ImGui::Spacing();
+    alarmSlowSetting(ui, store, -1);
     // How many finished calls the History screen keeps.
     ImGui::Spacing();
     ui.label(ui.text("menu.HistoryKeep"), kGrey, false);
@@ -1224,6 +1226,7 @@ void MenuView::sounds(MenuScene& scene, Ui& ui, Sound& audio) {
     }
     audio.setMusic(ui.shown(scene, "Music") ? 1 : 0);
     audio.setSiren(false);
+    audio.setAlarm(false);
     audio.setWhine(-1);
 }
 
