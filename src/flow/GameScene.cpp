@@ -243,6 +243,8 @@ void wireFlow(GameScene& scene) {
     k.add("SetAlarmSlow", [&scene](std::optional<int> on) {
         if (on == 0 || on == 1) scene.services().store.setInt(keys::AlarmSlow, *on);
     });
+    // The first call's hint on what the monitor counts, put away for good.
+    k.add("MonitorHintSeen", [&scene] { scene.services().store.setInt(keys::MonitorHint, 1); });
     // The size of text and controls, as on the title screen.
     k.add("SetUiSize", [&scene](std::optional<int> percent) {
         if (percent && keys::isUiSize(*percent)) scene.services().store.setInt(keys::UiSize, *percent);

@@ -77,6 +77,7 @@ constexpr std::array kTable = {
     marker(HistoryKeep),
     marker(UiSize),
     marker(AlarmSlow),
+    marker(MonitorHint),
 };
 
 constexpr std::array<const Definition*, kRecordFields> byRecord() {

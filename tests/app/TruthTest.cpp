@@ -461,6 +461,30 @@ TEST(Alarms, ToneAndSlowing) {
     EXPECT_EQ(store.getInt(keys::AlarmSlow), 1);
 }
 
+// The first call says once what the monitor counts; put away, it stays away.
+TEST(Hints, TheMonitorHintComesOnce) {
+    for (const char* lang : {"en", "ru"}) {
+        SCOPED_TRACE(lang);
+        Play p;
+        p.data = scratch(std::string("truth-hint-") + lang);
+        careerStore(p.data / "progress.db");
+        p.lang = lang;
+        p.script = "0.3 LoadLevel 0\n3.5 Pause\n";
+        Played r = play(p, "first");
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_FALSE(r.widgets("panel", "monitor hint").empty()) << "no hint on the first call";
+        const auto seen = r.widgets("button", "", "", "MonitorHintSeen");
+        ASSERT_EQ(seen.size(), 1u);
+        for (const std::string& f : layoutFaults(r)) ADD_FAILURE() << f;
+        p.script = "0.3 LoadLevel 0\n3.5 MonitorHintSeen\n3.6 Pause\n";
+        r = play(p, "seen");
+        EXPECT_TRUE(r.widgets("panel", "monitor hint").empty());
+        p.script = "0.3 LoadLevel 0\n3.5 Pause\n";
+        r = play(p, "next");
+        EXPECT_TRUE(r.widgets("panel", "monitor hint").empty()) << "the hint came back";
+    }
+}
+
 }  // namespace
 
 }  // namespace ulvaro::test

@@ -224,6 +224,7 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
         drawMonitor(scene, ui, boxOf(l.monitor), false);
         drawPatient(scene, ui, boxOf(l.patient), boxOf(l.zoom));
         drawCard(scene, ui, boxOf(l.card));
+        drawMonitorHint(scene, ui, boxOf(l.card));
     }
     // The shake moves the monitor and the patient: their kept pixels are copied moved.
     for (const char* w : {"##monitor", "##patient"}) ui.shifted[w] = shake;
@@ -247,6 +248,23 @@ call::PatientLook GameView::whoIs(GameScene& scene, Ui& ui) {
     int age = 0;
     std::from_chars(years.data(), years.data() + years.size(), age);
     return patientLook(ui.shown(scene, "GenderF"), std::clamp(age, 0, 150), avatar);
+}
+
+void GameView::drawMonitorHint(GameScene& scene, Ui& ui, Box card) {
+    // Once, on the first call with a patient to watch: what the monitor's
+    // numbers mean, over the foot of the card, until put away.
+    if (scene.services().store.getInt(keys::MonitorHint) == 1 || !ui.shown(scene, "PacientPanel") || ui.covered) return;
+    ImGui::SetNextWindowPos({card.pos.x, card.pos.y + card.size.y}, ImGuiCond_Always, {0, 1});
+    ImGui::SetNextWindowSize({card.size.x, 0});
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.1f, 0.2f, 0.3f, 0.97f});
+    ImGui::Begin("##monitorhint", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing);
+    ImGui::PopStyleColor();
+    ui.record("panel", "monitor hint", ImGui::GetWindowPos(), add(ImGui::GetWindowPos(), ImGui::GetWindowSize()));
+    ui.label(ui.text("view.MonitorHint"), kWhite);
+    ui.button(ui.text("view.MonitorHintSeen"), "MonitorHintSeen", std::nullopt, true, {-1, 0});
+    ImGui::End();
 }
 
 void GameView::noticeAlarm(GameScene& scene, Ui& ui) {
