@@ -27,6 +27,8 @@ public:
     SceneObject* HistoryDebrief = nullptr;   // one call's debrief over it
     SceneObject* HistoryStale = nullptr;     // that call no longer replays exactly; its text says why
     SceneObject* HistoryUnreadable = nullptr;  // that call's row cannot be read
+    // The question before a lower "HistoryKeep" drops kept calls; its text is how many.
+    SceneObject* HistoryKeepConfirm = nullptr;
 
     // How many calls ended saved and lost with a condition (an operation name).
     struct Total {
@@ -48,7 +50,11 @@ public:
     // Asks for the replay of the open call, when it plays as it was played.
     void WatchReplay();
     // "HistoryKeep": how many calls are kept (0 the default, -1 every call).
+    // A choice that would drop kept calls asks first.
     void SetKeep(int calls);
+    // The player agrees to drop them.
+    void ConfirmKeep();
+    void CancelKeep();
 
     int page() const { return page_; }
     int pageSize() const { return pageSize_; }
@@ -74,6 +80,7 @@ private:
     std::vector<Total> totals_;
     std::optional<CallRecord> call_;
     ReplayCheck check_;
+    int pendingKeep_ = 0;
 };
 
 }  // namespace ulvaro

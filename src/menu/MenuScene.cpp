@@ -291,15 +291,21 @@ void wireHistory(MenuScene& scene) {
     h.HistoryDebrief = obj(scene, "HistoryDebrief", false);
     h.HistoryStale = &scene.labelled("HistoryStale", false);
     h.HistoryUnreadable = &scene.labelled("HistoryUnreadable", false);
+    h.HistoryKeepConfirm = &scene.labelled("HistoryKeepConfirm", false);
     Controls& k = scene.controls;
     k.add("show HistoryPanel", [&h] { h.Open(); });
     k.add("close HistoryPanel", [&h] { h.Close(); });
     k.add("HistoryPage", [&h](std::optional<int> page) { h.Page(page.value_or(0)); });
     k.add("HistoryRows", [&h](std::optional<int> rows) { h.SetPageSize(rows.value_or(History::kPageSize)); });
-    k.add("HistoryOpen", [&h](std::optional<int> id) { h.OpenCall(id.value_or(0)); });
+    // A kept call's id is 64-bit.
+    k.addWide("HistoryOpen", [&h](Controls::Value id) {
+        if (id) h.OpenCall(*id);
+    });
     k.add("close HistoryDebrief", [&h] { h.CloseCall(); });
     k.add("HistoryReplay", [&h] { h.WatchReplay(); });
     k.add("SetHistoryKeep", [&h](std::optional<int> calls) { h.SetKeep(calls.value_or(0)); });
+    k.add("HistoryKeepYes", [&h] { h.ConfirmKeep(); });
+    k.add("close HistoryKeepConfirm", [&h] { h.CancelKeep(); });
 }
 
 }  // namespace

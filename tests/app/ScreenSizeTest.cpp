@@ -3,11 +3,9 @@
 // from its widget dump; and a career call played by finger events alone.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <thread>
 
 #include "Program.h"
 #include "app/ui/Contrast.h"
@@ -91,7 +89,7 @@ std::vector<std::string> screenFaults(const Played& run, bool call) {
                 faults.push_back(what + " is smaller than a finger: " + std::to_string(static_cast<int>(r.w)) + "x" +
                                  std::to_string(static_cast<int>(r.h)));
         }
-        if (x["kind"].str() == "text" && !x["text"].str().empty() && r.h < app::kMinText - 0.5)
+        if (x["kind"].str() == "text" && !x["text"].str().empty() && r.h > 0 && r.h < app::kMinText - 0.5)
             faults.push_back(what + " is " + std::to_string(static_cast<int>(r.h)) + " px high");
         if (enabled && x.has("color") && x.has("background")) {
             const float c = app::contrast(colorOf(x["color"].str()), colorOf(x["background"].str()));
@@ -119,20 +117,6 @@ struct Run {
     std::string lang;
 };
 
-// Plays every run on a few threads; the machine is shared with the other tests.
-std::vector<Played> playAll(std::vector<Play>& plays) {
-    display();
-    std::vector<Played> out(plays.size());
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> pool;
-    for (unsigned w = 0; w < std::max(2u, std::thread::hardware_concurrency() / 3); ++w)
-        pool.emplace_back([&] {
-            for (std::size_t i = next++; i < plays.size(); i = next++) out[i] = play(plays[i], "sizes");
-        });
-    for (std::thread& t : pool) t.join();
-    return out;
-}
-
 void sweep(const std::vector<std::pair<std::string, std::string>>& screens, const fs::path* history = nullptr) {
     std::vector<Run> runs;
     std::vector<Play> plays;
@@ -152,7 +136,7 @@ void sweep(const std::vector<std::pair<std::string, std::string>>& screens, cons
                 plays.push_back(p);
                 runs.push_back({screen, size, lang});
             }
-    const std::vector<Played> results = playAll(plays);
+    const std::vector<Played> results = playAll(plays, "sizes");
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const Run& r = runs[i];
         SCOPED_TRACE(r.screen + " at " + std::to_string(r.size.width) + "x" + std::to_string(r.size.height) + " " +

@@ -72,14 +72,15 @@ bool wrapButton(Ui& ui, const std::string& text, const std::string& control, std
         // Hovered and pressed, a button lights up only as far as its white label still reads on it.
         const ImVec4 base = ImGui::GetStyleColorVec4(ImGuiCol_Button);
         const ImU32 under = u32({0.06f, 0.07f, 0.09f, 1});
+        // Opaque, so that it reads the same over the scene as over the drawer.
         auto lit = [&](float more) {
-            ImVec4 c{base.x, base.y, base.z, std::min(1.0f, base.w + more)};
-            while (c.w > base.w && contrast(IM_COL32_WHITE, blend(u32(c), under)) < kMinContrast + 0.1f) c.w -= 0.05f;
+            ImVec4 c = ImGui::ColorConvertU32ToFloat4(blend(u32({base.x, base.y, base.z, std::min(1.0f, base.w + more)}), under));
+            while (contrast(IM_COL32_WHITE, u32(c)) < kMinContrast + 0.1f) c = {c.x * 0.92f, c.y * 0.92f, c.z * 0.92f, 1};
             return c;
         };
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, lit(0.3f));
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, lit(0.5f));
-        ImGui::PushStyleColor(ImGuiCol_Button, base);
+        ImGui::PushStyleColor(ImGuiCol_Button, lit(0));
     }
     const bool pressed = ImGui::Button("##b", size);
     ImGui::PopStyleColor(3);

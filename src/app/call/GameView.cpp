@@ -13,7 +13,6 @@
 #include <cmath>
 
 #include "app/history/DebriefView.h"
-#include "app/ui/Settings.h"
 #include "cases/Results.h"
 #include "cases/Sostoyaniya.h"
 #include "flow/MainGame.h"
@@ -31,12 +30,6 @@ using namespace call;
 const char* const kReasons[] = {"DTP", "Fire", "Padenie", "UdarTokom", "Utoplenie", "NapadenieSOrujiem",
                                 "PoteryaSoznaniya", "FeelBad"};
 
-const Carried kProcedures[] = {
-    {"VenoznDostup", nullptr},           {"OchistkaDih", nullptr},
-    {"Konikotomiya", "Actionkonikotomiya"}, {"PunkziaPlevr", "ActionPlevral"},
-    {"PunkziyaPericarda", "ActionPericard"}, {"Cryo", "ActionCryo"},
-    {"Promivanie", "ActionProm"},
-};
 // Each investigation button is its own control: the bar runs and the examination is made.
 const char* const kResearch[] = {"ResearchTemperature", "ResearchGlukoze", "ResearchLungs",
                                  "ResearchHeart",       "ResearchCO",      "ResearchInsult"};
@@ -200,7 +193,7 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
         sceneMin_ = {(x0 + x1 - w) * 0.5f, y0};
         sceneMax_ = {sceneMin_.x + w, y0 + w / aspect};
     }
-    followHands(scene, ui);
+    followHands(scene);
     shake_ = shake;
     ui.covered = covering(scene, ui);
     // A panel over the call brings the camera back to the patient, whom it is about.
@@ -300,7 +293,7 @@ void GameView::stay(Ui& ui) {
         for (const std::string& c : controlsToSpeed(resumeSpeed_, resumeFast_)) ui.push(c);
 }
 
-void GameView::followHands(GameScene& scene, Ui& ui) {
+void GameView::followHands(GameScene& scene) {
     // The kit last used opens its group: a key pressed, a tool given, an
     // examination begun; a tap in the drawer keeps it where it is.
     const Actions& a = *scene.central.actions;
@@ -309,7 +302,6 @@ void GameView::followHands(GameScene& scene, Ui& ui) {
     const bool examining = scene.central.mainGame->Timer;
     if (examining && !examining_) group_ = ToolGroup::Investigations;
     examining_ = examining;
-    (void)ui;
 }
 
 void GameView::pinch(GameScene& scene, Ui& ui, float factor) {
@@ -837,7 +829,9 @@ void GameView::drawTools(GameScene& scene, Ui& ui, const CallLayout& l) {
         ImGui::BeginChild("##tools", k.size(), false, ImGuiWindowFlags_NoBackground);
     }
     const ImVec2 origin = scroll ? ImGui::GetCursorScreenPos() : k.min();
-    const float cw = std::floor((k.w - gap * static_cast<float>(cols - 1)) / static_cast<float>(cols));
+    // In a scrolling drawer the scrollbar takes its share of the width.
+    const float width = scroll ? ImGui::GetContentRegionAvail().x : k.w;
+    const float cw = std::floor((width - gap * static_cast<float>(cols - 1)) / static_cast<float>(cols));
     int cellAt = 0;
     auto place = [&] {
         const int row = cellAt / cols, col = cellAt % cols;

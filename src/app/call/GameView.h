@@ -81,7 +81,7 @@ private:
     void drawDrawer(GameScene& scene, Ui& ui, const CallLayout& l);
     void drawTools(GameScene& scene, Ui& ui, const CallLayout& l);
     // The drawer opens at the group of the kit the player last used.
-    void followHands(GameScene& scene, Ui& ui);
+    void followHands(GameScene& scene);
     void drawPanels(GameScene& scene, Ui& ui, ImVec2 display);
     void drawSettings(GameScene& scene, Ui& ui);
     void drawResult(GameScene& scene, Ui& ui);
@@ -118,7 +118,7 @@ private:
     bool alarming_ = false;
     ImVec2 patientMin_{}, patientMax_{};  // where the wheel zooms
     ImVec2 monitorMin_{}, monitorMax_{};  // where the wheel looks at the monitor
-    ImVec2 sceneMin_{}, sceneMax_{};      // the inside of the ambulance, the whole left of the screen
+    ImVec2 sceneMin_{}, sceneMax_{};      // the inside of the ambulance, behind the scene and its card
     ImVec2 frameMin_{}, frameMax_{};      // the stretcher's frame (240 x 520 units), zoomed
     ImVec2 frameRaster_{};                // the size its layers are rasterised at (the nearest zoom)
     ImVec2 shake_{};                      // the camera's shake in this frame

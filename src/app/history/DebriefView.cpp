@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/menu/MenuWidgets.h"
 #include "cases/Results.h"
 #include "flow/CallRecorder.h"
 #include "platform/Helpers.h"
@@ -208,7 +207,6 @@ void drawDebrief(Ui& ui, const CallRecord& call, Box box) {
     const float height = std::floor(std::max(box.h - kept->GetFloat(belowId, 8 * line), least));
     const float width = ImGui::GetContentRegionAvail().x;
     kept->SetFloat(belowId, drawDebriefAt(ui, call, width, height));
-    dragScroll(ui);
     ImGui::EndChild();
 }
 

@@ -71,7 +71,8 @@ std::string callLine(const Ui& ui, int mode, int course, const std::string& outc
                                       : filled(ui.text("history.Course"), "{course}", std::to_string(course)));
     line += " · " + ui.text("history.outcome." + outcome);
     if (result != 0) line += ", " + ui.text(result > 0 ? "history.result.saved" : "history.result.lost");
-    const int pay = moneyAfter - moneyBefore;
+    // Any two stored sums differ by less than 2^32.
+    const std::int64_t pay = std::int64_t{moneyAfter} - moneyBefore;
     return line + " · " + (pay > 0 ? "+" : "") + std::to_string(pay) + "$";
 }
 
@@ -109,11 +110,11 @@ void HistoryView::draw(MenuScene& scene, Ui& ui, ImVec2 display) {
         }
     }
     ImGui::SetCursorScreenPos(l.footer.min());
-    const std::string esc = ui.keyHints ? " [Esc]" : "";
     if (call)
-        ui.button(ui.text("history.Back") + esc, "close HistoryDebrief", std::nullopt, true, l.footer.size());
+        ui.button(keyed(ui, ui.text("history.Back"), "Esc"), "close HistoryDebrief", std::nullopt, true,
+                  l.footer.size());
     else
-        ui.button(ui.text("Control.close") + esc + "##history", "close HistoryPanel", std::nullopt, true,
+        ui.button(keyed(ui, ui.text("Control.close"), "Esc") + "##history", "close HistoryPanel", std::nullopt, true,
                   l.footer.size());
     ImGui::End();
 }
@@ -139,8 +140,7 @@ void HistoryView::drawList(MenuScene& scene, Ui& ui, const HistoryLayout& l) {
                                                : r.result < 0 ? ImVec4{0.32f, 0.13f, 0.12f, 1}
                                                               : ImVec4{0.18f, 0.21f, 0.27f, 1});
         ImGui::SetCursorScreenPos({l.list.x, l.rowY(i++)});
-        ui.button(label, "HistoryOpen", static_cast<int>(std::min<std::int64_t>(r.id, 0x7fffffff)), true,
-                  {l.list.w, l.rowH});
+        ui.button(label, "HistoryOpen", r.id, true, {l.list.w, l.rowH});
         ImGui::PopStyleColor();
     }
     ImGui::PopStyleVar(2);
@@ -210,8 +210,14 @@ void HistoryView::drawCall(MenuScene& scene, Ui& ui, Box area) {
     ImGui::Spacing();
     if (ui.shown(scene, "HistoryStale")) {
         auto stale = ui.of("HistoryStale");
-        const char* why = h.check().verdict == ReplayCheck::Verdict::Differs ? "history.Differs" : "history.Stale";
-        ui.label(filled(ui.text(why), "{content}", shortened(ui.textOf(scene, "HistoryStale"), 120)), kYellow);
+        using V = ReplayCheck::Verdict;
+        const V verdict = h.check().verdict;
+        const char* why = verdict == V::Differs   ? "history.Differs"
+                          : verdict == V::Damaged ? "history.Damaged"
+                          : verdict == V::TooLong ? "history.TooLong"
+                                                  : "history.Stale";
+        const std::string said = shortened(ui.textOf(scene, "HistoryStale"), 120);
+        ui.label(filled(filled(ui.text(why), "{content}", said), "{reason}", said), kYellow);
     } else {
         ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.16f, 0.38f, 0.25f, 1});
         ui.button(ui.text("history.Replay"), "HistoryReplay", std::nullopt, h.check().replayable(), {-1, 0});
@@ -219,7 +225,6 @@ void HistoryView::drawCall(MenuScene& scene, Ui& ui, Box area) {
     }
     ImGui::PopTextWrapPos();
     linesHeight_ = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
-    dragScroll(ui);
     ImGui::EndChild();
     drawDebrief(ui, c, l.debrief);
 }
@@ -306,7 +311,6 @@ void HistoryView::drawReplayOver(Ui& ui, Replay& replay, ImVec2 display) {
         ui.button(ui.text("replay.Again"), "ReplayAgain", std::nullopt, true, {-1, 0});
         ImGui::PopTextWrapPos();
         const float linesH = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
-        dragScroll(ui);
         ImGui::EndChild();
         heights->SetFloat(linesId, linesH);
         drawDebrief(ui, *played, l.debrief);

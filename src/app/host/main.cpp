@@ -279,6 +279,14 @@ public:
         if (bench && options_.benchScreen == "history") benchHistory();
         host_.loadNow(benchCall ? 1 : 0);
         if (bench) return benchmark(*options_.benchFrames);
+        // However the program ends (the window closed, SIGTERM, the end of a
+        // script), a call still open is kept as left; a paid one already is.
+        struct Leaving {
+            Program& p;
+            ~Leaving() {
+                if (p.host_.game()) p.recorder_.end(p.host_, true);
+            }
+        } leaving{*this};
         // A store that fails as the menu first reads it is as unusable as one
         // that cannot be opened: nothing is played over it.
         if (storeFailure_.failed()) return fail("the game does not start on a progress store it cannot use", 1);
@@ -350,13 +358,13 @@ private:
 
     // The controls of the replay's bar, from a click, a key or a script; false
     // for any other control.
-    bool replayControl(const std::string& control, std::optional<int> arg) {
+    bool replayControl(const std::string& control, std::optional<std::int64_t> arg) {
         if (control.rfind("Replay", 0) != 0 || !replay_) return false;
         if (control == "ReplayPause") {
             replayPaused_ = !replayPaused_;
         } else if (control == "ReplaySpeed") {
             if (arg != 1 && arg != 2 && arg != 5 && arg != 20) return true;
-            replaySpeed_ = *arg;
+            replaySpeed_ = static_cast<int>(*arg);
             replayPaused_ = false;
         } else if (control == "ReplayAgain") {
             startReplay(CallRecord(replay_->kept()));

@@ -9,8 +9,8 @@
 #include "app/ui/Art.h"
 #include "app/menu/MenuLayout.h"
 #include "app/menu/MenuPanels.h"
-#include "app/menu/MenuWidgets.h"
 #include "app/ui/Settings.h"
+#include "app/menu/MenuWidgets.h"
 #include "flow/CallRecorder.h"
 #include "menu/Course.h"
 #include "menu/DrugsUpdate.h"
@@ -73,12 +73,6 @@ void panel(Ui& ui, const char* id, float ems) {
                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                                   ImGuiWindowFlags_AlwaysAutoResize);
     ui.record("panel", id + 2, ImGui::GetWindowPos(), add(ImGui::GetWindowPos(), ImGui::GetWindowSize()));
-}
-
-// The end of a panel: what a finger drags scrolls it.
-void endPanel(const Ui& ui) {
-    dragScroll(ui);
-    ImGui::End();
 }
 
 void heading(Ui& ui, const std::string& s, ImVec4 color) {
@@ -386,7 +380,6 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games
     area(ui, "PanelOn1");
     drawStatistics(scene, ui);
     statsHeight_ = held();
-    dragScroll(ui);
     dimIfCovered(ui);
     ImGui::EndChild();
 
@@ -407,7 +400,6 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games
     };
     if (t.nav.h <= 0) ways(inner);
     modesHeight_ = held();
-    dragScroll(ui);
     dimIfCovered(ui);
     ImGui::EndChild();
 
@@ -431,7 +423,6 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games
         fittedButton(ui, ui.text("Control.Money1500"), "Money1500", std::nullopt, true, {h, 0});
     }
     sideHeight_ = held();
-    dragScroll(ui);
     dimIfCovered(ui);
     ImGui::EndChild();
     ImGui::PopStyleVar(2);
@@ -445,7 +436,6 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games
         // The scrolled length of the stacked boards.
         ImGui::SetCursorPos({0, t.content - 1});
         ImGui::Dummy({1, 1});
-        dragScroll(ui);
     }
     // The keys, once the player uses them, where the line fits.
     if (ui.keyHints && !m.portrait && textWidth(ui.text("menu.Shortcuts")) <= t.footer.w) {
@@ -633,7 +623,6 @@ void MenuView::drawHangar(MenuScene& scene, Ui& ui, Box body) {
         if (t == 2) drawCourses(scene, ui, w);
         break;
     }
-    dragScroll(ui);
     dimIfCovered(ui);
     ImGui::EndChild();
     dimIfCovered(ui);
@@ -948,7 +937,7 @@ void MenuView::drawSavedGames(const SavedGamesScreen& s, Ui& ui, ImVec2 display)
     if (s.allowCreate) fittedButton(ui, ui.text("menu.NewSave"), "SavedGamesCreate", std::nullopt, !ours, {-1, 0});
     if (!cloudFolder.empty()) ui.label(filled(ui.text("menu.CloudFolder"), "{folder}", cloudFolder), kGrey);
     closeButton(ui, "SavedGamesClose");
-    endPanel(ui);
+    ImGui::End();
 }
 
 void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
@@ -1012,7 +1001,7 @@ void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
     if (still) ImGui::PopStyleColor(2);
     ImGui::PopStyleVar();
     closeButton(ui, "close ExamPanel");
-    endPanel(ui);
+    ImGui::End();
 }
 
 void MenuView::answer(MenuScene& scene, Ui& ui, int i) {
@@ -1108,9 +1097,20 @@ void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
                      {quarter, 0});
         if (on) ImGui::PopStyleColor();
     }
+    if (ui.shown(scene, "HistoryKeepConfirm")) {
+        auto asking = ui.of("HistoryKeepConfirm");
+        ui.label(filled(ui.text("menu.HistoryKeepConfirm"), "{count}", ui.textOf(scene, "HistoryKeepConfirm")),
+                 kYellow);
+        const float each = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
+        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.6f, 0.15f, 0.12f, 1});
+        fittedButton(ui, ui.text("menu.HistoryKeepYes"), "HistoryKeepYes", std::nullopt, true, {each, 0});
+        ImGui::PopStyleColor();
+        ImGui::SameLine();
+        fittedButton(ui, ui.text("menu.Cancel") + "##keep", "close HistoryKeepConfirm", std::nullopt, true, {each, 0});
+    }
     if (twoColumns) ImGui::EndTable();
     closeButton(ui, "close SettingsPanel");
-    endPanel(ui);
+    ImGui::End();
 }
 
 void MenuView::drawPanels(MenuScene& scene, Ui& ui, GamesService* games, ImVec2 display) {
@@ -1166,7 +1166,7 @@ void MenuView::drawPanels(MenuScene& scene, Ui& ui, GamesService* games, ImVec2 
         fittedButton(ui, keyed(ui, ui.text("Control.close"), "Esc") + "##" + name, "close " + name, std::nullopt, true,
                      {h, 0});
     }
-    endPanel(ui);
+    ImGui::End();
 }
 
 void MenuView::key(MenuScene& scene, Ui& ui, GamesService* games, Key key) {

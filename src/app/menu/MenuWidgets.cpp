@@ -24,14 +24,6 @@ TouchSized::~TouchSized() {
     ImGui::PopStyleVar(3);
 }
 
-void dragScroll(const Ui& ui) {
-    if (ui.covered || ui.blocked || ImGui::GetScrollMaxY() <= 0) return;
-    if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem))
-        return;
-    if (ImGui::IsMouseDragging(ImGuiMouseButton_Left, ui.metrics.target * 0.25f))
-        ImGui::SetScrollY(std::clamp(ImGui::GetScrollY() - ImGui::GetIO().MouseDelta.y, 0.0f, ImGui::GetScrollMaxY()));
-}
-
 std::string keyed(const Ui& ui, const std::string& label, const std::string& key) {
     return ui.keyHints ? label + " [" + key + "]" : label;
 }
@@ -40,12 +32,17 @@ std::string keyed(const Ui& ui, const std::string& label, const std::string& key
 std::string chosen(bool on) { return on ? "\u2713\u00a0" : ""; }
 
 std::string fittedText(const std::string& text, float width) {
-    if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
-    for (std::size_t chars = text.size(); chars > 1; --chars) {
-        const std::string cut = std::string(cutText(text, chars)) + "\u2026";
-        if (ImGui::CalcTextSize(cut.c_str()).x <= width) return cut;
-    }
-    return "\u2026";
+    // One pass over at most the first few hundred characters, however long
+    // the text: a row of the history may hold a text of any length.
+    std::string line(cutText(text, 400));
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    if (line.size() == text.size() && ImGui::CalcTextSize(line.c_str()).x <= width) return line;
+    ImFont* font = ImGui::GetFont();
+    const float room = width - ImGui::CalcTextSize("\u2026").x;
+    const char* stop = line.c_str();
+    if (room > 0) font->CalcTextSizeA(ImGui::GetFontSize(), room, 0, line.c_str(), line.c_str() + line.size(), &stop);
+    return line.substr(0, static_cast<std::size_t>(stop - line.c_str())) + "\u2026";
 }
 
 std::string wrappedLines(const std::string& text, float width) {

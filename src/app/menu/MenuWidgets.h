@@ -19,10 +19,6 @@ public:
     TouchSized& operator=(const TouchSized&) = delete;
 };
 
-// The current window follows a finger (or the mouse) dragged over it, as a
-// phone's lists do; nothing while a panel covers it.
-void dragScroll(const Ui& ui);
-
 // The label with its key after it, once the player has used the keys.
 std::string keyed(const Ui& ui, const std::string& label, const std::string& key);
 

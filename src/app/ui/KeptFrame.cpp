@@ -345,6 +345,8 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
         ImDrawList quad(ImGui::GetDrawListSharedData());
         quad._ResetForNewFrame();
         quad.PushClipRectFullScreen();
+        // The darkened copy covers what is under it: no blending, one read a pixel fewer.
+        quad.AddCallback([](const ImDrawList*, const ImDrawCmd*) { glDisable(GL_BLEND); }, nullptr);
         const auto k = static_cast<int>(std::lround(255 * (1 - std::clamp(dim.amount, 0.0f, 1.0f))));
         const float w = static_cast<float>(width), h = static_cast<float>(height);
         const ImVec2 p0{o.x + static_cast<float>(d.x0) / scale.x, o.y + static_cast<float>(d.y0) / scale.y};

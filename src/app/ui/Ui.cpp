@@ -96,7 +96,7 @@ bool Ui::plainButton(const std::string& text, bool enabled, ImVec2 size, const s
     return pressed && on;
 }
 
-bool Ui::button(const std::string& label, const std::string& control, std::optional<int> arg, bool enabled,
+bool Ui::button(const std::string& label, const std::string& control, std::optional<std::int64_t> arg, bool enabled,
                 ImVec2 size) {
     const bool pressed = plainButton(label, enabled, size, control);
     widgets.back().value = arg;

@@ -30,7 +30,7 @@ struct Widget {
     bool visible = true;  // wholly inside the window and its scroll region
     bool fits = true;     // the text is no wider than the widget
     std::string control;  // what a button or slider calls
-    std::optional<int> value;
+    std::optional<std::int64_t> value;
     std::string object;  // the scene object it draws, if any
     // A chart: the names of its lines and how many marks it sets on its time axis.
     std::vector<std::string> series;
@@ -45,7 +45,7 @@ struct Widget {
 // A control pressed this frame; invoked after drawing, between steps.
 struct Click {
     std::string control;
-    std::optional<int> arg;
+    std::optional<std::int64_t> arg;
 };
 
 // No label or button shows more than this many characters (content texts
@@ -112,7 +112,7 @@ public:
     Of of(std::string object) { return Of(*this, std::move(object)); }
 
     // A button that runs a control; `label` is shown as is (a "##" suffix only keeps it apart).
-    bool button(const std::string& label, const std::string& control, std::optional<int> arg = std::nullopt,
+    bool button(const std::string& label, const std::string& control, std::optional<std::int64_t> arg = std::nullopt,
                 bool enabled = true, ImVec2 size = {0, 0});
     // A button whose press the caller handles; `control` names what it stands for in the dump.
     bool plainButton(const std::string& label, bool enabled = true, ImVec2 size = {0, 0},
@@ -129,7 +129,9 @@ public:
                 float textWidth = 0, ImU32 color = 0);
     // The drawn scene of a call (the ambulance, the patient, the monitor) at [min, max].
     void scene(ImVec2 min, ImVec2 max) { record("scene", "", min, max); }
-    void push(const std::string& control, std::optional<int> arg = std::nullopt) { clicks.push_back({control, arg}); }
+    void push(const std::string& control, std::optional<std::int64_t> arg = std::nullopt) {
+        clicks.push_back({control, arg});
+    }
     // Draws a picture of the art: its whole image at [min, max], rasterised at
     // `raster` pixels (else at the size drawn), tinted; and records it as an
     // image widget named `text`, as far as the window shows it. Without its
