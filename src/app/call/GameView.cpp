@@ -969,26 +969,36 @@ void GameView::drawResult(GameScene& scene, Ui& ui) {
     // result's object that stands for it.
     if (!debrief) return;
     using K = PayLine::Kind;
+    static const struct {
+        K kind;
+        const char* object;  // the hospital's first four carry an "H"
+        const char* key;
+    } kLines[] = {{K::Base, "Stavka", "Base"},           {K::DiagnosisRight, "DiagnosYes", "DiagnosisRight"},
+                  {K::DiagnosisWrong, "DiagnosNo", "DiagnosisWrong"}, {K::Difficulty, "Difficult", "Difficulty"},
+                  {K::HelpYes, "HelpYes", "HelpYes"},    {K::HelpNo, "HelpNo", "HelpNo"},
+                  {K::HeartYes, "HeartYes", "HeartYes"}, {K::HeartNo, "HeartNo", "HeartNo"},
+                  {K::BrainYes, "BrainYes", "BrainYes"}, {K::BrainNo, "BrainNo", "BrainNo"},
+                  {K::HomeBad, "HomeBad", "HomeBad"}};
+    auto objectOf = [&](K kind) {
+        for (const auto& x : kLines)
+            if (x.kind == kind) return std::string(x.object) + (hospital && kind <= K::Difficulty ? "H" : "");
+        return std::string();
+    };
+    bool unpaid = false;
     for (const PayLine& l : debrief->pay) {
-        std::string object;
-        switch (l.kind) {
-            case K::Base: object = "Stavka"; break;
-            case K::DiagnosisRight: object = "DiagnosYes"; break;
-            case K::DiagnosisWrong: object = "DiagnosNo"; break;
-            case K::Difficulty: object = "Difficult"; break;
-            case K::HelpYes: object = "HelpYes"; break;
-            case K::HelpNo: object = "HelpNo"; break;
-            case K::HeartYes: object = "HeartYes"; break;
-            case K::HeartNo: object = "HeartNo"; break;
-            case K::BrainYes: object = "BrainYes"; break;
-            case K::BrainNo: object = "BrainNo"; break;
-            case K::HomeBad: object = "HomeBad"; break;
-            default: break;
-        }
-        // The hospital's own lines carry an "H".
-        if (hospital && l.kind <= K::Difficulty) object += "H";
-        auto tag = ui.of(object);
+        auto tag = ui.of(objectOf(l.kind));
         drawPayLine(ui, l);
+        unpaid = unpaid || l.kind == K::NotPaid;
+    }
+    // A result the progress file could not keep: what it would have paid, in
+    // grey, since none of it moved the money.
+    if (!unpaid) return;
+    for (const auto& x : kLines) {
+        const std::string object = objectOf(x.kind);
+        if (x.kind == K::HomeBad || !ui.shown(scene, object)) continue;
+        auto tag = ui.of(object);
+        const std::string amount = ui.textOf(scene, object);
+        ui.label(ui.text(std::string("debrief.pay.") + x.key) + (amount.empty() ? "" : "   (" + amount + ")"), kGrey);
     }
 }
 

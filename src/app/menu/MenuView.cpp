@@ -1054,6 +1054,7 @@ void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
                          switches[i].control,
                      switches[i].control, on ? 0 : 1, true, {h, 0});
     }
+    alarmSlowSetting(ui, store, -1);
     if (twoColumns) ImGui::TableNextColumn();
     // The monitor's trace lines in the calls to come.
     const std::string lines = traceLines(store);
@@ -1079,8 +1080,6 @@ void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
                      percent, true, {quarter, 0});
         if (on) ImGui::PopStyleColor();
     }
-    ImGui::Spacing();
-    alarmSlowSetting(ui, store, -1);
     // How many finished calls the History screen keeps.
     ImGui::Spacing();
     ui.label(ui.text("menu.HistoryKeep"), kGrey, false);
