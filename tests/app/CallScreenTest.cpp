@@ -324,8 +324,8 @@ std::vector<Scenario> scenarios() {
                  "4.9 ChooseState 3\n5.3 Diagnos\n",
          .check =
              [](const Played& r) {
-                 for (const char* line : {"The patient is well at home", "Call pay   +15$", "Diagnosis right: +20$",
-                                          "Difficulty   +5$", "Every needed treatment given: +30$", "Money: 75$",
+                 for (const char* line : {"The patient is well at home", "Call pay   +15$", "Diagnosis right   +20$",
+                                          "Difficulty   +5$", "Every needed treatment given   +30$", "Money: 75$",
                                           "  • Atrial fibrillation"})
                      EXPECT_TRUE(r.has(line)) << line;
                  const Json* back = find(r, "button", "FinalPanel", "ToMenu");
