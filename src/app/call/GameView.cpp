@@ -220,7 +220,9 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
         drawMonitor(scene, ui, boxOf(l.monitor), false);
         drawPatient(scene, ui, boxOf(l.patient), boxOf(l.zoom));
         drawCard(scene, ui, boxOf(l.card), false);
-        drawMonitorHint(scene, ui, boxOf(l.card));
+        // Lying over the foot of the scene; upright over the patient and his zoom, where it covers no text of the card.
+        const app::Box patient{l.patient.x, l.patient.y, l.patient.w, l.zoom.y + l.zoom.h - l.patient.y};
+        drawMonitorHint(scene, ui, boxOf(l.portrait ? patient : l.scene));
     }
     // The shake moves the monitor and the patient: their kept pixels are copied moved.
     for (const char* w : {"##monitor", "##patient"}) ui.shifted[w] = shake;
@@ -246,12 +248,12 @@ call::PatientLook GameView::whoIs(GameScene& scene, Ui& ui) {
     return patientLook(ui.shown(scene, "GenderF"), std::clamp(age, 0, 150), avatar);
 }
 
-void GameView::drawMonitorHint(GameScene& scene, Ui& ui, Box card) {
+void GameView::drawMonitorHint(GameScene& scene, Ui& ui, Box area) {
     // Once, on the first call with a patient to watch: what the monitor's
-    // numbers mean, over the foot of the card, until put away.
+    // numbers mean, over the foot of `area`, as wide as it, until put away.
     if (scene.services().store.getInt(keys::MonitorHint) == 1 || !ui.shown(scene, "PacientPanel") || ui.covered) return;
-    ImGui::SetNextWindowPos({card.pos.x, card.pos.y + card.size.y}, ImGuiCond_Always, {0, 1});
-    ImGui::SetNextWindowSize({card.size.x, 0});
+    ImGui::SetNextWindowPos({area.pos.x, area.pos.y + area.size.y}, ImGuiCond_Always, {0, 1});
+    ImGui::SetNextWindowSize({area.size.x, 0});
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.1f, 0.2f, 0.3f, 0.97f});
     ImGui::Begin("##monitorhint", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
@@ -259,7 +261,7 @@ void GameView::drawMonitorHint(GameScene& scene, Ui& ui, Box card) {
     ImGui::PopStyleColor();
     ui.record("panel", "monitor hint", ImGui::GetWindowPos(), add(ImGui::GetWindowPos(), ImGui::GetWindowSize()));
     ui.label(ui.text("view.MonitorHint"), kWhite);
-    ui.button(ui.text("view.MonitorHintSeen"), "MonitorHintSeen", std::nullopt, true, {-1, 0});
+    ui.button(ui.text("view.MonitorHintSeen"), "MonitorHintSeen", std::nullopt, true, {-1, std::ceil(ui.metrics.target)});
     ImGui::End();
 }
 

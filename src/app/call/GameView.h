@@ -67,7 +67,7 @@ private:
     // Whether a monitor alarm is on: its tone, and the slowing to x1 the player may have asked for.
     void noticeAlarm(GameScene& scene, Ui& ui);
     // The first call's hint: the monitor counts what the trace shows, consciousness follows the brain.
-    void drawMonitorHint(GameScene& scene, Ui& ui, Box card);
+    void drawMonitorHint(GameScene& scene, Ui& ui, Box area);
     void drawTopBar(GameScene& scene, Ui& ui, Box box);
     // The monitor on its wall, or close up over the whole of the scene.
     void drawMonitor(GameScene& scene, Ui& ui, Box box, bool closeUp);
