@@ -114,7 +114,7 @@ TEST_P(EverySize, HistoryShowsAsManyRowsAsFit) {
     ASSERT_GE(l.rows, 1);
     EXPECT_LE(l.rowY(l.rows - 1) + l.rowH, l.list.y + l.list.h + 0.5f);
     EXPECT_GT(l.rowY(l.rows) + l.rowH, l.list.y + l.list.h);
-    const CallLayout c = callLayout(m, l.list, 10 * line);
+    const KeptCallLayout c = keptCallLayout(m, l.list, 10 * line);
     expectTiled({{"lines", c.lines}, {"debrief", c.debrief}}, l.list);
 }
 

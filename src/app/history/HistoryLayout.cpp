@@ -31,8 +31,8 @@ HistoryLayout historyLayout(const Metrics& m, float headingH, float rowLeast) {
     return l;
 }
 
-CallLayout callLayout(const Metrics& m, Box area, float linesH) {
-    CallLayout c;
+KeptCallLayout keptCallLayout(const Metrics& m, Box area, float linesH) {
+    KeptCallLayout c;
     if (m.portrait) {
         c.lines = area.takeTop(std::min(linesH > 0 ? linesH : area.h * 0.4f, area.h * 0.6f));
         area.takeTop(m.gap);

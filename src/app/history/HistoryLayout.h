@@ -20,9 +20,9 @@ HistoryLayout historyLayout(const Metrics& m, float headingH, float rowLeast);
 // One call's debrief in the History: its lines (what it was, what it paid,
 // the replay) and the debrief itself, side by side, or one under the other
 // when upright (then the lines are `linesH` high, as drawn last).
-struct CallLayout {
+struct KeptCallLayout {
     Box lines, debrief;
 };
-CallLayout callLayout(const Metrics& m, Box area, float linesH);
+KeptCallLayout keptCallLayout(const Metrics& m, Box area, float linesH);
 
 }  // namespace ulvaro::app

@@ -199,7 +199,7 @@ void HistoryView::drawCall(MenuScene& scene, Ui& ui, Box area) {
     bigHeading(ui, fittedText(filled(ui.text("history.CallTitle"), "{id}", std::to_string(c.id)) + " · " + shownDate(c.date),
                           area.w));
     area.takeTop(ImGui::GetCursorScreenPos().y - area.y);
-    const CallLayout l = callLayout(ui.metrics, area, linesHeight_);
+    const KeptCallLayout l = keptCallLayout(ui.metrics, area, linesHeight_);
     ImGui::SetCursorScreenPos(l.lines.min());
     ImGui::BeginChild("##calllines", l.lines.size(), false, ImGuiWindowFlags_NoBackground);
     ImGui::PushTextWrapPos(ImGui::GetContentRegionAvail().x);
@@ -296,7 +296,7 @@ void HistoryView::drawReplayOver(Ui& ui, Replay& replay, ImVec2 display) {
         // Its lines as tall as they were drawn last.
         ImGuiStorage* heights = ImGui::GetStateStorage();
         const ImGuiID linesId = ImGui::GetID("##overlinesheight");
-        const CallLayout l = callLayout(m, area, heights->GetFloat(linesId, 0));
+        const KeptCallLayout l = keptCallLayout(m, area, heights->GetFloat(linesId, 0));
         ImGui::SetCursorScreenPos(l.lines.min());
         ImGui::BeginChild("##overlines", l.lines.size(), false, ImGuiWindowFlags_NoBackground);
         ImGui::PushTextWrapPos(ImGui::GetContentRegionAvail().x);
