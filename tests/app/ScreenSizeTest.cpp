@@ -85,13 +85,16 @@ std::vector<std::string> screenFaults(const Played& run, bool call) {
                 faults.push_back(what + " lies outside the window");
             else if (!portrait && !x["visible"].yes())
                 faults.push_back(what + " is clipped");
+            else if (x["covered"].yes())
+                faults.push_back(what + " lies under a panel");
             if (phone && (r.w < app::kMinTarget - 0.5 || r.h < app::kMinTarget - 0.5))
                 faults.push_back(what + " is smaller than a finger: " + std::to_string(static_cast<int>(r.w)) + "x" +
                                  std::to_string(static_cast<int>(r.h)));
         }
         if (x["kind"].str() == "text" && !x["text"].str().empty() && r.h > 0 && r.h < app::kMinText - 0.5)
             faults.push_back(what + " is " + std::to_string(static_cast<int>(r.h)) + " px high");
-        if (enabled && x.has("color") && x.has("background")) {
+        // A text under a panel is not seen: what it reads against does not matter.
+        if (enabled && !x["covered"].yes() && x.has("color") && x.has("background")) {
             const float c = app::contrast(colorOf(x["color"].str()), colorOf(x["background"].str()));
             if (c < app::kMinContrast)
                 faults.push_back(what + " reads " + std::to_string(c).substr(0, 4) + ":1 (" + x["color"].str() +
@@ -146,13 +149,13 @@ void sweep(const std::vector<std::pair<std::string, std::string>>& screens, cons
     }
 }
 
-// The layouts of the call and of the other screens are being laid out anew
-// for every window; these run once they are (--gtest_also_run_disabled_tests).
+// The call's layout is being laid out anew for every window; its sweep runs
+// once it is (--gtest_also_run_disabled_tests).
 TEST(ScreenSizes, DISABLED_ACareerCallFitsEveryWindow) {
     sweep({{"call", "0.3 LoadLevel 0\n3.5 unPause\n5.0 Pause\n"}});
 }
 
-TEST(ScreenSizes, DISABLED_TitleHangarAndHistoryFitEveryWindow) {
+TEST(ScreenSizes, TitleHangarAndHistoryFitEveryWindow) {
     // A History of forty calls: one played, kept forty times.
     Play source;
     source.data = scratch("sizes-history-source");
