@@ -1027,24 +1027,13 @@ void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
     }
     // How big text and controls are drawn; the window follows at once.
     ImGui::Spacing();
-    ui.label(ui.text("view.UiSize"), kGrey, false);
-    const int size = store.getInt(keys::UiSize);
-    const float quarter = std::floor((ImGui::GetContentRegionAvail().x - 3 * ImGui::GetStyle().ItemSpacing.x) / 4);
-    int n = 0;
-    for (int percent : keys::kUiSizes) {
-        if (n++ > 0) ImGui::SameLine();
-        const bool on = percent == size || (size == 0 && percent == 100);
-        if (on) ImGui::PushStyleColor(ImGuiCol_Button, kChosen);
-        fittedButton(ui, chosen(on) + std::to_string(percent) + "%##size" + std::to_string(percent), "SetUiSize",
-                     percent, true, {quarter, 0});
-        if (on) ImGui::PopStyleColor();
-    }
     uiSizeSetting(ui, store);
     // How many finished calls the History screen keeps.
     ImGui::Spacing();
     ui.label(ui.text("menu.HistoryKeep"), kGrey, false);
     const int keep = store.getInt(keys::HistoryKeep);
-    n = 0;
+    const float quarter = std::floor((ImGui::GetContentRegionAvail().x - 3 * ImGui::GetStyle().ItemSpacing.x) / 4);
+    int n = 0;
     for (int calls : {100, 0, 10000, -1}) {
         if (n++ > 0) ImGui::SameLine();
         const bool on = calls == keep || (calls == 0 && keep != 100 && keep != 10000 && keep >= 0);
