@@ -239,6 +239,12 @@ void wireFlow(GameScene& scene) {
         if (language != 0 && language != 1) return;
         scene.services().store.setString(keys::Language, *language == 1 ? "ru" : "en");
     });
+    // Whether a fast call slows to x1 when an alarm starts, as on the title screen.
+    k.add("SetAlarmSlow", [&scene](std::optional<int> on) {
+        if (on == 0 || on == 1) scene.services().store.setInt(keys::AlarmSlow, *on);
+    });
+    // The first call's hint on what the monitor counts, put away for good.
+    k.add("MonitorHintSeen", [&scene] { scene.services().store.setInt(keys::MonitorHint, 1); });
     // The size of text and controls, as on the title screen.
     k.add("SetUiSize", [&scene](std::optional<int> percent) {
         if (percent && keys::isUiSize(*percent)) scene.services().store.setInt(keys::UiSize, *percent);

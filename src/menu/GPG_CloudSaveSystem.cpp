@@ -279,8 +279,10 @@ void GPG_CloudSaveSystem::showUI() {
         return;
     }
     const std::string format = services_.content ? services_.content->text("SavesTitle") : std::string("SavesTitle");
+    std::string name = games->localUserName();
+    if (name.empty() && services_.content) name = services_.content->text("menu.PlayerName");
     games->showSavedGamesScreen(
-        replaced(format, "{name}", games->localUserName()), 3, true, true,
+        replaced(format, "{name}", name), 3, true, true,
         guarded([this](SelectUIStatus status, const SavedGameMetadata&) {
             // Closed or a saved game chosen, the screen is left: reopening it on
             // a close would keep a player with no saved game there for good.

@@ -104,6 +104,10 @@ void wireStart(MenuScene& scene) {
     k.add("SetUiSize", [&m](std::optional<int> percent) {
         if (percent && keys::isUiSize(*percent)) m.services->store.setInt(keys::UiSize, *percent);
     });
+    // Whether a fast call slows to x1 when an alarm starts: 0 or 1.
+    k.add("SetAlarmSlow", [&m](std::optional<int> on) {
+        if (on == 0 || on == 1) m.services->store.setInt(keys::AlarmSlow, *on);
+    });
     // Between the title screen and the hangar view with its shops.
     auto view = [&m](bool hangar) {
         for (SceneObject* title : {m.StartPanel, m.PanelOn1, m.PanelOn2}) title->SetActive(!hangar);

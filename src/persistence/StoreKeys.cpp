@@ -76,6 +76,8 @@ constexpr std::array kTable = {
     setting(TraceLines),
     marker(HistoryKeep),
     marker(UiSize),
+    marker(AlarmSlow),
+    marker(MonitorHint),
 };
 
 constexpr std::array<const Definition*, kRecordFields> byRecord() {

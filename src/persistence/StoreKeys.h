@@ -29,6 +29,12 @@ inline constexpr const char* HistoryKeep = "HistoryKeep";
 // How large text and controls are drawn, in percent of the size that follows
 // the window and the display: absent or 0 is 100. Kept on this machine only.
 inline constexpr const char* UiSize = "UiSize";
+// 1: a fast call slows to x1 when a monitor alarm starts; absent or 0 it runs
+// on. Kept on this machine only.
+inline constexpr const char* AlarmSlow = "AlarmSlow";
+// 1 once the player has put away the first call's hint on what the monitor
+// counts. Kept on this machine only.
+inline constexpr const char* MonitorHint = "MonitorHint";
 // The sizes the settings offer, smallest first.
 inline constexpr int kUiSizes[] = {80, 100, 125, 150};
 constexpr bool isUiSize(int percent) {

@@ -72,7 +72,7 @@ std::optional<unsigned long long> backupNumber(const std::string& file, const st
 std::string defaultPlayerName() {
     if (const char* user = std::getenv("USER"); user && *user) return user;
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name && *pw->pw_name) return pw->pw_name;
-    return "Player";
+    return "";
 }
 
 }  // namespace

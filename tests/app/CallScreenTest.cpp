@@ -163,7 +163,7 @@ std::vector<Scenario> scenarios() {
                  EXPECT_TRUE(find(r, "button", "SpeedObject15", "Speed2X"));
                  const Json* toggle = find(r, "button", "", "Speed");
                  ASSERT_TRUE(toggle);
-                 EXPECT_EQ((*toggle)["text"].str(), "Normal");
+                 EXPECT_EQ((*toggle)["text"].str(), "x5");
              }},
         {.name = "x5",
          .call = "3.5 unPause\n3.6 Speed\n",
@@ -324,8 +324,8 @@ std::vector<Scenario> scenarios() {
                  "4.9 ChooseState 3\n5.3 Diagnos\n",
          .check =
              [](const Played& r) {
-                 for (const char* line : {"The patient is well at home", "Call pay   +15$", "Diagnosis right: +20$",
-                                          "Difficulty   +5$", "Every needed treatment given: +30$", "Money: 75$",
+                 for (const char* line : {"The patient is well at home", "Call pay   +15$", "Diagnosis right   +20$",
+                                          "Difficulty   +5$", "Every needed treatment given   +30$", "Money: 75$",
                                           "  • Atrial fibrillation"})
                      EXPECT_TRUE(r.has(line)) << line;
                  const Json* back = find(r, "button", "FinalPanel", "ToMenu");

@@ -546,11 +546,18 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, Box box, Box zoomBox) {
     {
         auto tag = ui.of("Telo");
         drawn = layer("patient-skin", std::string("skin ") + l.skin, skinTint);
-        drawn = layer("patient-clothes", std::string("body") + (l.bloodied ? " bloodied" : "") +
+        drawn = layer(patient_.clothes.c_str(), std::string(patient_.female ? "woman's body" : "body") + (l.bloodied ? " bloodied" : "") +
                                              (l.pressing ? " compressed" : "") + (l.ready ? " ready" : "") +
                                              (l.jolted ? " shocked" : "")) &&
                 drawn;
         if (l.bloodied) layer("patient-bloodied", "wounds");
+    }
+    // Who the patient is: their hair in its colour, the lines of age.
+    if (drawn) {
+        const unsigned c = patient_.hairRgb;
+        layer(patient_.hair.c_str(), "hair " + std::string(patient_.female ? "woman " : "man ") + patient_.group,
+              IM_COL32(c >> 16 & 0xff, c >> 8 & 0xff, c & 0xff, 0xff));
+        if (patient_.lined) layer("patient-lines", "lines of age", skinTint);
     }
     if (!drawn) {
         // The plain body: a head, a shirt, arms and legs.
@@ -634,7 +641,7 @@ void GameView::drawLivePatient(GameScene& scene, Ui& ui, Box box, const Look& l)
     const ImVec2 c = add(within(f0, f1, kChest, kFrameW, kFrameH), {jolt, 0});
     const ImVec2 c0{c.x + (f0.x + jolt - c.x) * sx, c.y + (f0.y - c.y) * sy};
     const ImVec2 c1{c.x + (f1.x + jolt - c.x) * sx, c.y + (f1.y - c.y) * sy};
-    ui.picture(dl, "patient-chest", c0, c1, l.breath > 0.05f ? "chest rising" : "chest", IM_COL32_WHITE, frameRaster_);
+    ui.picture(dl, patient_.chest.c_str(), c0, c1, l.breath > 0.05f ? "chest rising" : "chest", IM_COL32_WHITE, frameRaster_);
 
     // The pads go on the chest once the charge is complete, their cables to the defibrillator.
     if (ui.shown(scene, "Electrode")) {

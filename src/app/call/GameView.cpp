@@ -3,14 +3,16 @@
 #include "app/ui/Art.h"
 #include "app/call/CallLook.h"
 #include "app/call/CallWidgets.h"
+#include "app/call/Speeds.h"
+#include "app/ui/Settings.h"
 
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 
 #include "app/history/DebriefView.h"
-#include "app/ui/Settings.h"
 #include "cases/Results.h"
 #include "cases/Sostoyaniya.h"
 #include "flow/MainGame.h"
@@ -82,6 +84,8 @@ void GameView::reset() {
     shockedAt_ = -10;
     squeezedAt_ = -10;
     shownAt_ = -1;
+    alarmSeenAt_ = -1;
+    alarming_ = false;
     skin_ = "pink";
     shocks_.reset();
     music_ = -1;  // the menu may have changed the track
@@ -101,6 +105,10 @@ int GameView::zoomPercent(GameScene& scene, Ui& ui) const {
 
 void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     now_ = realSeconds;
+    ui.top["speed"] = std::to_string(std::lround(scene.services().scheduler.speed()));
+    patient_ = whoIs(scene, ui);
+    noticeAlarm(scene, ui);
+    if (patient_.age > 0) ui.top["patient"] = lookJson(patient_);
     if (SceneObject* telo = const_cast<SceneObject*>(ui.find(scene, "TeloAnimation"))) {
         for (const std::string& t : telo->triggers) {
             if (t == "Start") {
@@ -209,6 +217,7 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
         drawMonitor(scene, ui, boxOf(l.monitor), false);
         drawPatient(scene, ui, boxOf(l.patient), boxOf(l.zoom));
         drawCard(scene, ui, boxOf(l.card));
+        drawMonitorHint(scene, ui, boxOf(l.card));
     }
     // The shake moves the monitor and the patient: their kept pixels are copied moved.
     for (const char* w : {"##monitor", "##patient"}) ui.shifted[w] = shake;
@@ -221,6 +230,67 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
         ui.dimmed = l.scene;
         ui.dimming = fade;
     }
+}
+
+call::PatientLook GameView::whoIs(GameScene& scene, Ui& ui) {
+    if (!ui.shown(scene, "PacientPanel")) return patientLook(false, 0, 0);
+    int avatar = 0;
+    for (int i = 1; i <= 14; ++i)
+        if (ui.shown(scene, "Avatar" + std::to_string(i))) avatar = i;
+    const std::string years = ui.textOf(scene, "Age");
+    int age = 0;
+    std::from_chars(years.data(), years.data() + years.size(), age);
+    return patientLook(ui.shown(scene, "GenderF"), std::clamp(age, 0, 150), avatar);
+}
+
+void GameView::drawMonitorHint(GameScene& scene, Ui& ui, Box card) {
+    // Once, on the first call with a patient to watch: what the monitor's
+    // numbers mean, over the foot of the card, until put away.
+    if (scene.services().store.getInt(keys::MonitorHint) == 1 || !ui.shown(scene, "PacientPanel") || ui.covered) return;
+    ImGui::SetNextWindowPos({card.pos.x, card.pos.y + card.size.y}, ImGuiCond_Always, {0, 1});
+    ImGui::SetNextWindowSize({card.size.x, 0});
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.1f, 0.2f, 0.3f, 0.97f});
+    ImGui::Begin("##monitorhint", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing);
+    ImGui::PopStyleColor();
+    ui.record("panel", "monitor hint", ImGui::GetWindowPos(), add(ImGui::GetWindowPos(), ImGui::GetWindowSize()));
+    ui.label(ui.text("view.MonitorHint"), kWhite);
+    ui.button(ui.text("view.MonitorHintSeen"), "MonitorHintSeen", std::nullopt, true, {-1, 0});
+    ImGui::End();
+}
+
+void GameView::noticeAlarm(GameScene& scene, Ui& ui) {
+    // An alarm blinks, shown one beat of the monitor's 1.5 s and hidden the
+    // next: it lasts while it came back within two beats of game time.
+    const double t = scene.services().scheduler.now();
+    if (ui.shown(scene, "Alarm1") || ui.shown(scene, "Alarm2") || ui.shown(scene, "Alarm3")) alarmSeenAt_ = t;
+    const bool alarm = alarmSeenAt_ >= 0 && t - alarmSeenAt_ < 3.2;
+    // The player may have a fast call slowed to x1 as an alarm starts.
+    if (alarm && !alarming_ && scene.services().scheduler.speed() > 1 &&
+        scene.services().store.getInt(keys::AlarmSlow) == 1)
+        setSpeed(scene, ui, 1);
+    alarming_ = alarm;
+}
+
+void GameView::setSpeed(GameScene& scene, Ui& ui, int speed) {
+    if (std::lround(scene.services().scheduler.speed()) == speed) return;
+    const bool fast = ui.shown(scene, "SpeedObject") || ui.shown(scene, "SpeedObject15");
+    for (const std::string& c : controlsToSpeed(speed, fast)) ui.push(c);
+}
+
+void GameView::askLeave(GameScene& scene, Ui& ui) {
+    // The question stops the call; staying gives it back its speed.
+    resumeSpeed_ = static_cast<int>(std::lround(scene.services().scheduler.speed()));
+    resumeFast_ = ui.shown(scene, "SpeedObject") || ui.shown(scene, "SpeedObject15");
+    ui.push("Pause");
+    ui.push("show LeavePanel");
+}
+
+void GameView::stay(Ui& ui) {
+    ui.push("close LeavePanel");
+    if (resumeSpeed_ != 0)
+        for (const std::string& c : controlsToSpeed(resumeSpeed_, resumeFast_)) ui.push(c);
 }
 
 void GameView::followHands(GameScene& scene) {
@@ -267,10 +337,7 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
     ImGui::SetCursorScreenPos({right - wide(leave) - gap - wide(settings), origin.y});
     if (ui.plainButton(settings, true, {wide(settings), h}, "show SettingsPanel")) ui.push("show SettingsPanel");
     ImGui::SameLine();
-    if (ui.plainButton(leave, true, {wide(leave), h}, "show LeavePanel")) {
-        ui.push("Pause");
-        ui.push("show LeavePanel");
-    }
+    if (ui.plainButton(leave, true, {wide(leave), h}, "show LeavePanel")) askLeave(scene, ui);
     const float rightEdge = right - wide(leave) - gap - wide(settings) - gap;
 
     // The speeds: on the first row after the clock, or the whole second row in portrait.
@@ -280,13 +347,12 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
         bool active;
         std::string object;
     };
-    const bool fast = ui.shown(scene, "SpeedObject") || ui.shown(scene, "SpeedObject15");
     const std::vector<SpeedButton> speeds = {
         {ui.withKey(ui.text("view.Pause"), "P"), "Pause", speed == 0, ""},
         {ui.withKey("x1", "1"), "unPause", speed == 1, ""},
         {ui.withKey("x2", "2"), "Speed2X", speed == 2, ui.shown(scene, "SpeedObject15") ? "SpeedObject15" : ""},
-        // The toggle goes up to x5 from normal speed and back to x1 from a fast one.
-        {ui.withKey(ui.text(fast ? "view.SpeedDown" : "view.SpeedUp"), "5") + "##toggle", "Speed", speed == 5,
+        // Each says the speed it sets, and sets it from any other (setSpeed).
+        {ui.withKey(ui.text("view.SpeedUp"), "5") + "##toggle", "Speed", speed == 5,
          ui.shown(scene, "SpeedObject") ? "SpeedObject" : ""},
     };
     float speedsW = 0;
@@ -320,7 +386,9 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
         // The speed in use is lit and marked by a bar under its label, not by colour alone.
         if (b.active) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.2f, 0.5f, 0.3f, 1});
         auto tag = ui.of(b.object);
-        ui.button(b.label, b.control, std::nullopt, true, {w, h});
+        const int to = b.control == std::string("Pause") ? 0 : b.control == std::string("unPause") ? 1
+                                                             : b.control == std::string("Speed2X") ? 2 : 5;
+        if (ui.plainButton(b.label, true, {w, h}, b.control)) setSpeed(scene, ui, to);
         if (b.active) {
             ImGui::PopStyleColor();
             const ImVec2 p0 = ImGui::GetItemRectMin(), p1 = ImGui::GetItemRectMax();
@@ -460,34 +528,42 @@ void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
         const float side = std::floor(3.0f * ImGui::GetTextLineHeightWithSpacing());
         ui.record("panel", "patient", at, {at.x + width, at.y + side});
         if (avatar) {
-            // A portrait of the patient: its face, hair and build differ by picture.
+            // A portrait of the patient: the face and build differ by picture,
+            // the hair follows the sex and the age (grey only for the elderly).
             ImDrawList* dl = ImGui::GetWindowDrawList();
-            const bool woman = avatar > 7;
+            const bool woman = patient_.female;
             const int k = (avatar - 1) % 7;
             const ImVec4 skins[] = {{0.96f, 0.8f, 0.68f, 1}, {0.87f, 0.68f, 0.52f, 1}, {0.93f, 0.76f, 0.62f, 1},
                                     {0.75f, 0.56f, 0.42f, 1}, {0.98f, 0.84f, 0.74f, 1}, {0.82f, 0.62f, 0.48f, 1},
                                     {0.9f, 0.72f, 0.58f, 1}};
-            const ImVec4 hairs[] = {{0.2f, 0.14f, 0.1f, 1}, {0.55f, 0.38f, 0.2f, 1}, {0.1f, 0.1f, 0.1f, 1},
-                                    {0.75f, 0.75f, 0.72f, 1}, {0.82f, 0.66f, 0.35f, 1}, {0.4f, 0.25f, 0.15f, 1},
-                                    {0.6f, 0.2f, 0.1f, 1}};
+            const unsigned rgb = patient_.hairRgb;
+            const ImU32 hair = IM_COL32(rgb >> 16 & 0xff, rgb >> 8 & 0xff, rgb & 0xff, 0xff);
             const ImVec2 c{at.x + side * 0.5f, at.y + side * 0.52f};
             const float r = side * 0.36f;
             dl->AddRectFilled(at, {at.x + side, at.y + side}, u32({0.25f, 0.3f, 0.38f, 1}), 6);
-            if (woman)
-                dl->AddRectFilled({c.x - r * 1.1f, c.y - r * 0.6f}, {c.x + r * 1.1f, c.y + r * 1.2f}, u32(hairs[k]),
-                                  r * 0.5f);
+            if (woman && std::string(patient_.group) != "elderly")
+                dl->AddRectFilled({c.x - r * 1.1f, c.y - r * 0.6f}, {c.x + r * 1.1f, c.y + r * 1.2f}, hair, r * 0.5f);
             dl->AddRectFilled({c.x - r * 1.2f, c.y + r * 1.0f}, {c.x + r * 1.2f, at.y + side},
-                              u32({0.35f, 0.45f, 0.6f, 1}), r * 0.4f);
+                              woman ? u32({0.6f, 0.25f, 0.4f, 1}) : u32({0.35f, 0.45f, 0.6f, 1}), r * 0.4f);
             dl->AddCircleFilled(c, r, u32(skins[k]));
-            dl->AddCircleFilled({c.x, c.y - r * 0.55f}, r * 0.75f, u32(hairs[k]), 0);
+            dl->AddCircleFilled({c.x, c.y - r * 0.55f}, r * 0.75f, hair, 0);
             dl->AddCircleFilled({c.x, c.y + r * 0.12f}, r * 0.82f, u32(skins[k]));
-            dl->AddCircleFilled({c.x - r * 0.35f, c.y + r * 0.05f}, r * 0.1f, u32({0.1f, 0.1f, 0.12f, 1}));
-            dl->AddCircleFilled({c.x + r * 0.35f, c.y + r * 0.05f}, r * 0.1f, u32({0.1f, 0.1f, 0.12f, 1}));
+            const ImU32 eye = u32({0.1f, 0.1f, 0.12f, 1});
+            for (float lr : {-1.0f, 1.0f}) {
+                const ImVec2 e{c.x + lr * r * 0.35f, c.y + r * 0.05f};
+                dl->AddCircleFilled(e, r * 0.1f, eye);
+                // Glasses sit on both eyes, joined over the nose.
+                if (patient_.glasses) dl->AddCircle(e, r * 0.24f, u32({0.2f, 0.2f, 0.22f, 1}), 0, 1.5f);
+            }
+            if (patient_.glasses)
+                dl->AddLine({c.x - r * 0.11f, c.y + r * 0.02f}, {c.x + r * 0.11f, c.y + r * 0.02f},
+                            u32({0.2f, 0.2f, 0.22f, 1}), 1.5f);
             dl->AddLine({c.x - r * 0.3f, c.y + r * 0.5f}, {c.x + r * 0.3f, c.y + r * 0.5f}, u32({0.6f, 0.3f, 0.3f, 1}), 2);
-            if (!woman && k % 3 == 1)
-                dl->AddCircle({c.x - r * 0.35f, c.y + r * 0.05f}, r * 0.22f, u32({0.15f, 0.15f, 0.15f, 1}), 0, 1.5f);
+            if (patient_.lined)
+                dl->AddLine({c.x - r * 0.3f, c.y - r * 0.32f}, {c.x + r * 0.3f, c.y - r * 0.32f},
+                            u32({0.65f, 0.5f, 0.42f, 1}), 1);
             auto tag = ui.of("Avatar" + std::to_string(avatar));
-            ui.record("image", "portrait", at, {at.x + side, at.y + side});
+            ui.record("image", "portrait " + patient_.portrait, at, {at.x + side, at.y + side});
         }
         ImGui::SetCursorScreenPos({at.x + side + 8, at.y});
         ImGui::BeginGroup();
@@ -699,9 +775,15 @@ void GameView::drawTools(GameScene& scene, Ui& ui, const CallLayout& l) {
                 t.color = {0.85f, 0.2f, 0.2f, 1};
             }
             tool(Tool::Blood, "");
-            if (ui.shown(scene, "StartInfusionButton"))
-                tool(Tool::Button, ui.textOf(scene, "StartInfusionButton") + "##infusion", "StartInfuison",
-                     "StartInfusionButton");
+            if (ui.shown(scene, "StartInfusionButton")) {
+                // With no packet left it cannot start: it says why.
+                const bool packets = a.PacketBloodAmount > 0;
+                tool(Tool::Button,
+                     ui.textOf(scene, "StartInfusionButton") + (packets ? "" : " (" + ui.text("view.NoPackets") + ")") +
+                         "##infusion",
+                     "StartInfuison", "StartInfusionButton")
+                    .enabled = packets;
+            }
             procedure("PunkziyaPericarda", "ActionPericard");
             procedure("Cryo", "ActionCryo");
             procedure("Promivanie", "ActionProm");
@@ -849,11 +931,12 @@ void GameView::drawSettings(GameScene& scene, Ui& ui) {
     const bool shakeOn = store.getInt(keys::Shake) != 0;
     ui.button(ui.text("view.Shake") + ": " + ui.text(shakeOn ? "view.On" : "view.Off") + "##shake", "SetShake",
               shakeOn ? 0 : 1, true, {half, row});
-    const std::string lines = store.getString(keys::TraceLines);
+    const std::string lines = traceLines(store);
     chosen(lines == "thick", ui.text("view.ECGsmall"), "ECGsmall", std::nullopt);
     ImGui::SameLine();
     chosen(lines == "thin", ui.text("view.ECGbig"), "ECGbig", std::nullopt);
     uiSizeSetting(ui, store);
+    alarmSlowSetting(ui, store, -1);
 }
 
 void GameView::drawHad(GameScene& scene, Ui& ui) {
@@ -869,42 +952,53 @@ void GameView::drawHad(GameScene& scene, Ui& ui) {
     if (!any) ui.label("  " + ui.text("view.NothingHad"), kWhite);
 }
 
+void GameView::drawPaid(Ui& ui) {
+    if (debrief)
+        for (const PayLine& l : debrief->pay) drawPayLine(ui, l);
+}
+
 void GameView::drawResult(GameScene& scene, Ui& ui) {
-    auto line = [&](const char* object, const char* label, ImVec4 color) {
-        if (!ui.shown(scene, object)) return;
-        auto tag = ui.of(object);
-        const std::string pay = ui.textOf(scene, object);
-        ui.label(ui.text(label) + (pay.empty() ? "" : "   " + pay), color);
+    const bool hospital = ui.shown(scene, "Hospital");
+    for (const char* t : {"HomeBad", "HomeGood", "Hospital"}) {
+        if (!ui.shown(scene, t)) continue;
+        auto tag = ui.of(t);
+        title(ui, ui.text(std::string("view.") + t), std::string(t) == "HomeBad" ? kRed : kGreen);
+    }
+    // What the call paid, line by line, the same lines as its debrief and
+    // History keep: they add up to the change of money. Each draws the
+    // result's object that stands for it.
+    if (!debrief) return;
+    using K = PayLine::Kind;
+    static const struct {
+        K kind;
+        const char* object;  // the hospital's first four carry an "H"
+        const char* key;
+    } kLines[] = {{K::Base, "Stavka", "Base"},           {K::DiagnosisRight, "DiagnosYes", "DiagnosisRight"},
+                  {K::DiagnosisWrong, "DiagnosNo", "DiagnosisWrong"}, {K::Difficulty, "Difficult", "Difficulty"},
+                  {K::HelpYes, "HelpYes", "HelpYes"},    {K::HelpNo, "HelpNo", "HelpNo"},
+                  {K::HeartYes, "HeartYes", "HeartYes"}, {K::HeartNo, "HeartNo", "HeartNo"},
+                  {K::BrainYes, "BrainYes", "BrainYes"}, {K::BrainNo, "BrainNo", "BrainNo"},
+                  {K::HomeBad, "HomeBad", "HomeBad"}};
+    auto objectOf = [&](K kind) {
+        for (const auto& x : kLines)
+            if (x.kind == kind) return std::string(x.object) + (hospital && kind <= K::Difficulty ? "H" : "");
+        return std::string();
     };
-    if (ui.shown(scene, "HomeBad")) {
-        auto tag = ui.of("HomeBad");
-        title(ui, ui.text("view.HomeBad"), kRed);
+    bool unpaid = false;
+    for (const PayLine& l : debrief->pay) {
+        auto tag = ui.of(objectOf(l.kind));
+        drawPayLine(ui, l);
+        unpaid = unpaid || l.kind == K::NotPaid;
     }
-    if (ui.shown(scene, "HomeGood")) {
-        {
-            auto tag = ui.of("HomeGood");
-            title(ui, ui.text("view.HomeGood"), kGreen);
-        }
-        line("Stavka", "view.Stavka", kWhite);
-        line("DiagnosYes", "view.DiagnosYes", kGreen);
-        line("DiagnosNo", "view.DiagnosNo", kRed);
-        line("Difficult", "view.Difficult", kWhite);
-        line("HelpYes", "view.HelpYes", kGreen);
-        line("HelpNo", "view.HelpNo", kRed);
-    }
-    if (ui.shown(scene, "Hospital")) {
-        {
-            auto tag = ui.of("Hospital");
-            title(ui, ui.text("view.Hospital"), kGreen);
-        }
-        line("StavkaH", "view.Stavka", kWhite);
-        line("DiagnosYesH", "view.DiagnosYes", kGreen);
-        line("DiagnosNoH", "view.DiagnosNo", kRed);
-        line("DifficultH", "view.Difficult", kWhite);
-        line("HeartYes", "view.HeartYes", kGreen);
-        line("HeartNo", "view.HeartNo", kRed);
-        line("BrainYes", "view.BrainYes", kGreen);
-        line("BrainNo", "view.BrainNo", kRed);
+    // A result the progress file could not keep: what it would have paid, in
+    // grey, since none of it moved the money.
+    if (!unpaid) return;
+    for (const auto& x : kLines) {
+        const std::string object = objectOf(x.kind);
+        if (x.kind == K::HomeBad || !ui.shown(scene, object)) continue;
+        auto tag = ui.of(object);
+        const std::string amount = ui.textOf(scene, object);
+        ui.label(ui.text(std::string("debrief.pay.") + x.key) + (amount.empty() ? "" : "   (" + amount + ")"), kGrey);
     }
 }
 
@@ -939,6 +1033,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         title(ui, ui.text("view.BrainDeathDeath"), kRed);
         ui.label(ui.text("view.SurvivedFor") + " " + ui.textOf(scene, "Timeer2"), kWhite);
         ui.label(ui.text("view.DeathRecordHint"), kGrey);
+        drawPaid(ui);
         ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, row});
         endBesideDebrief(ui, debrief);
         ImGui::End();
@@ -949,6 +1044,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         auto tag = ui.of("BrainDeath");
         title(ui, ui.text("view.BrainDeath"), kRed);
         ui.label(ui.text("view.BrainDeathText"), kGrey);
+        drawPaid(ui);
         ui.label(ui.text("view.PatientHad") + ":", kGrey, false);
         drawHad(scene, ui);
         ui.button(ui.text("view.ToMenu"), "FinalResult", std::nullopt, true, {-1, row});
@@ -1050,7 +1146,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         ui.button(ui.text("view.LeaveYes"), "ToMenu", std::nullopt, true, {half, row});
         ImGui::PopStyleColor();
         ImGui::SameLine();
-        ui.button(ui.withKey(ui.text("view.Stay"), "Esc"), "close LeavePanel", std::nullopt, true, {half, row});
+        if (ui.plainButton(ui.withKey(ui.text("view.Stay"), "Esc"), true, {half, row}, "close LeavePanel")) stay(ui);
         ImGui::End();
     }
     if (ui.shown(scene, "SettingsPanel")) {
@@ -1070,11 +1166,9 @@ void GameView::key(GameScene& scene, Ui& ui, Key key) {
         if (ui.shown(scene, "SettingsPanel"))
             ui.push("close SettingsPanel");
         else if (ui.shown(scene, "LeavePanel"))
-            ui.push("close LeavePanel");
-        else if (!covering(scene, ui)) {
-            ui.push("Pause");
-            ui.push("show LeavePanel");
-        }
+            stay(ui);
+        else if (!covering(scene, ui))
+            askLeave(scene, ui);
         return;
     }
     if (covering(scene, ui)) return;
@@ -1094,9 +1188,9 @@ void GameView::key(GameScene& scene, Ui& ui, Key key) {
             break;
         case Key::P: ui.push(speed == 0 ? "unPause" : "Pause"); break;
         case Key::M: ui.push(ui.shown(scene, "MonitorView") ? "close MonitorView" : "show MonitorView"); break;
-        case Key::Digit1: ui.push("unPause"); break;
-        case Key::Digit2: ui.push("Speed2X"); break;
-        case Key::Digit5: ui.push("Speed"); break;
+        case Key::Digit1: setSpeed(scene, ui, 1); break;
+        case Key::Digit2: setSpeed(scene, ui, 2); break;
+        case Key::Digit5: setSpeed(scene, ui, 5); break;
         case Key::Plus: ui.push("ScaleUI", std::min(100, zoomPercent(scene, ui) + 10)); break;
         case Key::Minus: ui.push("ScaleUI", std::max(0, zoomPercent(scene, ui) - 10)); break;
         default: break;
@@ -1141,6 +1235,7 @@ void GameView::sounds(GameScene& scene, Ui& ui, Sound& audio) {
     // While time runs: the siren on the way to hospital, the whine of a charge.
     const bool running = scene.services().scheduler.speed() > 0;
     audio.setSiren(effects && running && scene.central.mainGame->hospital);
+    audio.setAlarm(effects && running && alarming_);
     const Actions& a = *scene.central.actions;
     audio.setWhine(effects && running && a.charging() ? a.ChargeTimeTemp / std::max(a.ChargeTime, 0.5f) : -1.0f);
     int track = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/call/CallLayout.h"
+#include "app/call/PatientLook.h"
 #include "app/ui/Input.h"
 #include "app/ui/Sound.h"
 #include "app/ui/Ui.h"
@@ -58,6 +59,15 @@ private:
         double since;       // real seconds
     };
     bool covering(GameScene& scene, Ui& ui) const;
+    // Sets the game speed (0, 1, 2 or 5) with the call's controls; nothing when it is at it.
+    void setSpeed(GameScene& scene, Ui& ui, int speed);
+    // The way out asked: the call stops; "Stay" gives it back the speed it had.
+    void askLeave(GameScene& scene, Ui& ui);
+    void stay(Ui& ui);
+    // Whether a monitor alarm is on: its tone, and the slowing to x1 the player may have asked for.
+    void noticeAlarm(GameScene& scene, Ui& ui);
+    // The first call's hint: the monitor counts what the trace shows, consciousness follows the brain.
+    void drawMonitorHint(GameScene& scene, Ui& ui, Box card);
     void drawTopBar(GameScene& scene, Ui& ui, Box box);
     // The monitor on its wall, or close up over the whole of the scene.
     void drawMonitor(GameScene& scene, Ui& ui, Box box, bool closeUp);
@@ -75,11 +85,15 @@ private:
     void drawPanels(GameScene& scene, Ui& ui, ImVec2 display);
     void drawSettings(GameScene& scene, Ui& ui);
     void drawResult(GameScene& scene, Ui& ui);
+    // The pay lines of a panel after a death: nothing paid, and why.
+    void drawPaid(Ui& ui);
     void drawHad(GameScene& scene, Ui& ui);
     int zoomPercent(GameScene& scene, Ui& ui) const;
     // The inside of the ambulance behind the monitor, the patient and the card.
     void drawInterior(GameScene& scene, Ui& ui, ImDrawList* dl);
     Look look(GameScene& scene, Ui& ui);
+    // The patient's look from their identity on the card.
+    call::PatientLook whoIs(GameScene& scene, Ui& ui);
     void noticeMarks(GameScene& scene, Ui& ui);
 
     ToolGroup group_ = ToolGroup::Resuscitation;
@@ -97,6 +111,11 @@ private:
     std::vector<Mark> marks_;
     const char* skin_ = "pink";  // kept between frames, so that a colour does not flicker at its edge
     int music_ = -1;
+    call::PatientLook patient_;  // who the patient is, as the figure and the portrait draw them
+    int resumeSpeed_ = 0;       // the speed before the way out was asked
+    bool resumeFast_ = false;
+    double alarmSeenAt_ = -1;   // game seconds an alarm last showed
+    bool alarming_ = false;
     ImVec2 patientMin_{}, patientMax_{};  // where the wheel zooms
     ImVec2 monitorMin_{}, monitorMax_{};  // where the wheel looks at the monitor
     ImVec2 sceneMin_{}, sceneMax_{};      // the inside of the ambulance, behind the scene and its card

@@ -156,17 +156,21 @@ void drawConditions(Ui& ui, const CallRecord& r) {
 
 }  // namespace
 
-void drawPayLines(Ui& ui, const CallRecord& r) {
+void drawPayLine(Ui& ui, const PayLine& l) {
     static const char* const kPayKeys[] = {"Base",     "DiagnosisRight", "DiagnosisWrong", "Difficulty", "HelpYes",
                                            "HelpNo",   "HeartYes",       "HeartNo",        "BrainYes",   "BrainNo",
                                            "HomeBad",  "Died",           "DeathMode",      "Left",       "NotPaid",
                                            "Unfinished"};
+    const std::string text = ui.text(std::string("debrief.pay.") + kPayKeys[static_cast<std::size_t>(l.kind)]);
+    const bool nothing = l.amount == 0 && l.kind != PayLine::Kind::Difficulty;
+    ui.label(text + (nothing ? "" : "   " + money(l.amount)), l.amount < 0 ? kRed : nothing ? kGrey : kWhite);
+    ui.widgets.back().kind = "pay";
+    ui.widgets.back().amount = l.amount;
+}
+
+void drawPayLines(Ui& ui, const CallRecord& r) {
     ui.label(ui.text("debrief.Pay"), kCaption, false);
-    for (const PayLine& l : r.pay) {
-        const std::string text = ui.text(std::string("debrief.pay.") + kPayKeys[static_cast<std::size_t>(l.kind)]);
-        const bool nothing = l.amount == 0 && l.kind != PayLine::Kind::Difficulty;
-        ui.label(text + (nothing ? "" : "   " + money(l.amount)), l.amount < 0 ? kRed : nothing ? kGrey : kWhite);
-    }
+    for (const PayLine& l : r.pay) drawPayLine(ui, l);
     ui.label(filled(filled(ui.text("debrief.Money"), "{before}", std::to_string(r.moneyBefore) + "$"), "{after}",
                     std::to_string(r.moneyAfter) + "$"),
              kGrey);

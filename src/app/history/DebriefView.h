@@ -15,6 +15,9 @@ void drawDebrief(Ui& ui, const CallRecord& call, float width);
 // The lines of what the call paid, and the money before and after: where no
 // result panel shows them.
 void drawPayLines(Ui& ui, const CallRecord& call);
+// One line of what a call paid, as every result panel shows it (live, after
+// a death, in History): a widget of kind "pay" with its amount.
+void drawPayLine(Ui& ui, const PayLine& line);
 
 // A result panel with the debrief beside its own lines: the panel's lines go
 // between the two calls, the debrief comes after them. Without a debrief

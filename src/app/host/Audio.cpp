@@ -106,13 +106,19 @@ void Audio::setWhine(float charge) {
     whine_ = charge;
 }
 
+void Audio::setAlarm(bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (on && !alarm_) alarmTime_ = 0;
+    alarm_ = on;
+}
+
 std::string Audio::heardJson() const {
     static const char* const names[] = {"Pulse",       "Alarm1", "Alarm2", "Alarm3", "Compression",
                                         "ChargeDone", "Shock",  "Moan",   "Buy",    "BagClick"};
     std::lock_guard<std::mutex> lock(mutex_);
     std::string out = "{\"music\": " + std::to_string(track_) + ", \"siren\": " + (siren_ ? "true" : "false") +
                       ", \"whine\": " + std::to_string(whine_ < 0 ? -1 : static_cast<int>(std::lround(whine_ * 100))) +
-                      ", \"played\": {";
+                      ", \"alarm\": " + (alarm_ ? "true" : "false") + ", \"played\": {";
     bool first = true;
     for (const auto& [cue, n] : played_) {
         out += std::string(first ? "" : ", ") + "\"" + names[static_cast<int>(cue)] + "\": " + std::to_string(n);
@@ -165,6 +171,19 @@ void Audio::mix(float* out, int frames) {
         if (whine_ >= 0) {
             whinePhase_ += kTau * (350.0 + 1700.0 * std::min(1.0, static_cast<double>(whine_))) * dt;
             s += 0.04 * std::sin(whinePhase_);
+        }
+        if (alarm_) {
+            // A monitor's alarm, unlike any beat of the pulse: three rising
+            // triangle tones (660, 880, 990 Hz), then a pause; every 1.6 s.
+            const double at = std::fmod(alarmTime_, 1.6);
+            const int tone = static_cast<int>(at / 0.16);
+            if (tone < 3 && at - tone * 0.16 < 0.13) {
+                static const double hz[] = {660, 880, 990};
+                alarmPhase_ += hz[tone] * dt;
+                const double p = alarmPhase_ - std::floor(alarmPhase_);
+                s += 0.12 * (p < 0.5 ? 4 * p - 1 : 3 - 4 * p);
+            }
+            alarmTime_ += dt;
         }
         out[i] = static_cast<float>(std::clamp(s, -1.0, 1.0));
     }

@@ -23,6 +23,7 @@ public:
     void setMusic(int track) override;
     void setSiren(bool on) override;
     void setWhine(float charge) override;
+    void setAlarm(bool on) override;
 
     // What the game asked to hear, with or without a device, as JSON for the
     // --dump-ui file: each cue played so far, and the music, siren and whine now.
@@ -50,6 +51,8 @@ private:
     double sirenTime_ = 0, sirenPhase_ = 0;
     float whine_ = -1;
     double whinePhase_ = 0;
+    bool alarm_ = false;
+    double alarmTime_ = 0, alarmPhase_ = 0;
     unsigned noise_ = 22222;
 };
 

@@ -2,7 +2,8 @@
 
 namespace ulvaro::app {
 
-Key keyFromSdl(SDL_Keycode code) {
+Key keyFromSdl(SDL_Keycode code, Uint16 mod) {
+    if (code == SDLK_F10 || (code == SDLK_q && (mod & KMOD_CTRL))) return Key::Quit;
     switch (code) {
         case SDLK_ESCAPE: return Key::Escape;
         case SDLK_RETURN:

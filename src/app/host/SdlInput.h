@@ -6,6 +6,7 @@
 namespace ulvaro::app {
 
 // The desktop host's key codes as the views' keys.
-Key keyFromSdl(SDL_Keycode code);
+// `mod` is the modifiers held: Ctrl+Q is the way out, as F10 is.
+Key keyFromSdl(SDL_Keycode code, Uint16 mod = 0);
 
 }  // namespace ulvaro::app

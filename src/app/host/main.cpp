@@ -269,7 +269,7 @@ public:
         ui_.art = &art_;
         host_.setScript(std::move(script));
         host_.onUnknownControl = [this](const ScriptLine& line) {
-            if (replayControl(line.control, line.arg)) return;
+            if (replayControl(line.control, line.arg) || hostControl(line.control)) return;
             if (!scriptError_)
                 scriptError_ = *options_.script + ":" + std::to_string(line.line) + ": the scene has no control '" +
                                line.control + "'";
@@ -296,7 +296,7 @@ public:
         double acc = 0;
         long frames = 0;
         for (;;) {
-            if (!events()) return 0;
+            if (!events() || quitAsked_) return 0;
             const auto now = std::chrono::steady_clock::now();
             // A run that ends in a screenshot or a widget dump plays four steps a
             // frame, as fast as it can draw them: the same steps, sooner.
@@ -376,6 +376,13 @@ private:
         return true;
     }
 
+    // The program's own controls: the title's Quit ends it as the window's close does.
+    bool hostControl(const std::string& control) {
+        if (control != "Quit") return false;
+        quitAsked_ = true;
+        return true;
+    }
+
     // The language panel writes the player's choice; the texts follow it at once.
     void followLanguage() {
         if (!options_.language.empty()) return;
@@ -430,6 +437,8 @@ private:
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                 // A player who uses keys is shown them on the buttons from now on.
                 ui_.keyHints = true;
+                // The way out, from any screen, as the window's close does.
+                if (keyFromSdl(e.key.keysym.sym, e.key.keysym.mod) == Key::Quit) return false;
                 if (e.key.keysym.sym == SDLK_F11) {
                     window_.toggleFullscreen();
                 } else if (storeFailure_.open()) {
@@ -484,7 +493,7 @@ private:
     void applyClicks() {
         Scene* scene = host_.current();
         for (const Click& c : ui_.clicks) {
-            if (replayControl(c.control, c.arg)) continue;
+            if (replayControl(c.control, c.arg) || hostControl(c.control)) continue;
             // A replayed call is watched; the menu under it waits.
             if (scene && !replay_) scene->controls.invoke(c.control, c.arg);
         }
@@ -582,8 +591,7 @@ private:
             }
             markCovered(ui_.widgets);
             groundWidgets(ui_.widgets, pixels, w, h);
-            const std::string json =
-                widgetsJson(ui_.widgets, ui_.metrics, ui_.missingNames, objects, audio_.heardJson());
+            const std::string json = widgetsJson(ui_.widgets, ui_.metrics, ui_.missingNames, objects, audio_.heardJson(), ui_.top);
             if (auto err = writeOutputFile(*options_.dumpUi, json)) return fail(*err, 1);
         }
         return 0;
@@ -675,6 +683,7 @@ private:
     MemoryCallHistory benchHistory_;
     int replaySpeed_ = 1;  // steps of the replayed call a step of the window
     bool replayPaused_ = false;
+    bool quitAsked_ = false;  // the title's Quit
     bool quit_ = false;  // the player chose to quit on the store-failure panel
     std::optional<std::string> scriptError_;
     std::optional<std::uint64_t> scriptDoneAt_;
@@ -780,10 +789,9 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ulvaro: no cloud folder (%s); the cloud panel is off\n", e.what());
     }
-    if (games) {
-        const char* user = std::getenv("USER");
-        games->setPlayerName(user && *user ? user : content.text("menu.PlayerName"));
-    }
+    // The player is named by their login; without one the saved games screen
+    // says "Player" in the language shown when it opens.
+    if (const char* user = std::getenv("USER"); games && user && *user) games->setPlayerName(user);
     // A scripted run never opens a browser.
     DesktopOpener desktop;
     RecordingOpener recorded;

@@ -109,11 +109,13 @@ constexpr float kRigZoom = 1.5f;
 }  // namespace
 
 void MenuView::reset() {
+    exam_.reset();
     buySeen_ = false;
     arrived_ = false;
 }
 
 void MenuView::draw(MenuScene& scene, Ui& ui, GamesService* games) {
+    if (!ui.shown(scene, "ExamPanel")) exam_.closed(scene.services().store.getInt(keys::Course));
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const TouchSized touch(ui.metrics);
     const MenuFrame frame = menuFrame(ui.metrics, ui.metrics.big);
@@ -259,6 +261,10 @@ void MenuView::drawCloud(MenuScene& scene, Ui& ui, GamesService* games, float wi
     }
     if (!ui.shown(scene, "Content_o")) return;
     if (!games) ui.label(ui.text("menu.NoCloud"), kGrey);
+    // The summary is written in the language of its moment: a new language writes it anew.
+    const std::string language = ui.text("mySave");
+    if (language != summaryLanguage_ && !summaryLanguage_.empty() && ui.shown(scene, "mySave")) ui.push("ShowSave");
+    summaryLanguage_ = language;
     // The summary of what the cloud holds, as soon as it is known.
     const struct {
         const char* object;
@@ -272,7 +278,11 @@ void MenuView::drawCloud(MenuScene& scene, Ui& ui, GamesService* games, float wi
     }
     auto tag = ui.of("Content_o");
     const float h = (width - ImGui::GetStyle().ItemSpacing.x) / 2;
-    fittedButton(ui, ui.text("menu.ShowSave"), "ShowSave", std::nullopt, true, {h, 0});
+    // Its summary already on the board, or no cloud to ask: "Show" says so rather than do nothing.
+    const bool summary = ui.shown(scene, "mySave") || ui.shown(scene, "NoSave");
+    const char* why = !games ? "menu.ShowSaveNoCloud" : summary ? "menu.ShowSaveShown" : nullptr;
+    fittedButton(ui, ui.text("menu.ShowSave") + (why ? " (" + ui.text(why) + ")" : ""), "ShowSave", std::nullopt,
+                 !why, {h, 0});
     ImGui::SameLine();
     fittedButton(ui, ui.text("menu.LoadSave"), "Load", std::nullopt, true, {h, 0});
     fittedButton(ui, ui.text("menu.SavedGames"), "showUI", std::nullopt, true, {width, 0});
@@ -403,6 +413,8 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.45f, 0.16f, 0.14f, 1});
     fittedButton(ui, ui.text("menu.Reset"), "show ResetConfirm", std::nullopt, true, {sideW, 0});
     ImGui::PopStyleColor();
+    // The way out of the game; F10 and Ctrl+Q do the same.
+    fittedButton(ui, keyed(ui, ui.text("menu.Quit"), "F10"), "Quit", std::nullopt, true, {sideW, 0});
     if (dev) {
         ui.section(ui.text("menu.Dev"));
         const float h = std::floor((sideW - st.ItemSpacing.x) / 2);
@@ -789,6 +801,10 @@ void MenuView::drawDrugs(MenuScene& scene, Ui& ui, float width) {
 
 void MenuView::drawCourses(MenuScene& scene, Ui& ui, float width) {
     const int money = scene.services().store.getInt(keys::Money);
+    // The exam just passed, and what it opened.
+    if (exam_.verdict() == ExamFeedback::Verdict::Passed)
+        ui.label("\u2713 " + filled(ui.text("menu.ExamPassed"), "{course}", ui.text("course" + std::to_string(exam_.passed()))),
+                 kGreen);
     for (int i = 1; i <= 5; ++i) {
         const std::string level = "Level" + std::to_string(i);
         if (!ui.shown(scene, level)) continue;
@@ -934,9 +950,17 @@ void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
     heading(ui, title, kYellow);
     // A wrong answer is explained first; the exam then starts again below it.
     const bool wrong = ui.shown(scene, "ExamWrong");
+    const int course = scene.services().store.getInt(keys::Course);
+    // A new question comes under a pointer that did not choose it: none of its options is lit until it moves.
+    if (exam_.follow(ui.textOf(scene, "ExamStep"), course, wrong)) answeredAt_ = ImGui::GetIO().MousePos;
+    if (!wrong && exam_.verdict() == ExamFeedback::Verdict::Right)
+        ui.label("\u2713 " + ui.text("menu.ExamRight") + (exam_.answer().empty() ? "" : ": " + exam_.answer()), kGreen);
+    if (!wrong && exam_.verdict() == ExamFeedback::Verdict::Passed)
+        ui.label("\u2713 " + filled(ui.text("menu.ExamPassed"), "{course}", ui.text("course" + std::to_string(exam_.passed()))),
+                 kGreen);
     if (wrong) {
         auto why = ui.of("ExamWrong");
-        ui.label(ui.text("ExamWrong"), kRed);
+        ui.label("\u2717 " + ui.text("ExamWrong"), kRed);
         if (ui.shown(scene, "ExamWhy")) {
             auto whyText = ui.of("ExamWhy");
             ui.label(ui.textOf(scene, "ExamWhy"), kWhite);
@@ -955,6 +979,12 @@ void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
     ImGui::Spacing();
     const float textW = ImGui::GetContentRegionAvail().x - 2 * ImGui::GetStyle().FramePadding.x;
     ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, {0, 0.5f});
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const bool still = mouse.x == answeredAt_.x && mouse.y == answeredAt_.y;
+    if (still) {
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImGui::GetStyleColorVec4(ImGuiCol_Button));
+        ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImGui::GetStyleColorVec4(ImGuiCol_Button));
+    }
     for (int i = 1; i <= ExamPanel::kMaxAnswers; ++i) {
         const std::string a = "ExamAnswer" + std::to_string(i);
         if (!ui.shown(scene, a)) continue;
@@ -964,12 +994,22 @@ void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
         const float textH = ImGui::CalcTextSize(text.c_str()).y;
         const float h = std::max(ui.metrics.target, textH + 2 * ImGui::GetFontSize() * 0.4f);
         ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {ImGui::GetStyle().FramePadding.x, (h - textH) / 2});
-        ui.button(text + "##" + a, "AnswerExam", i, !wrong, {-1, h});
+        if (ui.plainButton(text + "##" + a, !wrong, {-1, h}, "AnswerExam")) this->answer(scene, ui, i);
+        ui.widgets.back().value = i;
         ImGui::PopStyleVar();
     }
+    if (still) ImGui::PopStyleColor(2);
     ImGui::PopStyleVar();
     closeButton(ui, "close ExamPanel");
     ImGui::End();
+}
+
+void MenuView::answer(MenuScene& scene, Ui& ui, int i) {
+    const std::string a = "ExamAnswer" + std::to_string(i);
+    if (!ui.shown(scene, a) || ui.shown(scene, "ExamWrong")) return;
+    exam_.picked(ui.textOf(scene, a));
+    answeredAt_ = ImGui::GetIO().MousePos;
+    ui.push("AnswerExam", i);
 }
 
 void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
@@ -1014,9 +1054,10 @@ void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
                          switches[i].control,
                      switches[i].control, on ? 0 : 1, true, {h, 0});
     }
+    alarmSlowSetting(ui, store, -1);
     if (twoColumns) ImGui::TableNextColumn();
     // The monitor's trace lines in the calls to come.
-    const std::string lines = store.getString(keys::TraceLines);
+    const std::string lines = traceLines(store);
     for (int thin = 0; thin < 2; ++thin) {
         if (thin) ImGui::SameLine();
         const bool on = lines == (thin ? "thin" : "thick");
@@ -1121,6 +1162,11 @@ void MenuView::key(MenuScene& scene, Ui& ui, GamesService* games, Key key) {
     const char* panel = topMenuPanel(scene);
     const std::string top = panel ? panel : "";
     if (top == "Load") return;
+    // The exam's options by their numbers.
+    if (top == "ExamPanel" && key >= Key::Digit1 && key <= Key::Digit4) {
+        answer(scene, ui, static_cast<int>(key) - static_cast<int>(Key::Digit0));
+        return;
+    }
     if (key == Key::Escape) {
         if (games && games->screen()) {
             ui.push("SavedGamesClose");
@@ -1169,6 +1215,7 @@ void MenuView::sounds(MenuScene& scene, Ui& ui, Sound& audio) {
     }
     audio.setMusic(ui.shown(scene, "Music") ? 1 : 0);
     audio.setSiren(false);
+    audio.setAlarm(false);
     audio.setWhine(-1);
 }
 

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/menu/ExamFeedback.h"
+
 #include "app/ui/Sound.h"
 #include "app/history/HistoryView.h"
 #include "app/ui/Input.h"
@@ -60,6 +62,11 @@ private:
     std::uint64_t buyRises_ = 0;
     bool buySeen_ = false;
     bool arrived_ = false;
+    std::string summaryLanguage_;
+    ExamFeedback exam_;      // what the last answer of the exam did
+    ImVec2 answeredAt_{};    // where the pointer was as it was given: no hover lit under it until it moves
+    // An exam's answer given by a click or its number key.
+    void answer(MenuScene& scene, Ui& ui, int i);  // the cloud summary's words as they read when it was last written
     // The boards of the title as tall as they were drawn last.
     float modesHeight_ = 0, statsHeight_ = 0, sideHeight_ = 0;
 };

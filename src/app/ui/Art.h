@@ -23,6 +23,10 @@ inline constexpr const char* kArtImages[] = {
     "patient-clothes", "patient-bloodied", "patient-skin", "patient-lips", "patient-chest", "patient-eyes-open",
     "patient-eyes-pain", "patient-eyes-grimace", "patient-eyes-closed", "patient-bandage", "patient-pads",
     "patient-cannula", "hands",
+    // Who the patient is: a woman's clothes, the hair of each sex and age group, the lines of age.
+    "patient-clothes-woman", "patient-chest-woman", "patient-hair-man-young", "patient-hair-man-adult",
+    "patient-hair-man-elderly", "patient-hair-woman-young", "patient-hair-woman-adult", "patient-hair-woman-elderly",
+    "patient-lines",
     // The kit: ventilation and the defibrillator by level, the drip bag, the tools of the trigger objects.
     "bvm", "bvm-oxygen", "ventilator", "defib-1", "defib-2", "defib-3", "drip-bag", "syringe", "fist", "ice-pack",
     "tube",

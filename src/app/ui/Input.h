@@ -13,6 +13,7 @@ enum class Key {
     Minus,
     Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Quit,  // the program's own way out (F10, Ctrl+Q on the desktop)
 };
 
 // The key of a digit 0 to 9 or a lower-case letter; Other for anything else.

@@ -11,6 +11,16 @@
 
 namespace ulvaro::app {
 
+void alarmSlowSetting(Ui& ui, const PreferenceStore& store, float width) {
+    const bool on = store.getInt(keys::AlarmSlow) == 1;
+    ui.button(ui.text("view.AlarmSlow") + ": " + ui.text(on ? "view.On" : "view.Off") + "##alarmslow", "SetAlarmSlow",
+              on ? 0 : 1, true, {width, 0});
+}
+
+std::string traceLines(const PreferenceStore& store) {
+    return store.getString(keys::TraceLines) == "thick" ? "thick" : "thin";
+}
+
 void uiSizeSetting(Ui& ui, const PreferenceStore& store) {
     ui.label(ui.text("view.UiSize"), {0.75f, 0.78f, 0.82f, 1}, false);
     const int stored = store.getInt(keys::UiSize);

@@ -15,6 +15,8 @@ public:
     virtual void setSiren(bool on) = 0;
     // The whine of the defibrillator charging, rising with the charge (0 to 1); below 0 none.
     virtual void setWhine(float charge) = 0;
+    // The monitor's alarm tone, repeating while an alarm shows.
+    virtual void setAlarm(bool on) = 0;
 };
 
 }  // namespace ulvaro::app

@@ -242,12 +242,14 @@ void groundWidgets(std::vector<Widget>& widgets, const std::vector<std::uint8_t>
 
 std::string widgetsJson(const std::vector<Widget>& widgets, const Metrics& metrics,
                         const std::set<std::string>& missingNames, const std::vector<ObjectState>& objects,
-                        const std::string& sounds) {
+                        const std::string& sounds, const std::map<std::string, std::string>& top) {
     char head[160];
     std::snprintf(head, sizeof head, "{\"width\": %.0f, \"height\": %.0f, \"scale\": %.3f, \"orientation\": \"%s\"",
                   static_cast<double>(metrics.width), static_cast<double>(metrics.height),
                   static_cast<double>(metrics.scale), metrics.portrait ? "portrait" : "landscape");
-    std::string out = std::string(head) + ",\n\"widgets\": [\n";
+    std::string out = head;
+    for (const auto& [name, value] : top) out += ", " + jsonString(name) + ": " + value;
+    out += ",\n\"widgets\": [\n";
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         const Widget& w = widgets[i];
         char rect[128];
@@ -262,6 +264,7 @@ std::string widgetsJson(const std::vector<Widget>& widgets, const Metrics& metri
         if (w.color) out += ", \"color\": " + jsonString(hex(*w.color));
         if (w.background) out += ", \"background\": " + jsonString(hex(*w.background));
         if (w.covered) out += ", \"covered\": true";
+        if (w.amount) out += ", \"amount\": " + std::to_string(*w.amount);
         if (w.kind == "chart") {
             out += ", \"series\": [";
             for (std::size_t k = 0; k < w.series.size(); ++k) out += (k ? ", " : "") + jsonString(w.series[k]);

@@ -35,6 +35,8 @@ struct Widget {
     // A chart: the names of its lines and how many marks it sets on its time axis.
     std::vector<std::string> series;
     int marks = 0;
+    // A money line ("pay"): the whole dollars it moved, signed.
+    std::optional<int> amount;
     // A widget that draws its text: the text's colour, and once the frame is
     // drawn (groundWidgets), what the text is drawn on.
     std::optional<ImU32> color, background;
@@ -86,6 +88,7 @@ public:
         missingNames.clear();
         kept.clear();
         shifted.clear();
+        top.clear();
         content_ = content;
         object_.clear();
         dimming = 0;
@@ -169,6 +172,9 @@ public:
     // (tiles that do not overlap), and kept windows shown moved (the shake).
     std::set<std::string> kept;
     std::map<std::string, ImVec2> shifted;
+    // What the dump says of the frame beside its widgets: names and their JSON
+    // values (the call's "speed", its "patient").
+    std::map<std::string, std::string> top;
     // A part of the screen shown darker in this frame by `dimming` (0 to 1):
     // the call opening out of the dark. Cheaper than a dark shape over it.
     Box dimmed;
@@ -199,7 +205,7 @@ struct ObjectState {
 // The window's size, its UI scale and orientation come from `metrics`.
 std::string widgetsJson(const std::vector<Widget>& widgets, const Metrics& metrics,
                         const std::set<std::string>& missingNames, const std::vector<ObjectState>& objects,
-                        const std::string& sounds = "{}");
+                        const std::string& sounds = "{}", const std::map<std::string, std::string>& top = {});
 
 // Marks the widgets of the frame just drawn that lie under a window drawn
 // after theirs (their middle inside one that paints its background).
