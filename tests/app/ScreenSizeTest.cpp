@@ -81,17 +81,22 @@ std::vector<std::string> screenFaults(const Played& run, bool call) {
         const bool enabled = x["enabled"].yes();
         if (x["kind"].str() == "button" && enabled) {
             if (!x["fits"].yes()) faults.push_back(what + " is wider than its button");
-            if (r.x < -0.5 || r.y < -0.5 || r.x + r.w > W + 0.5 || r.y + r.h > H + 0.5)
+            // Upright, a list may scroll down: a button scrolled out of it lies below (or above) the window.
+            const bool scrolled = portrait && !x["visible"].yes();
+            if (r.x < -0.5 || r.x + r.w > W + 0.5 || (!scrolled && (r.y < -0.5 || r.y + r.h > H + 0.5)))
                 faults.push_back(what + " lies outside the window");
             else if (!portrait && !x["visible"].yes())
                 faults.push_back(what + " is clipped");
+            else if (x["covered"].yes())
+                faults.push_back(what + " lies under a panel");
             if (phone && (r.w < app::kMinTarget - 0.5 || r.h < app::kMinTarget - 0.5))
                 faults.push_back(what + " is smaller than a finger: " + std::to_string(static_cast<int>(r.w)) + "x" +
                                  std::to_string(static_cast<int>(r.h)));
         }
         if (x["kind"].str() == "text" && !x["text"].str().empty() && r.h > 0 && r.h < app::kMinText - 0.5)
             faults.push_back(what + " is " + std::to_string(static_cast<int>(r.h)) + " px high");
-        if (enabled && x.has("color") && x.has("background")) {
+        // A text under a panel is not seen: what it reads against does not matter.
+        if (enabled && !x["covered"].yes() && x.has("color") && x.has("background")) {
             const float c = app::contrast(colorOf(x["color"].str()), colorOf(x["background"].str()));
             if (c < app::kMinContrast)
                 faults.push_back(what + " reads " + std::to_string(c).substr(0, 4) + ":1 (" + x["color"].str() +
@@ -117,7 +122,9 @@ struct Run {
     std::string lang;
 };
 
-void sweep(const std::vector<std::pair<std::string, std::string>>& screens, const fs::path* history = nullptr) {
+// `shopper`: a player with money and nothing bought yet, every course taken, instead of the whole kit.
+void sweep(const std::vector<std::pair<std::string, std::string>>& screens, const fs::path* history = nullptr,
+           bool shopper = false) {
     std::vector<Run> runs;
     std::vector<Play> plays;
     for (const auto& [screen, script] : screens)
@@ -126,7 +133,13 @@ void sweep(const std::vector<std::pair<std::string, std::string>>& screens, cons
                 Play p;
                 p.data = scratch("sizes-" + screen + "-" + std::to_string(size.width) + "x" +
                                  std::to_string(size.height) + lang);
-                careerPlayer(p.data, lang);
+                careerPlayer(p.data, lang, !shopper);
+                if (shopper) {
+                    SqliteStore store(p.data / "progress.db");
+                    store.setInt(keys::Money, 100000);
+                    store.setInt(keys::Course, 5);
+                    store.setInt(keys::CourseOpened, 5);
+                }
                 if (history && screen == "history") fs::copy_file(*history, p.data / "progress.db",
                                                                   fs::copy_options::overwrite_existing);
                 p.lang = lang;
@@ -150,9 +163,7 @@ TEST(ScreenSizes, ACareerCallFitsEveryWindow) {
     sweep({{"call", "0.3 LoadLevel 0\n3.5 unPause\n5.0 Pause\n"}});
 }
 
-// The other screens are being laid out anew for every window; this runs
-// once they are (--gtest_also_run_disabled_tests).
-TEST(ScreenSizes, DISABLED_TitleHangarAndHistoryFitEveryWindow) {
+TEST(ScreenSizes, TitleHangarAndHistoryFitEveryWindow) {
     // A History of forty calls: one played, kept forty times.
     Play source;
     source.data = scratch("sizes-history-source");
@@ -171,6 +182,15 @@ TEST(ScreenSizes, DISABLED_TitleHangarAndHistoryFitEveryWindow) {
     }
     sweep({{"title", "0.5 ShowTitle\n"}, {"hangar", "0.3 ShowHangar\n"}, {"history", "0.3 show HistoryPanel\n"}},
           &db);
+}
+
+// Every shop with its Buy buttons enabled; the equipment and the drugs still
+// scroll in short windows (a compact shop is to come).
+TEST(ScreenSizes, DISABLED_EveryShopFitsEveryWindow) {
+    sweep({{"equipment", "0.3 ShowHangar\n0.5 ShowShop 0\n"},
+           {"drugs", "0.3 ShowHangar\n0.5 ShowShop 1\n"},
+           {"courses", "0.3 ShowHangar\n0.5 ShowShop 2\n"}},
+          nullptr, true);
 }
 
 // The centre of the first enabled button that calls `control`; none when there is none.

@@ -593,6 +593,7 @@ private:
             } else if (MenuScene* m = host_.menu()) {
                 objects = coverageState(menuCoverage(), *m, ui_.widgets);
             }
+            markCovered(ui_.widgets);
             groundWidgets(ui_.widgets, pixels, w, h);
             const std::string json = widgetsJson(ui_.widgets, ui_.metrics, ui_.missingNames, objects, audio_.heardJson(), ui_.top);
             if (auto err = writeOutputFile(*options_.dumpUi, json)) return fail(*err, 1);

@@ -47,8 +47,9 @@ TitleLayout titleLayout(const Metrics& m, Box body, float line, float statsH, fl
         // and the cloud share the left, one over the other.
         Box left = b.takeLeft(std::floor((b.w - m.gap) * 0.4f));
         b.takeLeft(m.gap);
-        // The ways to the hangar and the History under them, in full view.
-        t.nav = left.takeBottom(m.target);
+        // The ways to the hangar and the History under them, in full view,
+        // and under those the reset and the way out of the game.
+        t.nav = left.takeBottom(2 * m.target + m.gap);
         left.takeBottom(m.gap);
         const float mh = std::min(known(modesH, 12), b.h);
         t.modes = {b.x, b.y + b.h - mh, b.w, mh};

@@ -21,7 +21,8 @@ MenuFrame menuFrame(const Metrics& m, float big);
 // the boards stand one under the other and `content` is how tall they are
 // together: the body scrolls when that is more than it holds.
 // The ways to the hangar and to the History close the modes' board, or
-// stand in `nav` of their own where the window is short.
+// stand in `nav` of their own where the window is short, with the reset and
+// the way out of the game in a second row.
 struct TitleLayout {
     Box stats, modes, side, footer, nav;
     float content = 0;

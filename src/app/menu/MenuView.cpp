@@ -408,13 +408,25 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games
     const float sideW = ImGui::GetContentRegionAvail().x;
     drawCloud(scene, ui, games, sideW);
     drawLinks(scene, ui, sideW);
-    ImGui::Spacing();
-    ImGui::Separator();
-    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.45f, 0.16f, 0.14f, 1});
-    fittedButton(ui, ui.text("menu.Reset"), "show ResetConfirm", std::nullopt, true, {sideW, 0});
-    ImGui::PopStyleColor();
-    // The way out of the game; F10 and Ctrl+Q do the same.
-    fittedButton(ui, keyed(ui, ui.text("menu.Quit"), "F10"), "Quit", std::nullopt, true, {sideW, 0});
+    // The reset and the way out of the game (F10 and Ctrl+Q do the same):
+    // one under the other here, or side by side under the ways where the window is short.
+    const auto leave = [&](float w, bool beside) {
+        const std::string reset = ui.text("menu.Reset"), quit = keyed(ui, ui.text("menu.Quit"), "F10");
+        // Side by side, each as wide as its words ask.
+        const float share = textWidth(reset) / std::max(1.0f, textWidth(reset) + textWidth(quit));
+        const float first = beside ? std::floor((w - st.ItemSpacing.x) * share) : w;
+        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.45f, 0.16f, 0.14f, 1});
+        fittedButton(ui, reset, "show ResetConfirm", std::nullopt, true, {first, ImGui::GetFrameHeight()});
+        ImGui::PopStyleColor();
+        if (beside) ImGui::SameLine();
+        fittedButton(ui, quit, "Quit", std::nullopt, true,
+                     {beside ? w - st.ItemSpacing.x - first : w, ImGui::GetFrameHeight()});
+    };
+    if (t.nav.h <= 0) {
+        ImGui::Spacing();
+        ImGui::Separator();
+        leave(sideW, false);
+    }
     if (dev) {
         ui.section(ui.text("menu.Dev"));
         const float h = std::floor((sideW - st.ItemSpacing.x) / 2);
@@ -430,6 +442,8 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games
     if (t.nav.h > 0) {
         ImGui::SetCursorPos({t.nav.x - pos.x, t.nav.y - pos.y});
         ways(t.nav.w);
+        ImGui::SetCursorPos({t.nav.x - pos.x, t.nav.y + t.nav.h - ImGui::GetFrameHeight() - pos.y});
+        leave(t.nav.w, true);
     }
 
     if (m.portrait) {

@@ -154,12 +154,17 @@ void Ui::record(const std::string& kind, const std::string& text, ImVec2 min, Im
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     constexpr float slack = 0.5f;
     w.visible = min.x >= -slack && min.y >= -slack && max.x <= display.x + slack && max.y <= display.y + slack;
+    w.clipMin = {0, 0};
+    w.clipMax = display;
     if (kind != "panel") {
         const ImDrawList* dl = ImGui::GetWindowDrawList();
         const ImVec2 c0 = dl->GetClipRectMin(), c1 = dl->GetClipRectMax();
         w.visible = w.visible && min.x >= c0.x - slack && min.y >= c0.y - slack && max.x <= c1.x + slack &&
                     max.y <= c1.y + slack;
+        w.clipMin = c0;
+        w.clipMax = c1;
     }
+    if (const ImGuiWindow* window = ImGui::GetCurrentWindowRead()) w.window = window->RootWindow->ID;
     w.fits = textWidth <= w.w + slack;
     w.object = object_;
     const bool showsText =
@@ -201,12 +206,34 @@ std::string hex(ImU32 c) {
 
 }  // namespace
 
+void markCovered(std::vector<Widget>& widgets) {
+    const ImGuiContext* g = ImGui::GetCurrentContext();
+    if (!g) return;
+    // Root windows in the order they were drawn, back to front.
+    std::vector<const ImGuiWindow*> order;
+    for (const ImGuiWindow* w : g->Windows)
+        if (w->Active && !w->Hidden && w->RootWindow == w) order.push_back(w);
+    for (Widget& w : widgets) {
+        const auto own = std::find_if(order.begin(), order.end(), [&](const ImGuiWindow* o) { return o->ID == w.window; });
+        if (own == order.end()) continue;
+        const ImVec2 mid{w.x + w.w / 2, w.y + w.h / 2};
+        w.covered = std::any_of(own + 1, order.end(), [&](const ImGuiWindow* o) {
+            return !(o->Flags & ImGuiWindowFlags_NoBackground) && mid.x >= o->Pos.x && mid.y >= o->Pos.y &&
+                   mid.x < o->Pos.x + o->Size.x && mid.y < o->Pos.y + o->Size.y;
+        });
+    }
+}
+
 void groundWidgets(std::vector<Widget>& widgets, const std::vector<std::uint8_t>& rgba, int width, int height) {
     for (Widget& w : widgets) {
         if (!w.color) continue;
-        const ImU32 ground = commonColor(rgba, width, height, static_cast<int>(std::floor(w.x)),
-                                         static_cast<int>(std::floor(w.y)), static_cast<int>(std::ceil(w.x + w.w)),
-                                         static_cast<int>(std::ceil(w.y + w.h)), *w.color | IM_COL32_A_MASK);
+        // What of it its window shows: a line scrolled half out is read where it shows.
+        const float x0 = std::max(w.x, w.clipMin.x), y0 = std::max(w.y, w.clipMin.y);
+        const float x1 = std::min(w.x + w.w, w.clipMax.x), y1 = std::min(w.y + w.h, w.clipMax.y);
+        if (x1 <= x0 || y1 <= y0) continue;
+        const ImU32 ground = commonColor(rgba, width, height, static_cast<int>(std::floor(x0)),
+                                         static_cast<int>(std::floor(y0)), static_cast<int>(std::ceil(x1)),
+                                         static_cast<int>(std::ceil(y1)), *w.color | IM_COL32_A_MASK);
         if (ground == 0) continue;  // nothing of it is in the window
         w.background = ground;
         w.color = blend(*w.color, ground);
@@ -236,6 +263,7 @@ std::string widgetsJson(const std::vector<Widget>& widgets, const Metrics& metri
         if (!w.object.empty()) out += ", \"object\": " + jsonString(w.object);
         if (w.color) out += ", \"color\": " + jsonString(hex(*w.color));
         if (w.background) out += ", \"background\": " + jsonString(hex(*w.background));
+        if (w.covered) out += ", \"covered\": true";
         if (w.amount) out += ", \"amount\": " + std::to_string(*w.amount);
         if (w.kind == "chart") {
             out += ", \"series\": [";

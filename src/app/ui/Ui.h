@@ -40,6 +40,12 @@ struct Widget {
     // A widget that draws its text: the text's colour, and once the frame is
     // drawn (groundWidgets), what the text is drawn on.
     std::optional<ImU32> color, background;
+    // The part of the window it may draw in (its window's clipping), and the
+    // window it belongs to (the root of its window).
+    ImVec2 clipMin{0, 0}, clipMax{0, 0};
+    ImGuiID window = 0;
+    // Hidden under a window drawn over it (a panel over the screen).
+    bool covered = false;
 };
 
 // A control pressed this frame; invoked after drawing, between steps.
@@ -201,8 +207,13 @@ std::string widgetsJson(const std::vector<Widget>& widgets, const Metrics& metri
                         const std::set<std::string>& missingNames, const std::vector<ObjectState>& objects,
                         const std::string& sounds = "{}", const std::map<std::string, std::string>& top = {});
 
+// Marks the widgets of the frame just drawn that lie under a window drawn
+// after theirs (their middle inside one that paints its background).
+void markCovered(std::vector<Widget>& widgets);
+
 // Sets what each widget's text is drawn on from the drawn frame (RGBA, rows
-// top down, the window's size), and the text's colour as drawn over it.
+// top down, the window's size), and the text's colour as drawn over it:
+// within the part of its window it shows in.
 void groundWidgets(std::vector<Widget>& widgets, const std::vector<std::uint8_t>& rgba, int width, int height);
 
 }  // namespace ulvaro::app
