@@ -32,6 +32,8 @@ void careerPlayer(const fs::path& data, const std::string& lang, bool kit = true
     firstRunInitialisation(store);
     store.setInt(keys::TutorialPanel, 1);
     store.setInt(keys::Career, 1);
+    // Returning: the first call's hint was put away long ago.
+    store.setInt(keys::MonitorHint, 1);
     store.setString(keys::Language, lang);
     if (kit)
         for (const auto& [key, value] : kFullKit) store.setInt(key, value);
