@@ -32,6 +32,8 @@ void careerPlayer(const fs::path& data, const std::string& lang, bool kit = true
     firstRunInitialisation(store);
     store.setInt(keys::TutorialPanel, 1);
     store.setInt(keys::Career, 1);
+    // Returning: the first call's hint was put away long ago.
+    store.setInt(keys::MonitorHint, 1);
     store.setString(keys::Language, lang);
     if (kit)
         for (const auto& [key, value] : kFullKit) store.setInt(key, value);
@@ -159,9 +161,7 @@ void sweep(const std::vector<std::pair<std::string, std::string>>& screens, cons
     }
 }
 
-// The call's layout is being laid out anew for every window; its sweep runs
-// once it is (--gtest_also_run_disabled_tests).
-TEST(ScreenSizes, DISABLED_ACareerCallFitsEveryWindow) {
+TEST(ScreenSizes, ACareerCallFitsEveryWindow) {
     sweep({{"call", "0.3 LoadLevel 0\n3.5 unPause\n5.0 Pause\n"}});
 }
 

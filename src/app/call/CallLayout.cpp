@@ -53,6 +53,7 @@ CallLayout callLayout(const Metrics& m, float cell, float tabsWidth, float tabLe
     l.gap = std::floor(m.gap);
     const float g = l.gap, pad = std::floor(g * 0.75f);
     cell = std::max(cell, m.target);
+    l.cell = cell;
     tabLeast = std::max(tabLeast, m.target);
     Box all = m.window();
     l.barRows = m.portrait ? 2 : 1;

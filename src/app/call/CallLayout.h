@@ -23,6 +23,7 @@ struct CallLayout {
     int barRows = 1;  // the bar's controls on one row, or two in portrait
     int tabRows = 1;
     int columns = 2;  // of the tools
+    float cell = 40;  // the least width of a tool
     int rows = 1;     // of the tools that fit without scrolling
     float row = 40;   // the height of a control
     float gap = 8;

@@ -87,23 +87,31 @@ constexpr double kMarkSeconds = 1.5;
 struct Screen {
     float traceX0, traceX1, ecgY0, ecgY1, spoY0, spoY1;
     ImVec2 readout[4];
+    int readouts;  // 4, or on a small monitor the heart rate and the saturation alone
     float readoutW, readoutH;
     float gaugeY, gaugeH;
 };
 
-Screen layOut(ImVec2 p0, ImVec2 p1) {
+// `text` is the height of a line: a readout never gets less, however small
+// the monitor; a wall monitor too small for four keeps two, and the close-up
+// shows them all.
+Screen layOut(ImVec2 p0, ImVec2 p1, float text) {
     const float w = p1.x - p0.x, h = p1.y - p0.y;
     Screen s{};
     s.traceX0 = p0.x + 10;
+    s.readouts = 4;
     if (h < w * 0.8f) {
-        s.traceX1 = p0.x + w * 0.66f;
+        if ((h - 12) / 4.0f - 4 < text + 4) s.readouts = 2;
+        const float share = s.readouts == 4 ? 0.31f : 0.4f;
+        s.traceX1 = p0.x + w * (0.97f - share);
         s.ecgY0 = p0.y + 10;
         s.ecgY1 = p0.y + h * 0.44f;
         s.spoY0 = p0.y + h * 0.48f;
         s.spoY1 = p0.y + h * 0.74f;
-        const float box = (h - 12) / 4.0f;
-        for (int i = 0; i < 4; ++i) s.readout[i] = {p0.x + w * 0.68f, p0.y + 6 + box * static_cast<float>(i)};
-        s.readoutW = w * 0.31f;
+        const float box = (h - 12) / static_cast<float>(s.readouts);
+        for (int i = 0; i < s.readouts; ++i)
+            s.readout[i] = {p0.x + w * (0.99f - share), p0.y + 6 + box * static_cast<float>(i)};
+        s.readoutW = w * share;
         s.readoutH = box - 4;
         s.gaugeY = p0.y + h * 0.78f;
         s.gaugeH = std::max(8.0f, h * 0.05f);
@@ -170,7 +178,7 @@ void GameView::drawMonitor(GameScene& scene, Ui& ui, Box box, bool closeUp) {
         dl->AddRectFilled(p0, p1, u32({0, 0, 0, 1}), 6);
     }
     ui.record("panel", "monitor", p0, p1);
-    const Screen s = layOut(p0, p1);
+    const Screen s = layOut(p0, p1, ImGui::GetFontSize());
     for (float gx = s.traceX0; gx <= s.traceX1; gx += 24)
         dl->AddLine({gx, s.ecgY0}, {gx, s.spoY1}, u32({0, 0.16f, 0.05f, 1}));
     for (float gy = s.ecgY0; gy <= s.spoY1; gy += 24)
@@ -215,7 +223,7 @@ void GameView::drawMonitor(GameScene& scene, Ui& ui, Box box, bool closeUp) {
 void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, ImVec2 p1) {
     ImFont* font = ImGui::GetFont();
     const float fs = ImGui::GetFontSize();
-    const Screen s = layOut(p0, p1);
+    const Screen s = layOut(p0, p1, fs);
     const float traceX0 = s.traceX0, traceX1 = s.traceX1;
     // Nothing leaves the screen, however small the monitor is drawn.
     dl->PushClipRect(p0, p1, true);
@@ -309,9 +317,12 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
             // line; where both do not fit, the value alone (close up tells all).
             const float nameW = ImGui::CalcTextSize(name.c_str()).x;
             const float valueW = bigFont->CalcTextSizeA(fs, FLT_MAX, 0, value.c_str()).x;
-            const bool named = nameW + valueW + 16 <= rw;
-            if (named) dl->AddText({b0.x + 6, b0.y + 2}, ink, name.c_str());
-            dl->AddText(bigFont, fs, {named ? b0.x + 10 + nameW : b0.x + 6, b0.y + 2}, ink, value.c_str());
+            // The heart rate leaves the beat its corner.
+            const float beat = i == 0 && ui.shown(scene, "HRObject") ? 30 * std::min(fs / 17.0f, rh / 26.0f) : 0;
+            const bool named = nameW + valueW + 16 + beat <= rw;
+            const float y = std::max(b0.y + 2, b0.y + (rh - fs) * 0.5f);
+            if (named) dl->AddText({b0.x + 6, y}, ink, name.c_str());
+            dl->AddText(bigFont, fs, {named ? b0.x + 10 + nameW : b0.x + 6, y}, ink, value.c_str());
         } else {
             dl->AddText({b0.x + 6, b0.y + 2}, ink, name.c_str());
             // A long value (a high pressure with its mean) shrinks to stay in its box.
@@ -325,9 +336,9 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
     };
     readout(0, "view.HR", ui.textOf(scene, "HRValue"), kGreen, "Alarm1", "HRValue");
     if (ui.shown(scene, "HRObject")) {
-        // The beat indicator: a heart that lights on each detected beat.
-        const float u = fs / 17.0f;
-        const ImVec2 c{s.readout[0].x + rw - 22 * u, s.readout[0].y + 14 * u};
+        // The beat indicator: a heart that lights on each detected beat, in the corner of its readout.
+        const float u = std::min(fs / 17.0f, rh / 26.0f);
+        const ImVec2 c{s.readout[0].x + rw - 16 * u, s.readout[0].y + 9 * u};
         dl->AddCircleFilled({c.x - 6 * u, c.y}, 7 * u, u32(kGreen));
         dl->AddCircleFilled({c.x + 6 * u, c.y}, 7 * u, u32(kGreen));
         dl->AddTriangleFilled({c.x - 13 * u, c.y + 2 * u}, {c.x + 13 * u, c.y + 2 * u}, {c.x, c.y + 17 * u}, u32(kGreen));
@@ -335,25 +346,28 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
         ui.record("image", "beat", {c.x - 13 * u, c.y - 7 * u}, {c.x + 13 * u, c.y + 17 * u});
     }
     readout(1, "view.SpO2", ui.textOf(scene, "SpO2Value"), kCyan, "Alarm2", "SpO2Value");
-    {
+    if (s.readouts == 4) {
+        // The alarm limits of the saturation beside its value.
         const float wx = s.readout[1].x + rw - 2 * fs, wy = s.readout[1].y + 4 + fs;
-        dl->PushClipRect(s.readout[1], {s.readout[1].x + rw, s.readout[1].y + rh}, true);
-        auto tag = ui.of("SpO2Max");
-        dl->AddText({wx, wy}, u32(kCyan), ui.textOf(scene, "SpO2Max").c_str());
-        ui.record("text", ui.textOf(scene, "SpO2Max"), {wx, wy}, {s.readout[1].x + rw, wy + fs}, true, 0, u32(kCyan));
-        auto low = ui.of("SpO2Min");
-        dl->AddText({wx, wy + fs}, u32(kCyan), ui.textOf(scene, "SpO2Min").c_str());
-        ui.record("text", ui.textOf(scene, "SpO2Min"), {wx, wy + fs}, {s.readout[1].x + rw, wy + 2 * fs}, true, 0,
-                  u32(kCyan));
-        dl->PopClipRect();
+        {
+            dl->PushClipRect(s.readout[1], {s.readout[1].x + rw, s.readout[1].y + rh}, true);
+            auto tag = ui.of("SpO2Max");
+            dl->AddText({wx, wy}, u32(kCyan), ui.textOf(scene, "SpO2Max").c_str());
+            ui.record("text", ui.textOf(scene, "SpO2Max"), {wx, wy}, {s.readout[1].x + rw, wy + fs}, true, 0, u32(kCyan));
+            auto low = ui.of("SpO2Min");
+            dl->AddText({wx, wy + fs}, u32(kCyan), ui.textOf(scene, "SpO2Min").c_str());
+            ui.record("text", ui.textOf(scene, "SpO2Min"), {wx, wy + fs}, {s.readout[1].x + rw, wy + 2 * fs}, true, 0,
+                      u32(kCyan));
+            dl->PopClipRect();
+        }
+        {
+            auto mean = ui.of("ADmean");
+            ui.record("text", ui.textOf(scene, "ADmean"), s.readout[2], {s.readout[2].x + rw, s.readout[2].y + rh}, true,
+                      0, u32(kWhite));
+        }
+        readout(2, "view.NIBP", ui.textOf(scene, "ADs") + " (" + ui.textOf(scene, "ADmean") + ")", kWhite, "Alarm3", "ADs");
+        readout(3, "view.RR", ui.textOf(scene, "RRObject"), kYellow, nullptr, "RRObject");
     }
-    {
-        auto mean = ui.of("ADmean");
-        ui.record("text", ui.textOf(scene, "ADmean"), s.readout[2], {s.readout[2].x + rw, s.readout[2].y + rh}, true, 0,
-                  u32(kWhite));
-    }
-    readout(2, "view.NIBP", ui.textOf(scene, "ADs") + " (" + ui.textOf(scene, "ADmean") + ")", kWhite, "Alarm3", "ADs");
-    readout(3, "view.RR", ui.textOf(scene, "RRObject"), kYellow, nullptr, "RRObject");
 
     // Volumes and the brain gauge along the foot of the screen.
     const float gy = s.gaugeY, gh = s.gaugeH;

@@ -78,6 +78,7 @@ void GameView::reset() {
     marks_.clear();
     compressedAt_ = -10;
     ready_ = false;
+    cardOpen_ = false;
     group_ = ToolGroup::Resuscitation;
     page_ = 0;
     charging_ = examining_ = false;
@@ -213,11 +214,15 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     }
     if (ui.shown(scene, "MonitorView")) {
         drawMonitor(scene, ui, boxOf(l.scene), true);
+    } else if (cardOpen_) {
+        drawCard(scene, ui, boxOf(l.scene), true);
     } else {
         drawMonitor(scene, ui, boxOf(l.monitor), false);
         drawPatient(scene, ui, boxOf(l.patient), boxOf(l.zoom));
-        drawCard(scene, ui, boxOf(l.card));
-        drawMonitorHint(scene, ui, boxOf(l.card));
+        drawCard(scene, ui, boxOf(l.card), false);
+        // Lying over the foot of the scene; upright over the patient and his zoom, where it covers no text of the card.
+        const app::Box patient{l.patient.x, l.patient.y, l.patient.w, l.zoom.y + l.zoom.h - l.patient.y};
+        drawMonitorHint(scene, ui, boxOf(l.portrait ? patient : l.scene));
     }
     // The shake moves the monitor and the patient: their kept pixels are copied moved.
     for (const char* w : {"##monitor", "##patient"}) ui.shifted[w] = shake;
@@ -243,12 +248,12 @@ call::PatientLook GameView::whoIs(GameScene& scene, Ui& ui) {
     return patientLook(ui.shown(scene, "GenderF"), std::clamp(age, 0, 150), avatar);
 }
 
-void GameView::drawMonitorHint(GameScene& scene, Ui& ui, Box card) {
+void GameView::drawMonitorHint(GameScene& scene, Ui& ui, Box area) {
     // Once, on the first call with a patient to watch: what the monitor's
-    // numbers mean, over the foot of the card, until put away.
+    // numbers mean, over the foot of `area`, as wide as it, until put away.
     if (scene.services().store.getInt(keys::MonitorHint) == 1 || !ui.shown(scene, "PacientPanel") || ui.covered) return;
-    ImGui::SetNextWindowPos({card.pos.x, card.pos.y + card.size.y}, ImGuiCond_Always, {0, 1});
-    ImGui::SetNextWindowSize({card.size.x, 0});
+    ImGui::SetNextWindowPos({area.pos.x, area.pos.y + area.size.y}, ImGuiCond_Always, {0, 1});
+    ImGui::SetNextWindowSize({area.size.x, 0});
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.1f, 0.2f, 0.3f, 0.97f});
     ImGui::Begin("##monitorhint", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
@@ -256,7 +261,7 @@ void GameView::drawMonitorHint(GameScene& scene, Ui& ui, Box card) {
     ImGui::PopStyleColor();
     ui.record("panel", "monitor hint", ImGui::GetWindowPos(), add(ImGui::GetWindowPos(), ImGui::GetWindowSize()));
     ui.label(ui.text("view.MonitorHint"), kWhite);
-    ui.button(ui.text("view.MonitorHintSeen"), "MonitorHintSeen", std::nullopt, true, {-1, 0});
+    ui.button(ui.text("view.MonitorHintSeen"), "MonitorHintSeen", std::nullopt, true, {-1, std::ceil(ui.metrics.target)});
     ImGui::End();
 }
 
@@ -305,7 +310,7 @@ void GameView::followHands(GameScene& scene) {
 }
 
 void GameView::pinch(GameScene& scene, Ui& ui, float factor) {
-    if (covering(scene, ui) || ui.shown(scene, "MonitorView") || !(factor > 0)) return;
+    if (covering(scene, ui) || ui.shown(scene, "MonitorView") || cardOpen_ || !(factor > 0)) return;
     const int step = static_cast<int>(std::lround((factor - 1.0f) * 100.0f));
     if (step != 0) ui.push("ScaleUI", std::clamp(zoomPercent(scene, ui) + step, 0, 100));
 }
@@ -402,7 +407,7 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
     ImGui::PopStyleColor();
 }
 
-void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
+void GameView::drawCard(GameScene& scene, Ui& ui, Box box, bool whole) {
     ImGui::SetNextWindowPos(box.pos);
     ImGui::SetNextWindowSize(box.size);
     ui.beginKept("##card", kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
@@ -507,20 +512,50 @@ void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
         if (bar) h += line + 2 * ImGui::GetStyle().FramePadding.y + spacing;
         return h;
     };
-    const float room = box.size.y - 2 * ImGui::GetStyle().WindowPadding.y;
-    // Smaller type down to the least text size; what is still too long scrolls.
+    // The whole card keeps a row at its foot for the way back.
+    const float row = std::ceil(ui.metrics.target);
+    const float foot = whole ? row + spacing : 0;
+    const float room = box.size.y - 2 * ImGui::GetStyle().WindowPadding.y - foot;
+    // Smaller type down to the least text size. Beside the patient a card
+    // still too long shows its head and the way to the whole card; the whole
+    // card, over the scene, scrolls if it must.
     const float least = std::max(0.62f, kMinText / std::max(1.0f, base));
     float scale = 1.0f;
     while (scale > least && height(scale) > room) scale = std::max(least, scale - 0.04f);
-    const bool scrolls = height(scale) > room;
-    if (scrolls) ImGui::BeginChild("##cardlines", {0, 0}, false, ImGuiWindowFlags_NoBackground);
+    const bool compact = !whole && height(scale) > room;
+    const bool scrolls = whole && height(scale) > room;
+    if (scrolls) ImGui::BeginChild("##cardlines", {0, -foot}, false, ImGuiWindowFlags_NoBackground);
     ImGui::SetWindowFontScale(scale);
-
     auto draw = [&](const Line& l) {
         if (l.rule) ImGui::Separator();
         auto tag = ui.of(l.object);
         ui.label(l.text, l.color);
     };
+    if (compact) {
+        // Its lines from the top, without the portrait, as far as they fit over the button.
+        const float x = ImGui::GetCursorScreenPos().x;
+        const float last = box.pos.y + box.size.y - ImGui::GetStyle().WindowPadding.y - row;
+        std::vector<Line> brief = head;
+        for (const Line& l : who) {
+            if (l.beside && !brief.empty()) brief.back().text += "  " + l.text;
+            else brief.push_back(l);
+        }
+        brief.insert(brief.end(), body.begin(), body.end());
+        for (const Line& l : brief) {
+            if (ImGui::GetCursorScreenPos().y + ImGui::CalcTextSize(l.text.c_str(), nullptr, false, width).y +
+                    (l.rule ? spacing : 0) > last - spacing)
+                break;
+            draw(l);
+        }
+        ImGui::SetCursorScreenPos({x, last});
+        if (wrapButton(ui, ui.text("view.CardWhole") + "##card", "card", std::nullopt, true, {width, row}))
+            cardOpen_ = true;
+        ImGui::SetWindowFontScale(1.0f);
+        dimIfCovered(ui);
+        ImGui::End();
+        return;
+    }
+
     for (const Line& l : head) draw(l);
     if (identity) {
         auto panel = ui.of("PacientPanel");
@@ -622,6 +657,11 @@ void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
     }
     ImGui::SetWindowFontScale(1.0f);
     if (scrolls) ImGui::EndChild();
+    if (whole) {
+        ImGui::SetCursorScreenPos({ImGui::GetCursorScreenPos().x, box.pos.y + box.size.y - ImGui::GetStyle().WindowPadding.y - row});
+        if (wrapButton(ui, ui.text("view.MonitorBack") + "##card", "card", std::nullopt, true, {width, row}))
+            cardOpen_ = false;
+    }
     dimIfCovered(ui);
     ImGui::End();
 }
@@ -807,12 +847,11 @@ void GameView::drawTools(GameScene& scene, Ui& ui, const CallLayout& l) {
 
     // A grid of cells. In landscape a group longer than the drawer goes on
     // pages; in portrait it scrolls.
-    const int cols = l.columns;
     const float gap = l.gap;
     const bool scroll = l.portrait;
     const app::Box& k = l.tools;
     const int total = static_cast<int>(tools.size());
-    const int capacity = l.rows * cols;
+    const int capacity = l.rows * l.columns;
     std::vector<std::pair<std::size_t, std::size_t>> pages;  // [first, last) of each page
     if (scroll || total <= capacity) {
         pages.emplace_back(0, tools.size());
@@ -831,6 +870,8 @@ void GameView::drawTools(GameScene& scene, Ui& ui, const CallLayout& l) {
     const ImVec2 origin = scroll ? ImGui::GetCursorScreenPos() : k.min();
     // In a scrolling drawer the scrollbar takes its share of the width.
     const float width = scroll ? ImGui::GetContentRegionAvail().x : k.w;
+    // and a column goes where the tools would be narrower than their longest word.
+    const int cols = std::clamp(static_cast<int>((width + gap + 0.5f) / (l.cell + gap)), 1, l.columns);
     const float cw = std::floor((width - gap * static_cast<float>(cols - 1)) / static_cast<float>(cols));
     int cellAt = 0;
     auto place = [&] {

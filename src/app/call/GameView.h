@@ -67,7 +67,7 @@ private:
     // Whether a monitor alarm is on: its tone, and the slowing to x1 the player may have asked for.
     void noticeAlarm(GameScene& scene, Ui& ui);
     // The first call's hint: the monitor counts what the trace shows, consciousness follows the brain.
-    void drawMonitorHint(GameScene& scene, Ui& ui, Box card);
+    void drawMonitorHint(GameScene& scene, Ui& ui, Box area);
     void drawTopBar(GameScene& scene, Ui& ui, Box box);
     // The monitor on its wall, or close up over the whole of the scene.
     void drawMonitor(GameScene& scene, Ui& ui, Box box, bool closeUp);
@@ -76,7 +76,8 @@ private:
     void drawLivePatient(GameScene& scene, Ui& ui, Box box, const Look& l);
     // The dimming of a panel over the call, over what is drawn live there too.
     void dimLive(const Ui& ui, ImDrawList* dl, Box box) const;
-    void drawCard(GameScene& scene, Ui& ui, Box box);
+    // The patient card beside the patient, or whole over the scene (`whole`).
+    void drawCard(GameScene& scene, Ui& ui, Box box, bool whole);
     // The tool drawer: the group tabs, the open group's tools, the decision.
     void drawDrawer(GameScene& scene, Ui& ui, const CallLayout& l);
     void drawTools(GameScene& scene, Ui& ui, const CallLayout& l);
@@ -102,6 +103,7 @@ private:
     double now_ = 0;           // real seconds, for flashes and animations
     double shownAt_ = -1;      // when the call was first drawn: it fades in
     double compressedAt_ = -10;
+    bool cardOpen_ = false;     // the whole card over the scene, asked for from a card too long for its place
     bool ready_ = false;        // the defibrillator is charged: the body lies clear of the medic
     double shockedAt_ = -10;
     double squeezedAt_ = -10;   // the last breath given with the bag

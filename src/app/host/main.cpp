@@ -131,6 +131,10 @@ public:
         style.FrameRounding = 5;
         style.WindowRounding = 8;
         style.FramePadding = {8, 6};
+        // Buttons opaque and dark enough that their white labels read on them (4.5:1 and more), pressed or not.
+        style.Colors[ImGuiCol_Button] = {0.16f, 0.29f, 0.47f, 1};
+        style.Colors[ImGuiCol_ButtonHovered] = {0.21f, 0.36f, 0.58f, 1};
+        style.Colors[ImGuiCol_ButtonActive] = {0.18f, 0.33f, 0.55f, 1};
         baseStyle_ = style;  // at scale 1; each UI scale starts from it
         // Cyrillic, the dashes of its punctuation, and the few signs the views
         // draw: a tick for a named condition, a cross for a missed one, a bullet for a list.
