@@ -485,6 +485,26 @@ TEST(Hints, TheMonitorHintComesOnce) {
     }
 }
 
+// The zoom brings the camera closer to the kit as to the patient: the drip
+// bag hanging beside the stretcher grows as much as the camera comes closer.
+TEST(Zoom, TheKitComesCloserWithThePatient) {
+    std::vector<double> bag;
+    for (const char* zoom : {"0", "50"}) {
+        SCOPED_TRACE(zoom);
+        Play p;
+        p.data = scratch(std::string("truth-zoom-") + zoom);
+        careerStore(p.data / "progress.db");
+        p.script = std::string("0.3 LoadLevel 0\n3.5 ScaleUI ") + zoom + "\n";
+        const Played r = play(p, "zoom");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto bags = r.widgets("image", "blood bag");
+        ASSERT_FALSE(bags.empty());
+        bag.push_back((*bags[0])["rect"][3].num());
+    }
+    // Half way the camera is 1.35 times closer.
+    EXPECT_NEAR(bag[1] / bag[0], 1.35, 0.03);
+}
+
 }  // namespace
 
 }  // namespace ulvaro::test

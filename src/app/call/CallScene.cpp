@@ -532,6 +532,18 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, Box box, Box zoomBox) {
     ventMax_ = {cx0 + cw, ventMin_.y + cw * kVentH / kVentW};
     defibMax_ = {cx0 + cw, o.y + fh - 2};
     defibMin_ = {cx0, defibMax_.y - cw * kDefibH / kDefibW};
+    // Closer, the kit grows with the patient and stays in front at the edges
+    // of the view: the drip bag hanging from the top, the ventilation and the
+    // defibrillator against the wall. It is rasterised once at the nearest zoom.
+    auto grow = [k](ImVec2& a, ImVec2& b, ImVec2 at) {
+        const ImVec2 anchor{a.x + (b.x - a.x) * at.x, a.y + (b.y - a.y) * at.y};
+        a = {anchor.x + (a.x - anchor.x) * k, anchor.y + (a.y - anchor.y) * k};
+        b = {anchor.x + (b.x - anchor.x) * k, anchor.y + (b.y - anchor.y) * k};
+    };
+    grow(bagMin_, bagMax_, {0.5f, 0});
+    grow(ventMin_, ventMax_, {1, 0.5f});
+    grow(defibMin_, defibMax_, {1, 1});
+    kitRaster_ = kZoomMax / k;
 
     const Look l = look(scene, ui);
     dl->PushClipRect(o, add(o, {fw, fh}), true);
@@ -604,7 +616,8 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, Box box, Box zoomBox) {
     if (defibShown_) {
         const std::string n = std::to_string(defib);
         auto tag = ui.of("Defib" + n);
-        if (!ui.picture(dl, ("defib-" + n).c_str(), defibMin_, defibMax_, "defibrillator " + n)) {
+        if (!ui.picture(dl, ("defib-" + n).c_str(), defibMin_, defibMax_, "defibrillator " + n, IM_COL32_WHITE,
+                        kitRasterOf(defibMin_, defibMax_))) {
             dl->AddRectFilled(defibMin_, defibMax_, u32({0.55f, 0.55f, 0.5f, 1}), 6);
             dl->AddRectFilled(within(defibMin_, defibMax_, kDefibScreen0, kDefibW, kDefibH),
                               within(defibMin_, defibMax_, kDefibScreen1, kDefibW, kDefibH), u32({0, 0, 0, 1}), 3);
@@ -716,7 +729,7 @@ void GameView::drawLivePatient(GameScene& scene, Ui& ui, Box box, const Look& l)
             auto tag = ui.of("IVL" + std::to_string(ivl));
             if (!ui.picture(dl, images[ivl - 1], v0, v1,
                             std::string(names[ivl - 1]) + (squeezed ? " squeezed" : "") + (on ? " on" : ""),
-                            IM_COL32_WHITE, {ventMax_.x - ventMin_.x, ventMax_.y - ventMin_.y}))
+                            IM_COL32_WHITE, kitRasterOf(ventMin_, ventMax_)))
                 dl->AddRectFilled(v0, v1, u32({0.4f, 0.7f, 0.5f, 1}), 8);
             if (on && std::fmod(now_, 1.0) < 0.5)
                 dl->AddCircleFilled(within(v0, v1, {16, 50}, kVentW, kVentH), (v1.x - v0.x) * 0.025f, u32(kGreen));
@@ -729,7 +742,7 @@ void GameView::drawLivePatient(GameScene& scene, Ui& ui, Box box, const Look& l)
         dl->AddRectFilled({i0.x, i1.y - (i1.y - i0.y) * full}, i1, u32({0.62f, 0.04f, 0.08f, 0.9f}), 4);
         {
             auto tag = ui.of("BloodAmount");
-            if (!ui.picture(dl, "drip-bag", g0, g1, "blood bag"))
+            if (!ui.picture(dl, "drip-bag", g0, g1, "blood bag", IM_COL32_WHITE, kitRasterOf(bagMin_, bagMax_)))
                 dl->AddRect(i0, i1, u32(kGrey), 4);
         }
         if (ui.shown(scene, "Struya")) {

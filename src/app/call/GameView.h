@@ -127,6 +127,8 @@ private:
     // The kit beside the stretcher: whether there is room for it, and where each piece stands.
     bool kit_ = false, defibShown_ = false;
     ImVec2 defibMin_{}, defibMax_{}, ventMin_{}, ventMax_{}, bagMin_{}, bagMax_{};
+    float kitRaster_ = 1;  // the kit is rasterised at this share of its drawn size (the nearest zoom)
+    ImVec2 kitRasterOf(ImVec2 min, ImVec2 max) const { return {(max.x - min.x) * kitRaster_, (max.y - min.y) * kitRaster_}; }
 };
 
 }  // namespace ulvaro::app
