@@ -3,7 +3,6 @@
 #include "History.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "persistence/StoreKeys.h"
 #include "platform/Content.h"
 #include "platform/Helpers.h"
+#include "platform/NumberText.h"
 #include "platform/Log.h"
 #include "platform/ProgramFiles.h"
 #include "platform/SqliteStore.h"
@@ -52,9 +52,7 @@ std::unique_ptr<SqliteStore> openHistory(const Options& o, bool& failed) {
 }
 
 std::string secondsText(std::uint64_t step) {
-    char buf[40];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<double>(step) * SceneHost::kStep);
-    return ec == std::errc() ? std::string(buf, end) : "0";
+    return shortestText(static_cast<double>(step) * SceneHost::kStep);
 }
 
 // The kept call as a script for `call`, with how to run it and what it started from.
