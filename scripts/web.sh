@@ -14,7 +14,7 @@ source scripts/common.sh
 CACHE="${ULVARO_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ulvaro-web}"
 PREFIX="$CACHE/prefix"
 PORT="${ULVARO_WEB_PORT:-8765}"
-WEB_PACKAGES=(emscripten chromium nodejs dpkg-dev make tcl)
+WEB_PACKAGES=(emscripten chromium nodejs dpkg-dev make tcl fonts-dejavu-core libstb-dev gzip)
 # The generated JS of emscripten 3.1.6 reads its files with fetch() once node offers it.
 export NODE_PATH=/usr/share/nodejs
 NODE=(node --no-experimental-fetch)
@@ -89,9 +89,9 @@ build_deps() {
     src=$(source_of libsdl2-image)
     stamp="$PREFIX/.$(basename "$src")"
     if [[ ! -e $stamp ]]; then
-        say "Building $(basename "$src") for the web (SVG through its own nanosvg, PNG through stb)"
+        say "Building $(basename "$src") for the web (SVG only, through its own nanosvg)"
         cmake_dep sdl2-image "$src" -DBUILD_SHARED_LIBS=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
-            -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SVG=ON -DSDL2IMAGE_PNG=ON \
+            -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_SVG=ON -DSDL2IMAGE_PNG=OFF \
             -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF \
             -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
             -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF \

@@ -9,7 +9,7 @@ namespace ulvaro {
 bool MemoryCallHistory::keepCall(CallRow& row, std::int64_t keep) {
     row.id = ++last_;
     rows_.push_back(row);
-    if (keep > 0 && callCount() > keep) rows_.erase(rows_.begin(), rows_.end() - keep);
+    if (keep > 0 && callCount() > keep) rows_.erase(rows_.begin(), rows_.end() - static_cast<std::ptrdiff_t>(keep));
     return true;
 }
 

@@ -20,6 +20,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A rename that fails with EEXIST instead of replacing. The browser's file
+// system has no renameat2; its one thread has nobody to race the check with.
+int renameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef __EMSCRIPTEN__
+    if (::access(to.c_str(), F_OK) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from.c_str(), to.c_str());
+#else
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+#endif
+}
+
 constexpr const char* kExtension = ".sav";
 // A write goes to ".<name>.sav.tmp-XXXXXX" first.
 constexpr const char* kTemporary = ".tmp-";
@@ -353,7 +367,7 @@ void LocalGamesService::backUp(const std::string& name, BackUpCallback done) {
         for (int n = 1; n <= 100; ++n) {
             const std::string kept = name + kExtension + ".bak" + (n > 1 ? "-" + std::to_string(n) : "");
             // Never over an older backup.
-            if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, (dir / kept).c_str(), RENAME_NOREPLACE) == 0) {
+            if (renameNoReplace(file, dir / kept) == 0) {
                 if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
                     ::fsync(dfd);
                     ::close(dfd);

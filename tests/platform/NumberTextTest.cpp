@@ -9,17 +9,24 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <version>
 
 #include "platform/NumberText.h"
 
 namespace ulvaro {
 namespace {
 
+// The C++ library's own text where it has one (the desktop's); the browser
+// build's has none, and there the test checks the reading back alone.
 template <class T>
 std::string native(T v) {
+#if defined(__cpp_lib_to_chars)
     char buf[64];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, end);
+#else
+    return shortestText(v);
+#endif
 }
 
 template <class Bits, class T>
