@@ -67,5 +67,8 @@ function(ulvaro_web_game)
     "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
   file(GLOB_RECURSE content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
+  # The page's icon is the game's own.
+  add_custom_command(TARGET ulvaro POST_BUILD COMMAND ${CMAKE_COMMAND} -E copy
+                     ${PROJECT_SOURCE_DIR}/dist/ulvaro.svg ${PROJECT_BINARY_DIR}/icon.svg VERBATIM)
   set_property(TARGET ulvaro APPEND PROPERTY LINK_DEPENDS ${web}/library.js ${web}/pre.js ${web}/shell.html ${content})
 endfunction()

@@ -32,6 +32,9 @@ struct FrameState {
 // landed, then hands the page its turn until the next animation frame.
 void hostFrameDone(SqliteStore* store, const FrameState& frame);
 
+// Before SDL's sound starts: the desktop keeps ALSA's own search off the terminal.
+void hostQuietSoundLibrary();
+
 // Opens a web address: xdg-open on the desktop, a new tab in the browser.
 AddressOpener& hostOpener();
 

@@ -65,6 +65,8 @@ void hostFrameDone(SqliteStore* store, const FrameState& frame) {
     ulvaro_web_wait_frame();
 }
 
+void hostQuietSoundLibrary() {}
+
 AddressOpener& hostOpener() {
     static WebOpener opener;
     return opener;

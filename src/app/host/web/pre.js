@@ -96,17 +96,20 @@ var ulvaroPage = (function () {
     tell();
   }
 
+  // The game's command line from the page's address: ?args=--seed%205 and
+  // ?script=TEXT (a script of timed controls, as --script reads from a file).
+  var params = new URLSearchParams(location.search);
+  var args = ['--data-dir', DATA];
+  if (params.get('args')) args = args.concat(params.get('args').split(' ').filter(Boolean));
+  if (params.get('script') !== null) args.push('--script', '/tmp/ulvaro-script.txt');
+  Module['arguments'] = args;
+
   function start() {
     addRunDependency('ulvaro-store');
-    var params = new URLSearchParams(location.search);
-    var args = ['--data-dir', DATA];
-    if (params.get('args')) args = args.concat(params.get('args').split(' ').filter(Boolean));
     if (params.get('script') !== null) {
       FS.mkdirTree('/tmp');
       FS.writeFile('/tmp/ulvaro-script.txt', params.get('script'));
-      args.push('--script', '/tmp/ulvaro-script.txt');
     }
-    Module['arguments'] = args;
     // The game's own defaults: the browser's language, no desktop user name.
     ENV['LANG'] = (navigator.language || 'en').replace('-', '_');
     ENV['USER'] = '';
@@ -121,7 +124,7 @@ var ulvaroPage = (function () {
       }
       FS.mkdirTree(CLOUD);
       FS.mount(IDBFS, {}, CLOUD);
-      return openDb().then(readSlots).then(function (slots) {
+      return openDb().then(function (d) { db = d; return readSlots(); }).then(function (slots) {
         var good = slots.filter(whole).sort(function (a, b) { return b.seq - a.seq; });
         var newest = slots.filter(Boolean).reduce(function (m, v) { return Math.max(m, v.seq || 0); }, 0);
         seq = newest;
