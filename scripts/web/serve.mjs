@@ -1,4 +1,4 @@
-// Serves a folder on 127.0.0.1: node serve.mjs FOLDER PORT. Enough for the
+// Serves a folder on 127.0.0.1: node serve.mjs FOLDER PORT (0: any free port). Enough for the
 // game's own files (the right types for .wasm and .data); any static web host does the same.
 import {createServer} from 'node:http';
 import {createReadStream, statSync} from 'node:fs';
@@ -11,7 +11,7 @@ const types = {
   '.data': 'application/octet-stream', '.png': 'image/png', '.svg': 'image/svg+xml',
 };
 
-createServer((req, res) => {
+const server = createServer((req, res) => {
   let path;
   try {
     path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -40,4 +40,5 @@ createServer((req, res) => {
                       'Content-Length': st.size, 'Cache-Control': 'no-cache'});
   if (req.method === 'HEAD') res.end();
   else createReadStream(file).pipe(res);
-}).listen(port, '127.0.0.1', () => console.log(`http://127.0.0.1:${port}/`));
+});
+server.listen(port, '127.0.0.1', () => console.log(`http://127.0.0.1:${server.address().port}/`));

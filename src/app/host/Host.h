@@ -28,9 +28,13 @@ struct FrameState {
     bool onTitle = false;
 };
 
-// After each drawn frame: the browser keeps a copy of the store when a commit
-// landed, then hands the page its turn until the next animation frame.
-void hostFrameDone(SqliteStore* store, const FrameState& frame);
+// After the steps of a frame: the browser keeps a copy of the store when one
+// of them committed a write (the desktop's store syncs its own file).
+void hostKeep(SqliteStore* store);
+
+// After each drawn frame: the browser hands the page its turn until the next
+// animation frame.
+void hostFrameDone(const FrameState& frame);
 
 // Before SDL's sound starts: the desktop keeps ALSA's own search off the terminal.
 void hostQuietSoundLibrary();

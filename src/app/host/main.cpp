@@ -253,6 +253,7 @@ public:
                 acc -= SceneHost::kStep;
                 if (auto status = step()) return *status;
             }
+            hostKeep(sqlite_);
             draw();
             if (quit_) return 1;
             ++frames;
@@ -263,7 +264,7 @@ public:
             }
             SDL_GL_SwapWindow(window_.sdl());
             if (frames == 1) firstFrame_ = std::chrono::steady_clock::now();
-            hostFrameDone(sqlite_, frameState());
+            hostFrameDone(frameState());
             if (!window_.vsync() && !quitAfterScript) pace(now);
         }
     }
@@ -506,7 +507,7 @@ private:
             if (i == 0) firstFrame_ = std::chrono::steady_clock::now();
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             if (kept_.redrawn() > 0) ++redrawing;
-            hostFrameDone(sqlite_, frameState());
+            hostFrameDone(frameState());
         }
         if (ms.empty()) return 0;
         std::sort(ms.begin(), ms.end());

@@ -22,7 +22,9 @@ const HostTraits kHostTraits{false, "#version 130", false};
 
 void hostStarted(SqliteStore*, const Content&) {}
 
-void hostFrameDone(SqliteStore*, const FrameState&) {}
+void hostKeep(SqliteStore*) {}
+
+void hostFrameDone(const FrameState&) {}
 
 AddressOpener& hostOpener() {
     static DesktopOpener opener;

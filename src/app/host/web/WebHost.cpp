@@ -1,6 +1,6 @@
 // The browser's side of the host: WebGL2, a frame at each animation frame, and
-// the progress store kept in the page's storage after every commit (the page's
-// half is pre.js; the store itself lives in memory between copies).
+// the progress store kept in the page's storage after the steps that committed
+// (the page's half is pre.js; the store itself lives in memory between copies).
 #include <emscripten.h>
 
 #include <cstdint>
@@ -59,8 +59,11 @@ void hostStarted(SqliteStore* store, const Content& content) {
                      content.text("web.LoadBad").c_str(), content.text("web.Loaded").c_str());
 }
 
-void hostFrameDone(SqliteStore* store, const FrameState& frame) {
-    if (store == gStore) ulvaro_web_keep_now();
+void hostKeep(SqliteStore* store) {
+    if (store && store == gStore) ulvaro_web_keep_now();
+}
+
+void hostFrameDone(const FrameState& frame) {
     ulvaro_web_frame(frame.inCall, frame.onTitle);
     ulvaro_web_wait_frame();
 }
