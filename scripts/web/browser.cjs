@@ -201,10 +201,15 @@ async function tests() {
     expect(push, 'no compression control on the call screen');
     const bar = widget(first, 'bar', 'VInoslBar');
     expect(bar && bar.value === 100, 'the stamina before any compression is ' + (bar && bar.value));
-    await page.goto(base + query('--seed 7 --dump-ui /tmp/dump.json', wait + '14 Pause\n'), {waitUntil: 'load'});
-    // In the call, past its start (four steps a frame: 3.5 s are about 55 frames).
-    await until(page, 'the call', () => ulvaro.frames > 120);
-    await page.touchscreen.tap(push.rect[0] + push.rect[2] / 2, push.rect[1] + push.rect[3] / 2);
+    await page.goto(base + query('--seed 7 --dump-ui /tmp/dump.json', wait + '8 Pause\n'), {waitUntil: 'load'});
+    // Tapping from the call's start until the script pauses it: the stamina a
+    // compression takes comes back within a second or two.
+    await until(page, 'the call', () => ulvaro.frames > 60);
+    const x = push.rect[0] + push.rect[2] / 2, y = push.rect[1] + push.rect[3] / 2;
+    while (!(await page.evaluate(() => Module.FS.analyzePath('/tmp/dump.json').exists))) {
+      await page.touchscreen.tap(x, y);
+      await sleep(60);
+    }
     const after = JSON.parse(await gameFile(page, '/tmp/dump.json', 60000));
     const tired = widget(after, 'bar', 'VInoslBar');
     expect(tired && tired.value < 100, 'the stamina after the tap is ' + (tired && tired.value));
