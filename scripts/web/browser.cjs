@@ -36,10 +36,13 @@ function freshProfile() { return path.join(scratch, 'profile-' + ++profiles); }
 async function launch(profile) {
   const args = ['--enable-unsafe-swiftshader', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--disable-quic', '--mute-audio',
-                '--autoplay-policy=no-user-gesture-required'];
+                '--autoplay-policy=no-user-gesture-required', '--hide-crash-restore-bubble'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({executablePath: chromium, headless: true, userDataDir: profile, args,
-                           protocolTimeout: 120000});
+  const browser = await puppeteer.launch({executablePath: chromium, headless: true, userDataDir: profile, args,
+                                          protocolTimeout: 120000});
+  // A browser killed before may bring its tabs back; they would hold the game's lock.
+  for (const p of await browser.pages()) if (p.url() !== 'about:blank') await p.close().catch(() => {});
+  return browser;
 }
 
 // A page that collects what the console calls errors.
@@ -231,8 +234,8 @@ async function durability(runs) {
     const browser = await launch(profile);
     const page = await open(browser, null, query('--seed ' + (100 + i) + ' --dump-ui /tmp/dump.json', kCallKept));
     await started(page);
-    // Killed somewhere between the call's start and a while after its end.
-    const killAt = Date.now() + 1000 + Math.random() * 14000;
+    // Killed somewhere between the call's start and a while after it was kept (about 14 s in).
+    const killAt = Date.now() + 1000 + Math.random() * 20000;
     let acked = null;
     while (Date.now() < killAt) {
       acked = await page.evaluate(() => ulvaro.durable).catch(() => acked);

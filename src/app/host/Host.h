@@ -15,6 +15,7 @@ struct HostTraits {
     bool glEs;         // an OpenGL ES 3.0 context (WebGL2) instead of desktop OpenGL 3.0
     const char* glsl;  // the shaders' version line for Dear ImGui
     bool pacesFrames;  // the host gives each frame its turn (the browser's animation frames)
+    bool keptFrames;   // still windows kept in a framebuffer between frames
 };
 extern const HostTraits kHostTraits;
 

@@ -220,7 +220,7 @@ public:
         if (auto err = window_.open(options_.width, options_.height, options_.fullscreen && !bench, !bench, ui_))
             return fail(*err, 1);
         if (!bench) audio_.open();
-        kept_.init(SDL_GL_GetProcAddress);
+        kept_.init(kHostTraits.keptFrames ? SDL_GL_GetProcAddress : nullptr);
         art_.load(contentDir_ / "art", log_);
         ui_.art = &art_;
         host_.setScript(std::move(script));

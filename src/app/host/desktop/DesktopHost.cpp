@@ -18,7 +18,7 @@ void hostQuietSoundLibrary() {
     if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"))) set(&quietAlsaError);
 }
 
-const HostTraits kHostTraits{false, "#version 130", false};
+const HostTraits kHostTraits{false, "#version 130", false, true};
 
 void hostStarted(SqliteStore*, const Content&) {}
 

@@ -37,7 +37,9 @@ public:
 
 }  // namespace
 
-const HostTraits kHostTraits{true, "#version 300 es", true};
+// The kept framebuffer's copy onto WebGL2's screen shows nothing in Chromium
+// (no GL error, the framebuffer complete): the browser draws every window each frame.
+const HostTraits kHostTraits{true, "#version 300 es", true, false};
 
 // A copy of the whole store whenever a write changed it since the last copy.
 // Taken at once, between two steps, so it is never half a transaction.
