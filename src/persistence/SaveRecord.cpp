@@ -38,7 +38,9 @@ bool isDeathRecord(std::string_view text) {
     if (text.empty() || text == "-") return true;
     if (text.front() == '-') text.remove_prefix(1);
     const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos || colon < 1 || colon > 4 || text.size() != colon + 3) return false;
+    // Any whole minutes the clock can show: its minutes are a 32-bit count,
+    // ten digits at most (a first death-mode death after 600,000 s has five).
+    if (colon == std::string_view::npos || colon < 1 || colon > 10 || text.size() != colon + 3) return false;
     for (std::size_t i = 0; i < text.size(); ++i)
         if (i != colon && (text[i] < '0' || text[i] > '9')) return false;
     return true;

@@ -22,7 +22,7 @@ struct Record {
 };
 
 // A death-mode record the record may carry: the call clock's text ("mm:ss",
-// minutes up to four digits, a minus sign at the very start of a call), "-"
+// any whole minutes up to ten digits, a minus sign at the very start of a call), "-"
 // for no record yet, or empty for a store that never had the key.
 bool isDeathRecord(std::string_view text);
 

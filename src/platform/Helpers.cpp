@@ -39,6 +39,16 @@ std::string localDateText(std::int64_t msSinceEpoch) {
     return buf;
 }
 
+std::string clockText(double seconds) {
+    // A bound far beyond any call keeps the count inside 64 bits.
+    constexpr double kBound = 1e15;
+    const double s = std::isnan(seconds) ? 0.0 : std::clamp(seconds, 0.0, kBound);
+    const long long whole = std::llround(s);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%lld:%02lld", whole / 60, whole % 60);
+    return buf;
+}
+
 std::string localTimeNow() {
     const std::time_t t = std::time(nullptr);
     std::tm tm{};

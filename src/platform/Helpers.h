@@ -44,6 +44,10 @@ std::optional<int> parseLabelInt(std::string_view text);
 // and time, "2026-12-23 14:05"; empty for 0 or before.
 std::string localDateText(std::int64_t msSinceEpoch);
 
+// Seconds of game time as a clock, "m:ss" ("0:07", "125:00"): whole seconds,
+// none below 0, and any number of minutes, even for a time no call reaches.
+std::string clockText(double seconds);
+
 // Now, as the player's local date and time with its offset from UTC,
 // "2026-12-23T14:05:09+01:00": when a call ended, for the history.
 std::string localTimeNow();

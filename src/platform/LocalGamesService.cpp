@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "platform/Helpers.h"
 #include "platform/SqliteStore.h"
@@ -66,6 +68,19 @@ bool plainName(const std::string& name, std::string& why) {
         }
     }
     return true;
+}
+
+// The number of a backup of `base` ("X.sav.bak" is 1, "X.sav.bak-7" is 7), or none.
+std::optional<unsigned long long> backupNumber(const std::string& file, const std::string& base) {
+    if (file == base) return 1;
+    if (file.size() < base.size() + 2 || file.compare(0, base.size(), base) != 0 || file[base.size()] != '-')
+        return std::nullopt;
+    const char* first = file.data() + base.size() + 1;
+    const char* last = file.data() + file.size();
+    unsigned long long n = 0;
+    const auto [end, err] = std::from_chars(first, last, n);
+    if (err != std::errc() || end != last || *first == '0' || n < 2 || n > (1ull << 62)) return std::nullopt;
+    return n;
 }
 
 std::string defaultPlayerName() {
@@ -364,10 +379,22 @@ void LocalGamesService::backUp(const std::string& name, BackUpCallback done) {
             refuse(name, "there is no saved game to keep");
             return answer(SavedGameStatus::BadInputError);
         }
-        for (int n = 1; n <= 100; ++n) {
-            const std::string kept = name + kExtension + ".bak" + (n > 1 ? "-" + std::to_string(n) : "");
-            // Never over an older backup.
+        // Each backup takes the number after the newest one's, never over an
+        // older one; only the newest few are kept.
+        const std::string base = name + kExtension + ".bak";
+        auto backupName = [&](unsigned long long n) { return n == 1 ? base : base + "-" + std::to_string(n); };
+        std::map<unsigned long long, fs::path> backups;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+            if (const auto n = backupNumber(it->path().filename().string(), base)) backups[*n] = it->path();
+        unsigned long long n = backups.empty() ? 1 : backups.rbegin()->first + 1;
+        for (int attempt = 0; attempt < 100; ++attempt, ++n) {
+            const std::string kept = backupName(n);
             if (renameNoReplace(file, dir / kept) == 0) {
+                for (const auto& [older, path] : backups) {
+                    if (older + kKeptBackups > n) break;
+                    // A folder moved aside is left for the player; a link goes as the link.
+                    if (!fs::is_directory(fs::symlink_status(path, ec))) ::unlink(path.c_str());
+                }
                 if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
                     ::fsync(dfd);
                     ::close(dfd);

@@ -52,8 +52,10 @@ public:
     void commit(const SavedGameMetadata& game, const SavedGameUpdate& update, Bytes data,
                 CommitCallback done) override;
     // The file, link or folder in the saved game's place is renamed to
-    // "<name>.sav.bak" (or ".bak-2", ".bak-3" ... when that is taken), which no
-    // listing takes for a saved game.
+    // "<name>.sav.bak" (then ".bak-2", ".bak-3" ..., each after the newest),
+    // which no listing takes for a saved game. The newest kKeptBackups are
+    // kept; older files and links go, folders stay.
+    static constexpr unsigned long long kKeptBackups = 5;
     void backUp(const std::string& name, BackUpCallback done) override;
     std::string failure() const override { return failure_; }
 

@@ -1,5 +1,9 @@
 #include "platform/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -34,20 +38,63 @@ void StderrSink::write(LogLevel level, std::string_view message) {
     std::fprintf(stderr, "[%s] %.*s\n", tagOf(level), static_cast<int>(message.size()), message.data());
 }
 
-FileSink::FileSink(std::filesystem::path file, std::uintmax_t bound) : file_(std::move(file)), bound_(bound) {
-    if (!open()) throw std::runtime_error("log file " + file_.string() + ": " + std::strerror(errno));
+FileSink::FileSink(std::filesystem::path file, std::uintmax_t bound, Place place)
+    : file_(std::move(file)), bound_(bound), place_(place) {
+    std::string why;
+    if (!open(false, why)) throw std::runtime_error("log file " + file_.string() + ": " + why);
+    if (bound_ == kUnbounded) return;
+    if (size_ > bound_) rotate();
+    // An older file past the bound was not made by this sink: it goes.
+    struct stat st {};
+    if (::lstat(older().c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > bound_)
+        ::unlink(older().c_str());
 }
 
 FileSink::~FileSink() {
     if (out_) std::fclose(out_);
 }
 
-bool FileSink::open() {
-    out_ = std::fopen(file_.c_str(), "a");
-    if (!out_) return false;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(file_, ec);
-    size_ = ec ? 0 : size;
+std::filesystem::path FileSink::older() const {
+    std::filesystem::path p = file_;
+    p += ".1";
+    return p;
+}
+
+bool FileSink::open(bool empty, std::string& why) {
+    const bool own = place_ == Place::DataFolder;
+    struct stat st {};
+    if (own && ::lstat(file_.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            why = "is a link, not the game's own file";
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            why = "is not a regular file";
+            return false;
+        }
+    }
+    // Non-blocking: a pipe nobody reads is refused at once, not waited on.
+    const int fd = ::open(file_.c_str(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (own ? O_NOFOLLOW : 0) |
+                              (empty ? O_TRUNC : 0),
+                          0666);
+    if (fd < 0) {
+        why = own && errno == ELOOP ? "is a link, not the game's own file" : std::strerror(errno);
+        return false;
+    }
+    if (::fstat(fd, &st) != 0 || (own && !S_ISREG(st.st_mode))) {
+        why = "is not a regular file";
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    out_ = ::fdopen(fd, "a");
+    if (!out_) {
+        why = std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    size_ = S_ISREG(st.st_mode) ? static_cast<std::uintmax_t>(st.st_size) : 0;
     return true;
 }
 
@@ -56,16 +103,10 @@ bool FileSink::open() {
 void FileSink::rotate() {
     std::fclose(out_);
     out_ = nullptr;
-    std::filesystem::path older = file_;
-    older += ".1";
     std::error_code ec;
-    std::filesystem::rename(file_, older, ec);
-    if (ec) {
-        out_ = std::fopen(file_.c_str(), "w");
-        size_ = 0;
-    } else {
-        open();
-    }
+    std::filesystem::rename(file_, older(), ec);
+    std::string why;
+    open(static_cast<bool>(ec), why);
 }
 
 void FileSink::write(LogLevel level, std::string_view message) {

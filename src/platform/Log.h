@@ -31,12 +31,18 @@ private:
 // Appends time-stamped lines to a file, each flushed at once so that a crash
 // keeps what led to it. With a bound, a file that a line would take past it
 // becomes FILE.1 (the older one dropped) and a fresh file begins: at least the
-// last `bound` bytes of lines are always kept, and at most twice that on disk.
+// last `bound` bytes of lines are always kept, and at most twice that on disk
+// (a file or FILE.1 already larger when the sink opens is dropped).
 class FileSink final : public LogSink {
 public:
     static constexpr std::uintmax_t kUnbounded = 0;
-    // Opens (or creates) the file for appending; throws std::runtime_error naming it.
-    explicit FileSink(std::filesystem::path file, std::uintmax_t bound = kUnbounded);
+    // Where the file may be: anywhere the player names (a device too), or the
+    // game's own log in its data folder, a regular file of that very name and
+    // never a link to somewhere else.
+    enum class Place { Named, DataFolder };
+    // Opens (or creates) the file for appending, never waiting on a pipe;
+    // throws std::runtime_error naming it.
+    explicit FileSink(std::filesystem::path file, std::uintmax_t bound = kUnbounded, Place place = Place::Named);
     ~FileSink() override;
     FileSink(const FileSink&) = delete;
     FileSink& operator=(const FileSink&) = delete;
@@ -44,11 +50,14 @@ public:
     void write(LogLevel level, std::string_view message) override;
 
 private:
-    bool open();
+    // False with the reason in `why`.
+    bool open(bool empty, std::string& why);
     void rotate();
+    std::filesystem::path older() const;
 
     std::filesystem::path file_;
     std::uintmax_t bound_;
+    Place place_;
     std::FILE* out_ = nullptr;
     std::uintmax_t size_ = 0;
 };

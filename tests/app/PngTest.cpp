@@ -37,7 +37,8 @@ TEST(Png, WrittenImageReadsBackExactly) {
 
 TEST(Png, ProblemsNameTheFile) {
     const std::vector<std::uint8_t> px(16, 255);
-    EXPECT_EQ(writePng("/nonexistent-folder/shot.png", 2, 2, px), "/nonexistent-folder/shot.png: cannot be written");
+    EXPECT_EQ(writePng("/nonexistent-folder/shot.png", 2, 2, px),
+              "/nonexistent-folder/shot.png: cannot be written (No such file or directory)");
     EXPECT_EQ(writePng(scratch("short.png"), 3, 2, px), scratch("short.png").string() + ": no image to write");
 }
 

@@ -109,12 +109,24 @@ TEST(SaveRecord, DeathRecordThatCannotBeSplitBackIsWrittenAsNoRecord) {
 // The death-mode record is the call clock's text, a few characters; a record
 // is never built with anything else there.
 TEST(SaveRecord, TheDeathRecordIsAClockText) {
-    for (const char* ok : {"", "-", "02:05", "2:41", "-01:60", "1439:59"}) EXPECT_TRUE(record::isDeathRecord(ok)) << ok;
-    for (const char* bad : {"--", "02:5", "02:055", ":05", "12345:00", "0a:00", "02-05", "02:05 ", "1 05", "old"})
+    for (const char* ok : {"", "-", "02:05", "2:41", "-01:60", "1439:59", "12345:01", "2147483647:00"})
+        EXPECT_TRUE(record::isDeathRecord(ok)) << ok;
+    for (const char* bad :
+         {"--", "02:5", "02:055", ":05", "12345678901:00", "0a:00", "02-05", "02:05 ", "1 05", "old"})
         EXPECT_FALSE(record::isDeathRecord(bad)) << bad;
     MemoryStore store;
     store.setString(keys::DeathRecord, std::string(17000, '9'));
     EXPECT_EQ(fieldsOf(record::build(store))[51], "-");
+
+    // A record past 99 minutes and past 9999 goes to the cloud and comes back whole.
+    for (const char* clock : {"100:00", "12345:01"}) {
+        MemoryStore played, loaded;
+        played.setString(keys::DeathRecord, clock);
+        NullSink sink;
+        Log log(sink);
+        ASSERT_TRUE(record::apply(record::build(played), loaded, log)) << clock;
+        EXPECT_EQ(loaded.getString(keys::DeathRecord), clock);
+    }
 }
 
 TEST(SaveRecord, MalformedRecordIsRefusedWholeAndTheStoreUntouched) {

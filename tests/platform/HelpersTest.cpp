@@ -101,6 +101,17 @@ TEST(Helpers, ParseLabelIntNeverThrows) {
 }
 
 // Text from a file echoed in a log line cannot drive the terminal or flood it.
+// Any game time makes a clock of whole minutes and two digits of seconds.
+TEST(Helpers, ClockTextStaysWellFormedAtAnyTime) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "0:00"},           {7.4, "0:07"},        {59.5, "1:00"},
+        {5999, "99:59"},       {6000, "100:00"},     {600000, "10000:00"},
+        {3e9, "50000000:00"},  {-5, "0:00"},         {std::nan(""), "0:00"},
+        {1e300, "16666666666666:40"}, {-std::numeric_limits<double>::infinity(), "0:00"},
+    };
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(clockText(seconds), text) << seconds;
+}
+
 TEST(Helpers, PrintableEscapesWhatATerminalWouldObeyAndCutsLongText) {
     const std::pair<std::string, std::string> cases[] = {
         {"2:41", "2:41"},

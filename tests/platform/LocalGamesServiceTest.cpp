@@ -244,6 +244,40 @@ TEST_F(LocalGamesServiceTest, BackUpKeepsTheSavedGameBesideItUnderAFreeName) {
     EXPECT_EQ(fileText(folder / "Ulvaro_save.sav"), "new");
 }
 
+// However many replaces came before (a hundred backups of an older build), a
+// backup never fails for want of a name, and only the newest five are kept;
+// a folder moved aside stays for the player to look at.
+TEST_F(LocalGamesServiceTest, BackUpKeepsTheNewestFive) {
+    signIn();
+    fs::create_directories(folder);
+    writeText(folder / "Ulvaro_save.sav.bak", "1");
+    for (int n = 2; n <= 100; ++n)
+        if (n != 50) writeText(folder / ("Ulvaro_save.sav.bak-" + std::to_string(n)), std::to_string(n));
+    writeText(folder / "Ulvaro_save.sav.bak-50" / "inside", "a folder moved aside");
+    fs::create_directory(folder / "Ulvaro_save.sav.bak-0x");  // no backup's name: left alone
+    std::vector<std::string> answers;
+    for (int i = 0; i < 3; ++i) {
+        if (i == 1)
+            fs::create_directory(folder / "Ulvaro_save.sav");
+        else
+            writeText(folder / "Ulvaro_save.sav", "new " + std::to_string(i));
+        games.backUp("Ulvaro_save", [&](SavedGameStatus s, const std::string& keptAs) {
+            EXPECT_EQ(s, SavedGameStatus::Success) << games.failure();
+            answers.push_back(keptAs);
+        });
+        games.deliver();
+    }
+    EXPECT_EQ(answers, (std::vector<std::string>{"Ulvaro_save.sav.bak-101", "Ulvaro_save.sav.bak-102",
+                                                 "Ulvaro_save.sav.bak-103"}));
+    EXPECT_EQ(folderNames(folder),
+              (std::vector<std::string>{"Ulvaro_save.sav.bak-0x", "Ulvaro_save.sav.bak-100", "Ulvaro_save.sav.bak-101",
+                                        "Ulvaro_save.sav.bak-102", "Ulvaro_save.sav.bak-103", "Ulvaro_save.sav.bak-50",
+                                        "Ulvaro_save.sav.bak-99"}));
+    EXPECT_EQ(fileText(folder / "Ulvaro_save.sav.bak-103"), "new 2");
+    EXPECT_TRUE(fs::is_directory(folder / "Ulvaro_save.sav.bak-102"));
+    EXPECT_EQ(fileText(folder / "Ulvaro_save.sav.bak-50" / "inside"), "a folder moved aside");
+}
+
 TEST_F(LocalGamesServiceTest, NeedsActivationAndSignIn) {
     EXPECT_EQ(open("Ulvaro_save").first, SavedGameStatus::InternalError);
     games.activate(ClientConfig{false, false});

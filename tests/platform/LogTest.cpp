@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/TestTempDir.h"
 
 namespace ulvaro {
@@ -111,6 +113,63 @@ TEST(LogFile, FailuresAreNamedAndNeverStopTheGame) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("[warning] log file /dev/full cannot be written", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// The game's own log is a regular file of its own name in the data folder:
+// a link is not followed out of it, a pipe is refused at once, not waited on.
+TEST(LogFile, TheDataFolderLogIsOnlyItsOwnRegularFile) {
+    TempDir dir;
+    const auto file = dir / "ulvaro.log";
+    std::ofstream(dir / "elsewhere.txt") << "not the log's";
+    const struct {
+        const char* name;
+        void (*make)(const std::filesystem::path& file, const std::filesystem::path& dir);
+        const char* reason;
+    } cases[] = {
+        {"a link out", [](const auto& f, const auto& d) { std::filesystem::create_symlink(d / "elsewhere.txt", f); },
+         "is a link, not the game's own file"},
+        {"a dangling link", [](const auto& f, const auto& d) { std::filesystem::create_symlink(d / "new.txt", f); },
+         "is a link, not the game's own file"},
+        {"a pipe", [](const auto& f, const auto&) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }, "is not a regular file"},
+        {"a folder", [](const auto& f, const auto&) { std::filesystem::create_directory(f); }, "is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(file, dir.path());
+        try {
+            FileSink sink(file, 4096, FileSink::Place::DataFolder);
+            ADD_FAILURE() << "opened";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "log file " + file.string() + ": " + c.reason);
+        }
+        std::filesystem::remove(file);
+    }
+    EXPECT_EQ(linesOf(dir / "elsewhere.txt"), std::vector<std::string>{"not the log's"});
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.txt"));
+}
+
+// Files larger than the bound from before (a log of another build, a copy
+// left there) do not outlive the sink's start: at most twice the bound on disk.
+TEST(LogFile, OversizeFilesFromBeforeAreDropped) {
+    TempDir dir;
+    const auto file = dir / "ulvaro.log", older = dir / "ulvaro.log.1";
+    constexpr std::uintmax_t kBound = 4096;
+    for (const auto& [logBytes, olderBytes] :
+         std::initializer_list<std::pair<std::uintmax_t, std::uintmax_t>>{{100, 5ull << 30}, {5ull << 30, 100}}) {
+        SCOPED_TRACE(std::to_string(logBytes) + " " + std::to_string(olderBytes));
+        for (const auto& [f, bytes] : {std::pair{file, logBytes}, std::pair{older, olderBytes}}) {
+            std::ofstream(f) << std::string(99, 'x') << '\n';
+            if (bytes > 100) std::filesystem::resize_file(f, bytes);  // sparse: no disk is spent
+        }
+        {
+            FileSink sink(file, kBound, FileSink::Place::DataFolder);
+            sink.write(LogLevel::Info, message(1));
+        }
+        const std::uintmax_t kept =
+            std::filesystem::file_size(file) + (std::filesystem::exists(older) ? std::filesystem::file_size(older) : 0);
+        EXPECT_LE(kept, 2 * kBound);
+        EXPECT_EQ(numberOf(linesOf(file).back()), 1);
+    }
 }
 
 TEST(LogSinks, TerminalShowsItsLevelAndUpWhileTheTeeGetsEveryLine) {

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "Json.h"
@@ -19,6 +18,7 @@
 #include "platform/Helpers.h"
 #include "platform/NumberText.h"
 #include "platform/Log.h"
+#include "platform/OutputFile.h"
 #include "platform/ProgramFiles.h"
 #include "platform/SqliteStore.h"
 
@@ -134,10 +134,7 @@ int runReplay(const Options& o) {
         return 1;
     }
     if (const auto to = o.find("--export"); to != o.end()) {
-        std::ofstream out(to->second, std::ios::trunc);
-        out << exportedScript(*kept, o.at("--store"));
-        out.close();
-        if (!out) throw UsageError{to->second + ": cannot be written"};
+        if (auto err = writeOutputFile(to->second, exportedScript(*kept, o.at("--store")))) throw UsageError{*err};
     }
 
     StderrSink console(o.count("--verbose") ? LogLevel::Info : LogLevel::Warning);

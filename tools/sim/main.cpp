@@ -43,6 +43,7 @@
 #include "platform/Helpers.h"
 #include "platform/LocalGamesService.h"
 #include "platform/Log.h"
+#include "platform/OutputFile.h"
 #include "platform/PreferenceStore.h"
 #include "platform/ProgramFiles.h"
 #include "platform/Random.h"
@@ -93,6 +94,9 @@ constexpr const char* kUsage =
     "--max-seconds counts real seconds of the scene (default 900): a call stops there\n"
     "with outcome timeout; a call also stops when its script is done and game time stands still.\n"
     "`call --store FILE` keeps its call in the file's history, as the game keeps its calls.\n"
+    "No output (--trace, --log, --export) may name the --store file, its journal or the same\n"
+    "file under another name: such a run is refused (exit 2) before anything is written; a\n"
+    "trace and an export are written whole, through a temporary file.\n"
     "A fresh store (in memory by default, or a new --store file) is a new player's:\n"
     "the menu's first-run set-up is run on it first. Scripts hold one control per line,\n"
     "`<real-seconds> <control> [int]`, with `#` comments. The content files are found\n"
@@ -321,23 +325,19 @@ int runCall(const Options& o) {
     RunLog runLog(o);
     Log& log = runLog.log();
 
+    std::optional<OutputFile> traceFile;
     std::FILE* trace = nullptr;
     if (auto it = o.find("--trace"); it != o.end()) {
-        trace = std::fopen(it->second.c_str(), "w");
-        if (!trace) throw UsageError{it->second + ": cannot be written"};
+        traceFile.emplace(it->second);
+        if (auto err = traceFile->open()) throw UsageError{*err};
+        trace = traceFile->stream();
     }
 
     std::atomic<bool> storeFailed{false};
     const std::unique_ptr<PreferenceStore> owned = openStore(o, storeFailed);
-    if (!owned) {
-        if (trace) std::fclose(trace);
-        return 1;
-    }
+    if (!owned) return 1;
     PreferenceStore& store = *owned;
-    if (!prepareStore(store)) {
-        if (trace) std::fclose(trace);
-        return 1;
-    }
+    if (!prepareStore(store)) return 1;
     store.setInt(keys::Mode, mode);
     if (setCourse) store.setInt(keys::Course, course);
     const auto before = store.all();
@@ -361,10 +361,11 @@ int runCall(const Options& o) {
     }
     const auto maxSteps = static_cast<std::uint64_t>(std::ceil(maxSeconds / SceneHost::kStep));
     const sim::CallEnd end = sim::runCall(host, conditions, maxSteps, nullptr, true);
-    if (trace) std::fclose(trace);
 
     if (recorder) recorder->end(host, false);
     std::printf("%s\n", sim::callSummary(end, before, store.all()).c_str());
+    if (traceFile)
+        if (auto err = traceFile->commit()) throw UsageError{*err};
     return storeFailed ? 1 : 0;
 }
 
@@ -603,6 +604,15 @@ int runPatient(const Options& o) {
     return 0;
 }
 
+// Nothing a run writes may land on its progress file: refused before anything is written.
+void refuseOutputsOnStore(const Options& o) {
+    const auto store = o.find("--store");
+    if (store == o.end()) return;
+    for (const char* output : {"--trace", "--log", "--export"})
+        if (const auto it = o.find(output); it != o.end())
+            if (auto clash = storeClash(it->second, store->second)) throw UsageError{*clash};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -644,6 +654,7 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
+        refuseOutputsOnStore(o);
         if (cmd == "cases") return runCases(o);
         if (cmd == "call") return runCall(o);
         if (cmd == "batch") return runBatch(o);

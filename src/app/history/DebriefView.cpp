@@ -6,6 +6,7 @@
 
 #include "cases/Results.h"
 #include "flow/CallRecorder.h"
+#include "platform/Helpers.h"
 
 namespace ulvaro::app {
 
@@ -34,13 +35,6 @@ const ImVec4 kKindColors[] = {{0.45f, 0.7f, 1.0f, 1},  {0.4f, 0.95f, 0.6f, 1}, {
                               {1.0f, 0.25f, 0.2f, 1}};
 
 ImU32 u32(ImVec4 c) { return ImGui::ColorConvertFloat4ToU32(c); }
-
-std::string clock(double seconds) {
-    const int s = static_cast<int>(std::lround(std::max(0.0, seconds)));
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d:%02d", s / 60, s % 60);
-    return buf;
-}
 
 std::string money(int amount) { return (amount > 0 ? "+" : "") + std::to_string(amount) + "$"; }
 
@@ -101,7 +95,8 @@ void drawChart(Ui& ui, const CallRecord& r, float width) {
         dl->AddTriangleFilled({xa - 4, p1.y}, {xa + 4, p1.y}, {xa, p1.y - 7},
                               u32({kKindColors[kind].x, kKindColors[kind].y, kKindColors[kind].z, 1}));
         if (mouse.y >= p0.y && mouse.y <= p1.y && mouse.x >= xa - 4 && mouse.x <= xb + 4)
-            hovered += (hovered.empty() ? "" : "\n") + clock(m.start) + "  " + ui.text(CallRecorder::markLabel(m.what));
+            hovered += (hovered.empty() ? "" : "\n") + clockText(m.start) + "  " +
+                       ui.text(CallRecorder::markLabel(m.what));
         ++marks;
     }
     for (int s = 0; s < kSeries; ++s) {
@@ -122,7 +117,7 @@ void drawChart(Ui& ui, const CallRecord& r, float width) {
         flush();
     }
     dl->AddText({p0.x + 4, p0.y + 2}, IM_COL32(150, 160, 175, 255), "0:00");
-    const std::string last = clock(end);
+    const std::string last = clockText(end);
     dl->AddText({p1.x - ImGui::CalcTextSize(last.c_str()).x - 4, p0.y + 2}, IM_COL32(150, 160, 175, 255), last.c_str());
     ImGui::Dummy({width, height});
     ui.record("chart", ui.text("debrief.Chart"), p0, p1);

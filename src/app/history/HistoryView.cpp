@@ -24,13 +24,6 @@ std::string filled(std::string text, const std::string& mark, const std::string&
     return text;
 }
 
-std::string clock(double seconds) {
-    const int s = static_cast<int>(std::lround(std::max(0.0, seconds)));
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d:%02d", s / 60, s % 60);
-    return buf;
-}
-
 // "2026-12-24T10:00:05+01:00" as the list shows it: "2026-12-24 10:00".
 std::string shownDate(std::string date) {
     date = date.substr(0, 16);
@@ -202,7 +195,7 @@ void HistoryView::drawCall(MenuScene& scene, Ui& ui, float width) {
     bigHeading(ui, filled(ui.text("history.CallTitle"), "{id}", std::to_string(c.id)) + " · " + shownDate(c.date));
     if (!columns("##historycall", width, 0.36f)) return;
     ui.label(callLine(ui, c.mode, c.course, c.outcome, c.result, c.moneyBefore, c.moneyAfter), kWhite);
-    ui.label(filled(ui.text("history.GameTime"), "{time}", clock(c.gameSeconds)), kGrey);
+    ui.label(filled(ui.text("history.GameTime"), "{time}", clockText(c.gameSeconds)), kGrey);
     ImGui::Spacing();
     drawPayLines(ui, c);
     ImGui::Spacing();
@@ -231,8 +224,8 @@ void HistoryView::drawReplayBar(Ui& ui, Replay& replay, int speed, bool paused, 
     const CallRecord& kept = replay.kept();
     const double now = replay.game() ? replay.host().services().scheduler.now() : kept.gameSeconds;
     ImGui::AlignTextToFramePadding();
-    ui.label(filled(ui.text("replay.Title"), "{id}", std::to_string(kept.id)) + "  " + clock(now) + " / " +
-                 clock(kept.gameSeconds),
+    ui.label(filled(ui.text("replay.Title"), "{id}", std::to_string(kept.id)) + "  " + clockText(now) + " / " +
+                 clockText(kept.gameSeconds),
              kYellow, false);
     const float buttons = ImGui::GetContentRegionAvail().x - ImGui::GetItemRectSize().x - 8;
     const float each = std::floor((buttons - 5 * ImGui::GetStyle().ItemSpacing.x) / 6);

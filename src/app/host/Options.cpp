@@ -32,7 +32,11 @@ const char* const kUsage =
     "  --version             show the version and quit\n"
     "  -h, --help            show this help\n"
     "\n"
-    "Exit status: 0 done, 1 no display or the progress store cannot be used, 2 bad arguments or script.\n";
+    "--screenshot and --dump-ui may not name the progress file, its journal or the same file under\n"
+    "another name; each is written whole, through a temporary file.\n"
+    "\n"
+    "Exit status: 0 done, 1 no display or the progress store cannot be used, 2 bad arguments or script\n"
+    "(an output named after the progress file too).\n";
 
 namespace {
 

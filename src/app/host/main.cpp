@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <vector>
@@ -42,6 +41,7 @@
 #include "platform/Helpers.h"
 #include "platform/LocalGamesService.h"
 #include "platform/Log.h"
+#include "platform/OutputFile.h"
 #include "platform/ProgramFiles.h"
 #include "platform/Random.h"
 #include "platform/Scheduler.h"
@@ -475,7 +475,6 @@ private:
             if (!err.empty()) return fail(err, 1);
         }
         if (options_.dumpUi) {
-            std::ofstream out(*options_.dumpUi, std::ios::trunc);
             std::vector<ObjectState> objects;
             if (replay_) {
                 if (GameScene* g = replay_->game()) objects = coverageState(gameCoverage(), *g, ui_.widgets);
@@ -484,9 +483,8 @@ private:
             } else if (MenuScene* m = host_.menu()) {
                 objects = coverageState(menuCoverage(), *m, ui_.widgets);
             }
-            out << widgetsJson(ui_.widgets, w, h, ui_.missingNames, objects, audio_.heardJson());
-            out.close();
-            if (!out) return fail(*options_.dumpUi + ": cannot be written", 1);
+            const std::string json = widgetsJson(ui_.widgets, w, h, ui_.missingNames, objects, audio_.heardJson());
+            if (auto err = writeOutputFile(*options_.dumpUi, json)) return fail(*err, 1);
         }
         return 0;
     }
@@ -582,7 +580,7 @@ int main(int argc, char** argv) {
     // The game refuses to start rather than play a shift it cannot save.
     StoreFailurePanel storeFailure;
     std::unique_ptr<PreferenceStore> store;
-    std::optional<std::filesystem::path> dataFolder;  // none for a benchmark's memory store
+    std::optional<std::filesystem::path> storeFile;  // none for a benchmark's memory store
     try {
         if (o.benchFrames) {
             store = std::make_unique<MemoryStore>();
@@ -594,7 +592,11 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "ulvaro: %s\n", m.c_str());
                 storeFailure.report(s->file().string(), s->reason(), s->fault());
             });
-            dataFolder = sqlite->file().parent_path();
+            storeFile = sqlite->file();
+            // Nothing the run writes may land on the progress file.
+            for (const auto& output : {o.screenshot, o.dumpUi})
+                if (output)
+                    if (auto clash = storeClash(*output, sqlite->file())) return fail(*clash, 2);
             store = std::move(sqlite);
         }
     } catch (const StoreError& e) {
@@ -616,9 +618,12 @@ int main(int argc, char** argv) {
     TeeSink sinks;
     sinks.add(console);
     std::optional<FileSink> logFile;
-    if (dataFolder) {
+    if (storeFile) {
+        const std::filesystem::path logPath = storeFile->parent_path() / "ulvaro.log";
         try {
-            logFile.emplace(*dataFolder / "ulvaro.log", kLogBytes);
+            if (auto clash = storeClash(logPath, *storeFile))
+                throw std::runtime_error("log file " + *clash);
+            logFile.emplace(logPath, kLogBytes, FileSink::Place::DataFolder);
             sinks.add(*logFile);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "ulvaro: %s; playing without a log file\n", e.what());

@@ -5,12 +5,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 namespace ulvaro::app {
@@ -20,6 +20,9 @@ namespace {
 // A texture no view has drawn for this many frames is dropped.
 constexpr int kUnusedFrames = 600;
 constexpr int kMaxSide = 4096;
+// At these a picture takes at most some 0.6 s to rasterise at the largest
+// side and 0.14 s at 1024 pixels (bench_art).
+constexpr std::size_t kMaxElements = 1000, kMaxNumbers = 20000;
 
 bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -83,6 +86,17 @@ std::optional<std::string> rasterise(const std::string& svg, int width, int heig
     const std::string whole = withoutTrailingSpace(svg);
     if (whole.size() < 6 || whole.compare(whole.size() - 6, 6, "</svg>") != 0) return "the document is not closed";
     if (!declaredSize(svg)) return "its root declares no width and height in pixels";
+    // The rasteriser's work grows with the shapes and the points of their
+    // outlines, at every size a picture is drawn at; our drawings use a small
+    // part of these bounds.
+    std::size_t elements = 0, numbers = 0;
+    const auto digit = [&](std::size_t i) { return std::isdigit(static_cast<unsigned char>(svg[i])) != 0; };
+    for (std::size_t i = 0; i + 1 < svg.size(); ++i) {
+        elements += svg[i] == '<' && std::isalpha(static_cast<unsigned char>(svg[i + 1]));
+        numbers += digit(i + 1) && !digit(i) && svg[i] != '.';
+    }
+    if (elements > kMaxElements) return "it has more than " + std::to_string(kMaxElements) + " elements";
+    if (numbers > kMaxNumbers) return "it has more than " + std::to_string(kMaxNumbers) + " numbers";
 
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     if (!rw) return std::string("it cannot be read: ") + SDL_GetError();
@@ -137,21 +151,25 @@ void ArtLibrary::load(const std::filesystem::path& folder, Log& log) {
     for (const char* name : kArtImages) {
         Image image;
         image.file = folder / (std::string(name) + ".svg");
-        std::ifstream in(image.file, std::ios::binary);
-        std::ostringstream text;
-        if (in) text << in.rdbuf();
+        // Read as the texts are: a regular file of a sane size, never a
+        // device or a pipe that would hold up the start.
+        std::string text;
         std::optional<std::string> problem;
-        if (!in || in.bad() || std::filesystem::is_directory(image.file)) {
-            problem = std::filesystem::exists(image.file) ? "it cannot be read" : "it is missing";
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(image.file, ec))) {
+            problem = "it is missing";
+        } else if (auto err = readTextFile(image.file, text)) {
+            const std::string prefix = image.file.string() + ": ";
+            problem = err->rfind(prefix, 0) == 0 ? err->substr(prefix.size()) : *err;
         } else {
             Raster check;
-            problem = rasterise(text.str(), 64, 64, check);
+            problem = rasterise(text, 64, 64, check);
         }
         if (problem) {
             log.warning("art: " + image.file.string() + " cannot be used (" + *problem +
                         "); a plain shape is drawn in its place");
         } else {
-            image.svg = text.str();
+            image.svg = std::move(text);
             const auto size = declaredSize(image.svg);
             image.aspect = size->first / size->second;
         }

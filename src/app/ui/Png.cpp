@@ -2,7 +2,7 @@
 
 #include <stb_image_write.h>
 
-#include <fstream>
+#include "platform/OutputFile.h"
 
 namespace ulvaro::app {
 
@@ -16,11 +16,7 @@ std::string writePng(const std::filesystem::path& file, int width, int height, c
     };
     if (stbi_write_png_to_func(collect, &png, width, height, 4, rgba.data(), width * 4) == 0)
         return file.string() + ": the image could not be encoded";
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) out.write(png.data(), static_cast<std::streamsize>(png.size()));
-    out.close();
-    if (!out) return file.string() + ": cannot be written";
-    return {};
+    return writeOutputFile(file, std::string_view(png.data(), png.size())).value_or(std::string());
 }
 
 }  // namespace ulvaro::app
