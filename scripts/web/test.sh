@@ -14,8 +14,8 @@ trap 'rm -rf "$tmp"' EXIT
 passed=0 failed=0
 
 # What a browser has no use for and node cannot do: other processes and
-# threads (a second copy, a killed writer, xdg-open), pipes, devices and
-# stderr captured by file descriptor, and file times set by hand.
+# threads (a second copy, a killed writer, xdg-open), pipes, devices, hard
+# links, stderr captured by file descriptor, and file times set by hand.
 NODE_CANNOT=(
     'SqliteStore.AnotherProgramsLockIsWaitedForABoundedTimeAndCannotCutIn'
     'SqliteStore.SecondRunningCopyIsRefusedByTheFileItself'
@@ -23,6 +23,9 @@ NODE_CANNOT=(
     'DesktopOpener.HandsTheAddressOverAsOneArgumentWithoutAShell'
     'Files.ReadsOnlyRegularFilesOfABoundedSize'
     'LogFile.FailuresAreNamedAndNeverStopTheGame'
+    'LogFile.TheDataFolderLogIsOnlyItsOwnRegularFile'
+    'OutputFile.DevicesArePassedThroughAndPlacesThatCannotBeWrittenAreNamed'
+    'OutputFile.TheProgressFileIsRefusedByEveryName'
     'LogSinks.TerminalShowsItsLevelAndUpWhileTheTeeGetsEveryLine'
     'LocalGamesServiceTest.ScreenShowsAtMostItsLimitNewestFirstAndAnswersThePlayersChoice'
     'Sim*'

@@ -50,7 +50,7 @@ std::string shortest(T v) {
 
     std::string sci = d.substr(0, 1);
     if (n > 1) sci += "." + d.substr(1);
-    char e[8];
+    char e[16];
     std::snprintf(e, sizeof e, "e%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
     sci += e;
 
