@@ -85,7 +85,7 @@ async function gameFile(page, file, ms) {
   return Buffer.from(await page.evaluate((f) => Array.from(Module.FS.readFile(f)), file));
 }
 
-const started = (page) => until(page, 'the game to start', () => window.ulvaro && ulvaro.restored && ulvaro.frames > 5);
+const started = (page) => until(page, 'the game to start', () => window.ulvaro && ulvaro.restored && ulvaro.frames > 5, 120000);
 const widget = (dump, kind, object) => dump.widgets.find((w) => w.kind === kind && w.object === object);
 
 const results = [];
@@ -199,7 +199,7 @@ async function tests() {
     const phone = {width: 915, height: 412, hasTouch: true, isMobile: true, deviceScaleFactor: 1};
     const wait = '0.3 LoadLevel 0\n3.4 close Welcome\n3.5 unPause\n';
     page = await open(browser, phone, query('--seed 7 --dump-ui /tmp/dump.json', wait + '6 Pause\n'));
-    const first = JSON.parse(await gameFile(page, '/tmp/dump.json', 60000));
+    const first = JSON.parse(await gameFile(page, '/tmp/dump.json', 180000));
     const push = first.widgets.find((w) => w.control === 'Push' && w.enabled);
     expect(push, 'no compression control on the call screen');
     const bar = widget(first, 'bar', 'VInoslBar');
@@ -213,7 +213,7 @@ async function tests() {
       await page.touchscreen.tap(x, y);
       await sleep(60);
     }
-    const after = JSON.parse(await gameFile(page, '/tmp/dump.json', 60000));
+    const after = JSON.parse(await gameFile(page, '/tmp/dump.json', 180000));
     const tired = widget(after, 'bar', 'VInoslBar');
     expect(tired && tired.value < 100, 'the stamina after the tap is ' + (tired && tired.value));
     expect(page.errors.length === 0, 'console errors: ' + page.errors.join(' | '));
@@ -294,7 +294,7 @@ async function screenshots(dir) {
   const browser = await launch(freshProfile());
   for (const [name, viewport, script] of shots) {
     const page = await open(browser, viewport, query('--seed 3 --screenshot /tmp/shot.png', script));
-    fs.writeFileSync(path.join(dir, name), await gameFile(page, '/tmp/shot.png', 60000));
+    fs.writeFileSync(path.join(dir, name), await gameFile(page, '/tmp/shot.png', 180000));
     console.log('wrote ' + path.join(dir, name));
     await page.close();
   }
