@@ -289,7 +289,7 @@ async function screenshots(dir) {
   const shots = [
     ['call-915x412.png', {width: 915, height: 412, hasTouch: true, isMobile: true},
      '0.3 SetLanguage 0\n0.4 LoadLevel 0\n3.4 close Welcome\n3.5 unPause\n9 Pause\n'],
-    ['title-412x915.png', {width: 412, height: 915, hasTouch: true, isMobile: true}, '0.3 SetLanguage 0\n1.5 ShowTitle\n'],
+    ['title-412x915.png', {width: 412, height: 915, hasTouch: true, isMobile: true}, '0.3 SetLanguage 0\n0.4 close TutorialPanel\n1.5 ShowTitle\n'],
   ];
   const browser = await launch(freshProfile());
   for (const [name, viewport, script] of shots) {
