@@ -1,7 +1,9 @@
 // A row of the call history, whatever the progress file holds: read back as a
 // call or refused, never half read; a call read back is kept again the same,
 // and opened in the History screen its debrief and its replay check run
-// without a crash.
+// without a crash, as do its debrief beside the protocol player and a
+// take-over of it.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,7 +11,9 @@
 #include "FuzzCheck.h"
 #include "FuzzContent.h"
 #include "flow/CallRecord.h"
+#include "flow/Debrief.h"
 #include "flow/Replay.h"
+#include "flow/TakeOver.h"
 
 namespace {
 
@@ -50,5 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The History screen replays it to see whether it still plays the same.
     checkReplay(*call, fuzz::english(), "fuzz");
+
+    // Its debrief, and practice from a moment the third byte names, each bounded in steps.
+    const Debrief d = debrief(*call, fuzz::english(), 3000);
+    FUZZ_CHECK(!d.first || d.first->at <= std::min(d.yours.gameSeconds, d.protocol.record.gameSeconds));
+    const CallRecord practice = playPractice(*call, fuzz::english(), size > 2 ? data[2] : 0, {}, 3000);
+    FUZZ_CHECK(practice.parent == 0 || practice.parent == call->id);
     return 0;
 }

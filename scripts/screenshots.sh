@@ -2,25 +2,28 @@
 # Makes the screenshots in docs/ from scripted runs of build/ulvaro under Xvfb:
 # the title screen, the hangar, a call at rest, a resuscitation (pads on the
 # chest, hands on compressions), the monitor close up, a result with its
-# debrief, the History screen and a kept call's debrief; at 1280x720 in
-# English (docs/*.png) and at 1920x1080 in Russian (docs/ru/). Run after a build.
+# debrief, the History screen and a kept call's debrief; in English at 1280x720
+# (docs/*.png) and on a phone, a large monitor and a phone held upright
+# (docs/915x412/, docs/1920x1080/, docs/412x915/), in Russian at 1920x1080
+# (docs/ru/). Run after a build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=build/ulvaro
 work=${TMPDIR:-/tmp}/ulvaro-screenshots
 rm -rf "$work"
-mkdir -p "$work" docs/ru
+mkdir -p "$work" docs/ru docs/915x412 docs/1920x1080 docs/412x915
 trap 'rm -rf "$work"' EXIT
 
 shots() {  # shots FOLDER WIDTHxHEIGHT LANGUAGE LANGUAGE-NUMBER
     local out=$1 size=$2 lang=$3 number=$4
-    local data="$work/$lang"
+    local data="$work/$lang-$size"
     shot() {  # shot NAME SEED SCRIPT-TEXT [OPTIONS...]
         local name=$1 seed=$2 text=$3
         shift 3
-        printf '%s\n' "$text" >"$work/$lang-$name.txt"
+        printf '%s\n' "$text" >"$work/$lang-$size-$name.txt"
         xvfb-run -a -s "-screen 0 ${size}x24" "$game" --data-dir "$data" --seed "$seed" --lang "$lang" \
-            --size "$size" --script "$work/$lang-$name.txt" --screenshot "$work/$lang-$name.png" "$@" 2>/dev/null
+            --size "$size" --script "$work/$lang-$size-$name.txt" --screenshot "$work/$lang-$size-$name.png" "$@" \
+            2>/dev/null
     }
     # A player past the tutorial call and the basic exam, with money for the shops.
     shot tutorial 3 "0.3 SetLanguage $number
@@ -106,10 +109,11 @@ shots() {  # shots FOLDER WIDTHxHEIGHT LANGUAGE LANGUAGE-NUMBER
 0.3 show HistoryPanel
 0.4 HistoryOpen 3"
     for name in title hangar call resuscitation monitor result history debrief; do
-        cp "$work/$lang-$name.png" "$out/$name.png"
+        cp "$work/$lang-$size-$name.png" "$out/$name.png"
     done
     echo "$out/: title hangar call resuscitation monitor result history debrief ($size, $lang)"
 }
 
 shots docs 1280x720 en 0
+for size in 915x412 1920x1080 412x915; do shots "docs/$size" "$size" en 0; done
 shots docs/ru 1920x1080 ru 1

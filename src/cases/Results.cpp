@@ -151,11 +151,12 @@ void Results::FinalResult() {
     }
     if (Paid) return;
     Paid = true;
-    // The pay and the counters of a call land together, and only into a
-    // store that can keep them: a call is never shown as paid when it was not.
+    // The pay and the counters of a call land together with its row in the
+    // history, and only into a store that can keep them: a call is never
+    // shown as paid when it was not, nor paid without being kept.
     StoreBatch changes(c.store());
     Judge(changes);
-    if (!c.store().ok() || !changes.commit()) {
+    if (!c.store().ok() || !changes.commitEnding(c.services->ending)) {
         show(NotPaid);
         c.log().warning("Call result not paid: the progress store cannot be written");
     }

@@ -176,7 +176,7 @@ bool readControls(std::string_view text, CallRecord& r) {
         if (w.size() != 3 || w[1].empty() || !parse(w[0], e.step)) return false;
         e.control = std::string(w[1]);
         if (!w[2].empty()) {
-            int v = 0;
+            std::int64_t v = 0;
             if (!parse(w[2], v)) return false;
             e.arg = v;
         }
@@ -239,6 +239,8 @@ bool readSamples(std::string_view bytes, CallRecord& r) {
 
 }  // namespace
 
+const char* markKindName(CallMark::Kind kind) { return kMarkKinds[static_cast<std::size_t>(kind)]; }
+
 int CallRecord::anaphylaxis() const {
     int n = 0;
     for (std::string_view op : split(conditions, '+')) n += op == "Anafilact";
@@ -267,6 +269,8 @@ CallRow toRow(const CallRecord& r) {
     row.moneyAfter = r.moneyAfter;
     row.gameSeconds = r.gameSeconds;
     row.steps = static_cast<std::int64_t>(r.steps);
+    row.parent = r.parent;
+    row.takenAt = r.takenAt;
     row.controls = controlLog(r.controls);
     row.start = startText(r);
     row.debrief = debriefText(r);
@@ -289,6 +293,8 @@ std::optional<CallRecord> fromRow(const CallRow& row, std::string* why) {
     r.moneyAfter = row.moneyAfter;
     r.gameSeconds = row.gameSeconds;
     r.steps = row.steps > 0 ? static_cast<std::uint64_t>(row.steps) : 0;
+    r.parent = row.parent;
+    r.takenAt = row.takenAt;
     const char* bad = !readStart(row.start, r)          ? "what it started from"
                       : !readControls(row.controls, r) ? "its control log"
                       : !readDebrief(row.debrief, r)   ? "its debrief"

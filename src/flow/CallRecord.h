@@ -19,7 +19,7 @@ class Content;
 struct ControlEntry {
     std::uint64_t step = 0;
     std::string control;
-    std::optional<int> arg;
+    std::optional<std::int64_t> arg;
     bool operator==(const ControlEntry&) const = default;
 };
 
@@ -73,6 +73,10 @@ struct CallRecord {
     float speed = 1;
     std::map<std::string, PreferenceStore::Value> start;
     std::vector<ControlEntry> controls;
+    // A practice branch: the call it was taken over from and the game time
+    // of the take-over; 0 for a call of its own.
+    std::int64_t parent = 0;
+    double takenAt = 0;
 
     // How it ended.
     std::string outcome = "timeout";  // died, home, hospital, left or timeout
@@ -104,6 +108,9 @@ std::optional<CallRecord> fromRow(const CallRow& row, std::string* why = nullptr
 // What a call is played with: the program's version and the numbers of its
 // content. A call kept with another one may no longer replay exactly.
 std::string contentId(const Content& content, const std::string& version);
+
+// The name a mark's kind is kept and shown by: "drug", "procedure", "compressions", ...
+const char* markKindName(CallMark::Kind kind);
 
 // The control log as lines of "step<TAB>control<TAB>value".
 std::string controlLog(const std::vector<ControlEntry>& controls);

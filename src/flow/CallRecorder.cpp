@@ -150,6 +150,7 @@ void CallRecorder::begin(SceneHost& host) {
     r.course = intIn(r.start, keys::Course);
     r.moneyBefore = intIn(r.start, keys::Money);
     nextSample_ = 0;
+    ended_ = false;
     deathMarked_ = false;
     had_.reset();
     wrongPicks_.clear();
@@ -158,25 +159,28 @@ void CallRecorder::begin(SceneHost& host) {
 void CallRecorder::wired(GameScene& scene) {
     if (!record_) return;
     scene_ = &scene;
-    scene.controls.onInvoke = [this](const std::string& name, std::optional<int> arg) { control(name, arg); };
+    scene.controls.onInvoke = [this](const std::string& name, Controls::Value arg) { control(name, arg); };
     Sostoyaniya& patient = *scene.central.sostoyaniya;
     // Another listener (the simulator's statistics) hears the conditions too.
     patient.OnCondition = [this, before = std::move(patient.OnCondition)](const char* operation) {
         if (before) before(operation);
+        if (ended_) return;
         CallRecord& r = *record_;
         r.conditions = r.conditions == "none" ? std::string(operation) : r.conditions + "+" + operation;
     };
 }
 
-void CallRecorder::control(const std::string& name, std::optional<int> arg) {
+void CallRecorder::control(const std::string& name, Controls::Value arg) {
     if (!record_ || !host_ || !scene_) return;
     record_->controls.push_back({host_->stepsInScene(), name, arg});
+    // After its end the call only gathers the controls of the way out.
+    if (ended_) return;
     noteDiagnosis();
     const Results& results = *scene_->central.results;
     // A pick that finds its condition not there (or named already) counts wrong.
-    if (name == "ChooseState" && results.opened() && !results.paid()) {
-        const bool* flag = results.ConditionFlag(arg.value_or(0));
-        if (flag && !*flag) wrongPicks_.push_back(*arg);
+    if (name == "ChooseState" && results.opened() && !results.paid() && arg && *arg >= 1 && *arg <= 22) {
+        const bool* flag = results.ConditionFlag(static_cast<int>(*arg));
+        if (flag && !*flag) wrongPicks_.push_back(static_cast<int>(*arg));
     }
     if (const Action* a = actionOf(name)) mark(a->kind, name);
 }
@@ -198,7 +202,7 @@ void CallRecorder::mark(CallMark::Kind kind, const std::string& what) {
 }
 
 void CallRecorder::afterStep(SceneHost& host) {
-    if (!record_ || !scene_) return;
+    if (!record_ || !scene_ || ended_) return;
     noteDiagnosis();
     const double now = host.services().scheduler.now();
     if (now + 1e-9 >= nextSample_) {
@@ -232,11 +236,10 @@ void CallRecorder::noteDiagnosis() {
     for (int n = 1; n <= 22; ++n) (*had_)[static_cast<std::size_t>(n - 1)] = *results.ConditionFlag(n);
 }
 
-void CallRecorder::finishRecord(bool leaving) {
+void CallRecorder::finishRecord(bool leaving, const PreferenceStore& store) {
     CallRecord& r = *record_;
     const CentralObject& c = scene_->central;
     const Results& res = *c.results;
-    const PreferenceStore& store = host_->services().store;
     const bool died = c.brain->BrainDeath;
     r.outcome = died                 ? "died"
                 : res.opened()       ? (c.mainGame->home ? "home" : c.mainGame->hospital ? "hospital" : "timeout")
@@ -295,27 +298,65 @@ void CallRecorder::finishRecord(bool leaving) {
 
 const CallRecord* CallRecorder::live() {
     if (!record_ || !scene_) return nullptr;
-    finishRecord(false);
+    if (!ended_) finishRecord(false, host_->services().store);
     return &*record_;
 }
 
-void CallRecorder::end(SceneHost& host, bool unloaded) {
+bool CallRecorder::endCall(const std::vector<PreferenceStore::Write>& writes) {
+    if (!host_) return false;
+    PreferenceStore& store = host_->services().store;
+    if (!record_ || !scene_ || ended_) return store.writeAll(writes);
+    // The call as it stands once these writes have landed, in the step it ends in.
+    StoreBatch after(store);
+    after.writeAll(writes);
+    finishRecord(false, after);
+    CallRecord& r = *record_;
+    r.steps = host_->stepsInScene() + 1;
+    if (!deathMarked_ && scene_->central.brain->BrainDeath) {
+        deathMarked_ = true;
+        const double now = host_->services().scheduler.now();
+        r.marks.push_back({CallMark::Kind::Death, now, now, "death"});
+    }
+    if (setup_.date) r.date = setup_.date();
+    bool landed = true;
+    if (setup_.history) {
+        CallRow row = toRow(r);
+        landed = setup_.history->keepCall(row, historyKeep(store), writes);
+        if (landed) r.id = row.id;
+    } else {
+        landed = store.writeAll(writes);
+    }
+    keepFailed_ = !landed;
+    // A pay that did not land leaves the call open, to be kept (or not) as it goes.
+    ended_ = landed;
+    return landed;
+}
+
+void CallRecorder::end(SceneHost& host, bool leaving) {
     if (!record_ || !scene_) {
         record_.reset();
         return;
     }
-    // A scene load ends the call; a run that merely stops leaves it unfinished.
-    finishRecord(unloaded);
     CallRecord& r = *record_;
-    if (setup_.date) r.date = setup_.date();
     scene_->controls.onInvoke = nullptr;
-    keepFailed_ = false;
-    if (setup_.history) {
-        CallRow row = toRow(r);
-        if (setup_.history->keepCall(row, historyKeep(host.services().store)))
-            r.id = row.id;
-        else
+    if (ended_) {
+        // Kept at its end: the way out completes it.
+        r.steps = host.stepsInScene();
+        if (setup_.history && r.id != 0 && !setup_.history->completeCall(r.id, static_cast<std::int64_t>(r.steps),
+                                                                          controlLog(r.controls)))
             keepFailed_ = true;
+    } else {
+        // A scene load ends the call; a run that merely stops leaves it unfinished.
+        finishRecord(leaving, host.services().store);
+        if (setup_.date) r.date = setup_.date();
+        keepFailed_ = false;
+        if (setup_.history) {
+            CallRow row = toRow(r);
+            if (setup_.history->keepCall(row, historyKeep(host.services().store)))
+                r.id = row.id;
+            else
+                keepFailed_ = true;
+        }
     }
     last_ = std::move(record_);
     record_.reset();

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "flow/CallRecord.h"
+#include "platform/CallHistory.h"
+#include "platform/Controls.h"
 
 namespace ulvaro {
 
@@ -23,8 +25,12 @@ std::int64_t historyKeep(const PreferenceStore& store);
 // Records each call a host runs: its seed and what it started from, every
 // control with the step it came before, the chart's samples and the
 // player's actions over game time, and at its end the outcome, the diagnosis
-// and the pay; then keeps it in the history. The host tells it of each call.
-class CallRecorder {
+// and the pay. A call that is paid (or ends in a death) is kept in the history
+// in the same transaction as its pay and counters, and stands as it was then;
+// when the scene goes, its row is completed with the steps and controls up to
+// the way out. A call that ends unpaid is kept as it goes. The host tells it
+// of each call.
+class CallRecorder final : public CallEnding {
 public:
     struct Setup {
         CallHistory* history = nullptr;  // where a finished call is kept; none keeps nothing
@@ -38,12 +44,16 @@ public:
     explicit CallRecorder(Setup setup);
 
     // The host's hooks: before a game scene is built; once it is wired,
-    // before it starts; after each step of it; as it goes, `unloaded` by a
-    // scene load, else because a run stops before the call does.
+    // before it starts; after each step of it; as it goes, `leaving` by a
+    // scene load or the program quitting, else because a run stops before
+    // the call does.
     void begin(SceneHost& host);
     void wired(GameScene& scene);
     void afterStep(SceneHost& host);
-    void end(SceneHost& host, bool unloaded);
+    void end(SceneHost& host, bool leaving);
+
+    // The pay and counters that end the call, landed with its row.
+    bool endCall(const std::vector<PreferenceStore::Write>& writes) override;
 
     // The call in progress, its debrief as it stands now; nullptr between calls.
     const CallRecord* live();
@@ -58,11 +68,11 @@ public:
     static std::string markLabel(const std::string& control);
 
 private:
-    void control(const std::string& name, std::optional<int> arg);
+    void control(const std::string& name, Controls::Value arg);
     void mark(CallMark::Kind kind, const std::string& what);
     void sample();
     void noteDiagnosis();
-    void finishRecord(bool leaving);
+    void finishRecord(bool leaving, const PreferenceStore& store);
 
     Setup setup_;
     SceneHost* host_ = nullptr;
@@ -70,6 +80,8 @@ private:
     std::optional<CallRecord> record_;
     std::optional<CallRecord> last_;
     bool keepFailed_ = false;
+    // The call has ended (paid, or a death): its record stands as it was then.
+    bool ended_ = false;
     double nextSample_ = 0;
     bool deathMarked_ = false;
     // The conditions the patient had as the result opened, by diagnosis number.

@@ -239,6 +239,10 @@ void wireFlow(GameScene& scene) {
         if (language != 0 && language != 1) return;
         scene.services().store.setString(keys::Language, *language == 1 ? "ru" : "en");
     });
+    // The size of text and controls, as on the title screen.
+    k.add("SetUiSize", [&scene](std::optional<int> percent) {
+        if (percent && keys::isUiSize(*percent)) scene.services().store.setInt(keys::UiSize, *percent);
+    });
 
     // Equipment and the controls of tools, investigations and bought drugs wait
     // hidden until the call's set-up shows what the player owns.

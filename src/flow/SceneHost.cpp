@@ -20,6 +20,7 @@ void SceneHost::loadNow(int index) {
     if (index == 1) {
         gameRequested_ = true;
         if (!endAtGame) {
+            services_.ending = recorder;
             if (recorder) recorder->begin(*this);
             game_ = buildGameScene(services_, [this](GameScene& scene) {
                 if (onWired) onWired(scene);
@@ -57,7 +58,8 @@ void SceneHost::runFrames(std::uint64_t frames, bool untilStill) {
     Scene* const scene = current();
     Scheduler& scheduler = services_.scheduler;
     // Script lines, answers of the games service and loads keep to their frames.
-    const bool plain = scene && next_ >= script_.size() && !services_.games && !pending_;
+    // A recorded call is sampled after every step.
+    const bool plain = scene && next_ >= script_.size() && !services_.games && !pending_ && !(game_ && recorder);
     std::uint64_t k = 0;
     while (k < frames) {
         if (plain) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <string_view>
 
+#include "flow/CallRecorder.h"
 #include "persistence/StoreKeys.h"
 
 namespace ulvaro {
@@ -42,12 +43,23 @@ void History::Close() {
     HistoryPanel->SetActive(false);
 }
 
-int History::pages() const { return static_cast<int>(std::max<std::int64_t>(1, (count_ + kPageSize - 1) / kPageSize)); }
+int History::pages() const {
+    return static_cast<int>(std::max<std::int64_t>(1, (count_ + pageSize_ - 1) / pageSize_));
+}
 
 void History::Page(int page) {
     page_ = std::clamp(page, 0, pages() - 1);
-    rows_ = services_.history ? services_.history->calls(static_cast<std::int64_t>(page_) * kPageSize, kPageSize)
+    rows_ = services_.history ? services_.history->calls(static_cast<std::int64_t>(page_) * pageSize_, pageSize_)
                               : std::vector<CallRow>();
+}
+
+void History::SetPageSize(int rows) {
+    rows = std::clamp(rows, 1, kMostRows);
+    if (rows == pageSize_) return;
+    const int first = page_ * pageSize_;
+    pageSize_ = rows;
+    page_ = first / pageSize_;
+    if (HistoryPanel->activeSelf()) Page(page_);
 }
 
 void History::OpenCall(std::int64_t id) {
@@ -67,7 +79,8 @@ void History::OpenCall(std::int64_t id) {
         check_ = checkReplay(*call_, *services_.content, services_.contentId ? *services_.contentId : std::string());
         if (!check_.replayable()) {
             HistoryStale->SetActive(true);
-            HistoryStale->text = call_->content;
+            // Another build: what it was played with; else what is wrong, or where the replay parts.
+            HistoryStale->text = check_.verdict == ReplayCheck::Verdict::ContentChanged ? call_->content : check_.why;
         }
     }
 }
@@ -84,7 +97,25 @@ void History::WatchReplay() {
 
 void History::SetKeep(int calls) {
     if (calls < -1) return;
+    // The oldest beyond the new number go as the next call is kept.
+    const std::int64_t keep = calls < 0 ? 0 : calls == 0 ? kHistoryKeepDefault : calls;
+    const std::int64_t kept = services_.history ? services_.history->callCount() : 0;
+    if (keep > 0 && kept > keep) {
+        pendingKeep_ = calls;
+        HistoryKeepConfirm->SetActive(true);
+        HistoryKeepConfirm->text = std::to_string(kept - keep);
+        return;
+    }
+    CancelKeep();
     services_.store.setInt(keys::HistoryKeep, calls);
 }
+
+void History::ConfirmKeep() {
+    if (!HistoryKeepConfirm->activeSelf()) return;
+    HistoryKeepConfirm->SetActive(false);
+    services_.store.setInt(keys::HistoryKeep, pendingKeep_);
+}
+
+void History::CancelKeep() { HistoryKeepConfirm->SetActive(false); }
 
 }  // namespace ulvaro

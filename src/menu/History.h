@@ -17,7 +17,9 @@ namespace ulvaro {
 // call, and its replay when it still plays as it was played.
 class History {
 public:
+    // Rows a page until the window says how many it has room for.
     static constexpr int kPageSize = 8;
+    static constexpr int kMostRows = 100;
 
     explicit History(Services& services) : services_(services) {}
 
@@ -25,6 +27,8 @@ public:
     SceneObject* HistoryDebrief = nullptr;   // one call's debrief over it
     SceneObject* HistoryStale = nullptr;     // that call no longer replays exactly; its text says why
     SceneObject* HistoryUnreadable = nullptr;  // that call's row cannot be read
+    // The question before a lower "HistoryKeep" drops kept calls; its text is how many.
+    SceneObject* HistoryKeepConfirm = nullptr;
 
     // How many calls ended saved and lost with a condition (an operation name).
     struct Total {
@@ -36,6 +40,9 @@ public:
     void Open();
     void Close();
     void Page(int page);
+    // "HistoryRows": the rows a page holds (the window's room), keeping the
+    // first row shown on the page shown.
+    void SetPageSize(int rows);
     // The debrief of a kept call: read, and replayed without a window to see
     // whether it still plays the same.
     void OpenCall(std::int64_t id);
@@ -43,9 +50,14 @@ public:
     // Asks for the replay of the open call, when it plays as it was played.
     void WatchReplay();
     // "HistoryKeep": how many calls are kept (0 the default, -1 every call).
+    // A choice that would drop kept calls asks first.
     void SetKeep(int calls);
+    // The player agrees to drop them.
+    void ConfirmKeep();
+    void CancelKeep();
 
     int page() const { return page_; }
+    int pageSize() const { return pageSize_; }
     int pages() const;
     std::int64_t count() const { return count_; }
     const std::vector<CallRow>& rows() const { return rows_; }
@@ -62,11 +74,13 @@ public:
 private:
     Services& services_;
     int page_ = 0;
+    int pageSize_ = kPageSize;
     std::int64_t count_ = 0;
     std::vector<CallRow> rows_;
     std::vector<Total> totals_;
     std::optional<CallRecord> call_;
     ReplayCheck check_;
+    int pendingKeep_ = 0;
 };
 
 }  // namespace ulvaro

@@ -100,6 +100,10 @@ void wireStart(MenuScene& scene) {
     // The monitor's trace lines, chosen here for the calls to come.
     k.add("ECGsmall", [&m] { m.services->store.setString(keys::TraceLines, "thick"); });
     k.add("ECGbig", [&m] { m.services->store.setString(keys::TraceLines, "thin"); });
+    // The size of text and controls, in percent; the window follows it at once.
+    k.add("SetUiSize", [&m](std::optional<int> percent) {
+        if (percent && keys::isUiSize(*percent)) m.services->store.setInt(keys::UiSize, *percent);
+    });
     // Between the title screen and the hangar view with its shops.
     auto view = [&m](bool hangar) {
         for (SceneObject* title : {m.StartPanel, m.PanelOn1, m.PanelOn2}) title->SetActive(!hangar);
@@ -283,14 +287,21 @@ void wireHistory(MenuScene& scene) {
     h.HistoryDebrief = obj(scene, "HistoryDebrief", false);
     h.HistoryStale = &scene.labelled("HistoryStale", false);
     h.HistoryUnreadable = &scene.labelled("HistoryUnreadable", false);
+    h.HistoryKeepConfirm = &scene.labelled("HistoryKeepConfirm", false);
     Controls& k = scene.controls;
     k.add("show HistoryPanel", [&h] { h.Open(); });
     k.add("close HistoryPanel", [&h] { h.Close(); });
     k.add("HistoryPage", [&h](std::optional<int> page) { h.Page(page.value_or(0)); });
-    k.add("HistoryOpen", [&h](std::optional<int> id) { h.OpenCall(id.value_or(0)); });
+    k.add("HistoryRows", [&h](std::optional<int> rows) { h.SetPageSize(rows.value_or(History::kPageSize)); });
+    // A kept call's id is 64-bit.
+    k.addWide("HistoryOpen", [&h](Controls::Value id) {
+        if (id) h.OpenCall(*id);
+    });
     k.add("close HistoryDebrief", [&h] { h.CloseCall(); });
     k.add("HistoryReplay", [&h] { h.WatchReplay(); });
     k.add("SetHistoryKeep", [&h](std::optional<int> calls) { h.SetKeep(calls.value_or(0)); });
+    k.add("HistoryKeepYes", [&h] { h.ConfirmKeep(); });
+    k.add("close HistoryKeepConfirm", [&h] { h.CancelKeep(); });
 }
 
 }  // namespace

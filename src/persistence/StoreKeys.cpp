@@ -75,6 +75,7 @@ constexpr std::array kTable = {
     setting(Language),
     setting(TraceLines),
     marker(HistoryKeep),
+    marker(UiSize),
 };
 
 constexpr std::array<const Definition*, kRecordFields> byRecord() {

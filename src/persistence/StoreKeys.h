@@ -26,6 +26,16 @@ inline constexpr const char* TraceLines = "TraceLines";
 // How many finished calls the history keeps: absent or 0 the game's default,
 // -1 every call. Kept on this machine only, like the language.
 inline constexpr const char* HistoryKeep = "HistoryKeep";
+// How large text and controls are drawn, in percent of the size that follows
+// the window and the display: absent or 0 is 100. Kept on this machine only.
+inline constexpr const char* UiSize = "UiSize";
+// The sizes the settings offer, smallest first.
+inline constexpr int kUiSizes[] = {80, 100, 125, 150};
+constexpr bool isUiSize(int percent) {
+    for (int s : kUiSizes)
+        if (s == percent) return true;
+    return false;
+}
 
 // Money and counters.
 inline constexpr const char* Money = "Money";

@@ -59,7 +59,7 @@ void Brain::Rhytm05() {
 
 void Brain::Die() {
     BrainDeath = true;
-    // The counters and the record of one death land together.
+    // The counters and the record of one death land together, with the call's row.
     StoreBatch store(MainCamera->store());
     if (store.getInt(keys::Mode) != 1) {
         addToStored(store, keys::Killed, 1);
@@ -72,7 +72,7 @@ void Brain::Die() {
             store.setString(keys::DeathRecord, game.Timeer2->text);
         }
     }
-    store.commit();
+    store.commitEnding(MainCamera->services->ending);
     MainCamera->results->StartResults();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 
 namespace ulvaro {
@@ -23,8 +24,16 @@ Controls::Controls(const ControlNames* known) : known_(known) {
     if (known_) placed_.resize(known_->sorted().size());
 }
 
-// A name registered twice would silently take a button away from its operation.
 void Controls::add(const std::string& name, Operation op) {
+    addWide(name, [op = std::move(op)](Value v) {
+        if (!v) return op(std::nullopt);
+        if (*v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return;
+        op(static_cast<int>(*v));
+    });
+}
+
+// A name registered twice would silently take a button away from its operation.
+void Controls::addWide(const std::string& name, WideOperation op) {
     std::size_t place = 0;
     // A builder registers its controls in the same order every time: the
     // next name is most likely the one it registered next before.
@@ -41,15 +50,15 @@ void Controls::add(const std::string& name, Operation op) {
     placed_[place] = std::move(op);
 }
 
-const Controls::Operation* Controls::find(const std::string& name) const {
+const Controls::WideOperation* Controls::find(const std::string& name) const {
     std::size_t place = 0;
     if (known_ && known_->find(name, place)) return placed_[place] ? &placed_[place] : nullptr;
     auto it = ops_.find(name);
     return it == ops_.end() ? nullptr : &it->second;
 }
 
-bool Controls::invoke(const std::string& name, std::optional<int> arg) const {
-    const Operation* op = find(name);
+bool Controls::invoke(const std::string& name, Value arg) const {
+    const WideOperation* op = find(name);
     if (!op) return false;
     if (onInvoke) onInvoke(name, arg);
     (*op)(arg);

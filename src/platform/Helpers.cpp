@@ -127,6 +127,22 @@ bool control(unsigned char b) { return (b < 0x20 && b != '\t') || b == 0x7F; }
 
 }  // namespace
 
+std::string wholeCharacters(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = sequenceAt(s, i);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(s.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
 bool validText(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const std::size_t n = sequenceAt(s, i);

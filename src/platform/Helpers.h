@@ -61,6 +61,8 @@ bool validText(std::string_view s);
 // `maxBytes` bytes ("..." after them), so no terminal escape sequence or
 // flood of text from a file reaches a terminal.
 std::string printable(std::string_view s, std::size_t maxBytes = 80);
+// UTF-8 text with each byte that is not part of a whole character replaced by U+FFFD.
+std::string wholeCharacters(std::string_view s);
 
 // The first `maxChars` characters (code points) of UTF-8 text, never cut
 // inside a character.

@@ -1,5 +1,7 @@
 #include "platform/PreferenceStore.h"
 
+#include "platform/CallHistory.h"
+
 namespace ulvaro {
 
 namespace {
@@ -68,13 +70,22 @@ std::map<std::string, PreferenceStore::Value> StoreBatch::all() const {
     return out;
 }
 
-bool StoreBatch::commit() {
-    if (pending_.empty()) return true;  // nothing to land
+std::vector<PreferenceStore::Write> StoreBatch::take() {
     std::vector<Write> batch;
     batch.reserve(pending_.size());
     for (auto& [key, value] : pending_) batch.push_back({key, value});
     pending_.clear();
-    return store_.writeAll(batch);
+    return batch;
+}
+
+bool StoreBatch::commit() {
+    if (pending_.empty()) return true;  // nothing to land
+    return store_.writeAll(take());
+}
+
+bool StoreBatch::commitEnding(CallEnding* ending) {
+    if (!ending) return commit();
+    return ending->endCall(take());
 }
 
 }  // namespace ulvaro

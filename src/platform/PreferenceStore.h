@@ -7,6 +7,8 @@
 
 namespace ulvaro {
 
+class CallEnding;
+
 // The persistent key-value store of integers and texts.
 class PreferenceStore {
 public:
@@ -82,8 +84,13 @@ public:
     // Lands every gathered write in one batch of the store, then starts a new
     // batch. False when they did not land (the store reports why).
     bool commit();
+    // The same for the writes that end a call, landed by `ending` (with the
+    // call's row) when the calls are recorded.
+    bool commitEnding(CallEnding* ending);
 
 private:
+    std::vector<Write> take();
+
     PreferenceStore& store_;
     std::map<std::string, Value> pending_;
 };

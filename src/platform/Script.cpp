@@ -1,5 +1,6 @@
 #include "platform/Script.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "platform/Helpers.h"
@@ -70,8 +71,15 @@ std::optional<std::string> parseScript(std::string_view text, const std::string&
         l.seconds = *seconds;
         std::size_t nameEnd = w.size();
         if (w.size() >= 3) {
-            if (auto n = parseLabelInt(w.back())) {
-                l.arg = *n;
+            std::int64_t n = 0;
+            const std::string_view word = w.back();
+            const char* from = word.data() + (word.size() > 1 && word[0] == '+' ? 1 : 0);
+            const auto [end, ec] = std::from_chars(from, word.data() + word.size(), n);
+            if (auto small = parseLabelInt(word)) {
+                l.arg = *small;
+                --nameEnd;
+            } else if (ec == std::errc() && end == word.data() + word.size()) {
+                l.arg = n;
                 --nameEnd;
             }
         }

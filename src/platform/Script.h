@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,12 +9,12 @@ namespace ulvaro {
 
 // A script of controls: one per line, `<real-seconds> <control> [int]`,
 // `#` starts a comment. Control names may hold spaces ("show Adrenalin"); a
-// last word that is a whole number is the control's argument.
+// last word that is a whole number (64-bit) is the control's argument.
 struct ScriptLine {
     int line = 0;          // 1-based line in the file
     double seconds = 0;    // real seconds since the scene loaded
     std::string control;
-    std::optional<int> arg;
+    std::optional<std::int64_t> arg;
 };
 
 // Parses a whole script. On a malformed line returns "FILE:LINE: problem"

@@ -13,6 +13,7 @@ class SceneLoader;
 class GamesService;
 class AddressOpener;
 class CallHistory;
+class CallEnding;
 
 // The platform services one scene's components reach.
 struct Services {
@@ -26,6 +27,7 @@ struct Services {
     AddressOpener* opener = nullptr;   // outbound addresses of the links screen
     CallHistory* history = nullptr;    // the finished calls kept beside the progress
     const std::string* contentId = nullptr;  // what the game's calls are played with now
+    CallEnding* ending = nullptr;  // lands the pay of a call with its row in the history, when calls are recorded
 };
 
 // Loads scene 0 (menu) or 1 (game), at once or at the end of the frame.

@@ -10,9 +10,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -54,8 +57,21 @@ constexpr const char* kCallsSchema =
     " debrief TEXT NOT NULL,"
     " samples BLOB NOT NULL"
     ") STRICT";
-// The totals by condition read this index alone, however long the history.
+// Version 3 adds a call's practice branches: the call a branch was taken
+// over from and the game time it was taken over at (both NULL for a call of
+// its own). The table's statement is kept the way SQLite writes it after
+// these columns are added, so a new file and a brought-up one read the same.
+constexpr const char* kCallsBranches =
+    "ALTER TABLE calls ADD COLUMN parent INTEGER; ALTER TABLE calls ADD COLUMN taken_at REAL";
+const std::string kCallsSchemaNow =
+    std::string(kCallsSchema).substr(0, std::string_view(kCallsSchema).rfind(") STRICT")) +
+    ", parent INTEGER, taken_at REAL) STRICT";
+// The totals by condition (of the calls of their own, practice counts for
+// nothing) read this index alone, however long the history.
 constexpr const char* kCallsIndex = "CREATE INDEX calls_by_conditions ON calls (conditions, result)";
+constexpr const char* kCallsOwnIndex =
+    "CREATE INDEX calls_own_by_conditions ON calls (conditions, result) WHERE parent IS NULL";
+const std::string kCallsIndexNow = std::string("DROP INDEX calls_by_conditions; ") + kCallsOwnIndex;
 
 constexpr const char* kSelect = "SELECT type, value FROM preferences WHERE key = ?1";
 constexpr const char* kUpsert =
@@ -65,11 +81,13 @@ constexpr const char* kDeleteAll = "DELETE FROM preferences";
 constexpr const char* kAll = "SELECT key, type, value FROM preferences ORDER BY key";
 
 constexpr const char* kCallHead =
-    "id, date, mode, course, seed, content, conditions, outcome, result, money_before, money_after, game_seconds, steps";
+    "id, date, mode, course, seed, content, conditions, outcome, result, money_before, money_after, game_seconds, steps, "
+    "parent, taken_at";
 const std::string kCallInsert =
     "INSERT INTO calls (date, mode, course, seed, content, conditions, outcome, result, money_before, money_after, "
-    "game_seconds, steps, controls, start, debrief, samples) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)";
+    "game_seconds, steps, controls, start, debrief, samples, parent, taken_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)";
+constexpr const char* kCallComplete = "UPDATE calls SET steps = ?2, controls = ?3 WHERE id = ?1";
 // Every call older than the newest ?1.
 constexpr const char* kCallPrune =
     "DELETE FROM calls WHERE id <= (SELECT id FROM calls ORDER BY id DESC LIMIT 1 OFFSET ?1)";
@@ -78,7 +96,8 @@ const std::string kCallOne =
     std::string("SELECT ") + kCallHead + ", controls, start, debrief, samples FROM calls WHERE id = ?1";
 constexpr const char* kCallCount = "SELECT count(*) FROM calls";
 constexpr const char* kCallGroups =
-    "SELECT conditions, result, count(*) FROM calls GROUP BY conditions, result ORDER BY conditions, result";
+    "SELECT conditions, result, count(*) FROM calls WHERE parent IS NULL GROUP BY conditions, result "
+    "ORDER BY conditions, result";
 
 // Every SQLite database starts with these 16 bytes.
 constexpr std::array<char, 16> kMagic = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
@@ -148,6 +167,15 @@ std::optional<std::string> folderTrouble(const fs::path& file) {
     return std::nullopt;
 }
 
+// Whether a reader's index (32 KiB) cannot be made beside a file: its folder
+// may only be read, or its disk has almost no room left.
+bool noRoomBeside(const fs::path& file) {
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (::access(folder.c_str(), W_OK) != 0) return true;
+    struct statvfs vfs {};
+    return ::statvfs(folder.c_str(), &vfs) == 0 && vfs.f_bavail * vfs.f_frsize < (std::uint64_t{1} << 20);
+}
+
 bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 bool isDamaged(int rc) { return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT; }
 
@@ -167,11 +195,12 @@ int rows(sqlite3* db, const char* sql, std::vector<std::vector<std::string>>& ou
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// What a file says it is: the header's application id and version, and its tables.
+// What a file says it is: the header's application id and version, and
+// everything its schema holds.
 struct Identity {
     std::int32_t applicationId = 0;
     std::int32_t version = 0;
-    std::vector<std::vector<std::string>> tables;  // name and statement, by name
+    std::vector<std::vector<std::string>> objects;  // type, name and statement, by type and name
 };
 
 // Reads only.
@@ -180,21 +209,48 @@ int readIdentity(sqlite3* db, Identity& id) {
     int rc = rows(db, "PRAGMA application_id", app);
     if (rc == SQLITE_OK) rc = rows(db, "PRAGMA user_version", version);
     if (rc == SQLITE_OK)
-        rc = rows(db, "SELECT name, sql FROM sqlite_schema WHERE type = 'table' ORDER BY name", id.tables);
+        rc = rows(db, "SELECT type, name, sql FROM sqlite_schema ORDER BY type, name", id.objects);
     if (rc != SQLITE_OK) return rc;
     id.applicationId = app.empty() ? 0 : static_cast<std::int32_t>(std::strtol(app[0][0].c_str(), nullptr, 10));
     id.version = version.empty() ? 0 : static_cast<std::int32_t>(std::strtol(version[0][0].c_str(), nullptr, 10));
     return SQLITE_OK;
 }
 
-// The tables of the first version: the preferences alone.
+// The schema of the first version: the preferences alone. A trigger, a view
+// or anything else the game did not make is not the game's file.
 bool hasFirstTables(const Identity& id) {
-    return id.tables == std::vector<std::vector<std::string>>{{"preferences", kSchema}};
+    return id.objects == std::vector<std::vector<std::string>>{{"table", "preferences", kSchema}};
 }
 
-// The tables of the current version: the preferences and the calls.
+// The schema of the second version: the preferences, the calls without branches and their index.
+bool hasSecondTables(const Identity& id) {
+    return id.objects == std::vector<std::vector<std::string>>{{"index", "calls_by_conditions", kCallsIndex},
+                                                               {"table", "calls", kCallsSchema},
+                                                               {"table", "preferences", kSchema}};
+}
+
+// The schema of the current version: the preferences, the calls with their branches, and the index of
+// the calls of their own.
 bool hasOurTables(const Identity& id) {
-    return id.tables == std::vector<std::vector<std::string>>{{"calls", kCallsSchema}, {"preferences", kSchema}};
+    return id.objects == std::vector<std::vector<std::string>>{{"index", "calls_own_by_conditions", kCallsOwnIndex},
+                                                               {"table", "calls", kCallsSchemaNow},
+                                                               {"table", "preferences", kSchema}};
+}
+
+// Whether a schema holds tables (and the game's own indexes) alone.
+bool onlyTables(const Identity& id) {
+    return std::all_of(id.objects.begin(), id.objects.end(), [](const auto& o) {
+        return o[0] == "table" ||
+               (o[0] == "index" && (o[1] == "calls_by_conditions" || o[1] == "calls_own_by_conditions"));
+    });
+}
+
+// Whatever a file holds, the game's connection runs no trigger and no view
+// of it, and no function its schema names.
+int secure(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    return sqlite3_exec(db, "PRAGMA trusted_schema = OFF", nullptr, nullptr, nullptr);
 }
 
 // Reads a file's first bytes without opening it for writing. Throws when the
@@ -241,7 +297,46 @@ void syncFolder(const fs::path& folder) {
 
 }  // namespace
 
-SqliteStore::SqliteStore(const fs::path& file, std::chrono::milliseconds lockWait) : file_(file), lockWait_(lockWait) {
+int SqliteStore::openToRead(sqlite3** db) const {
+    if (!unchanging_) return sqlite3_open_v2(file_.c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_EXRESCODE, nullptr);
+    std::string uri = "file:";
+    for (const char c : fs::absolute(file_).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    return sqlite3_open_v2((uri + "?immutable=1").c_str(), db,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE, nullptr);
+}
+
+SqliteStore::SqliteStore(const fs::path& file, std::chrono::milliseconds lockWait, Access access)
+    : file_(file), lockWait_(lockWait), readOnly_(access == Access::Read) {
+    if (readOnly_) {
+        Found found = Found::New;
+        try {
+            found = recognise();
+        } catch (const StoreError&) {
+            // A disk that may only be read, or is full, has no room for the
+            // index a reader keeps beside the file; a file with no journal
+            // beside it (the game folds it back in as it closes) is then read
+            // as it lies.
+            struct stat wal {};
+            const bool journal = ::stat(side(file_, "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
+            if (journal || !noRoomBeside(file_)) throw;
+            unchanging_ = true;
+            found = recognise();
+        }
+        if (found == Found::New) throw StoreError(file_.string() + ": no such progress file");
+        if (found == Found::Empty) throw StoreError(file_.string() + " holds no progress (an empty file)");
+        if (found != Found::Ours)
+            throw StoreError(file_.string() + " keeps no history of calls yet (a file of an older version of the game)");
+        openForReading();
+        return;
+    }
     const fs::path folder = file_.parent_path();
     if (!folder.empty()) {
         std::error_code ec;
@@ -284,8 +379,9 @@ SqliteStore::Found SqliteStore::recognise() const {
 
     const Sidecars sidecars(file_);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_EXRESCODE, nullptr);
+    int rc = openToRead(&db);
     Identity id;
+    if (rc == SQLITE_OK) rc = secure(db);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, static_cast<int>(lockWait_.count()));
         rc = readIdentity(db, id);
@@ -303,8 +399,11 @@ SqliteStore::Found SqliteStore::recognise() const {
             throw StoreError(file_.string() + " was made by a later version of the game (progress file version " +
                              std::to_string(id.version) + ")" + kept);
         if (id.version == kSchemaVersion && hasOurTables(id)) return Found::Ours;
+        if (id.version == 2 && hasSecondTables(id)) return Found::Second;
         if (id.version == 1 && hasFirstTables(id)) return Found::Older;
-        throw StoreError(file_.string() + " is not a usable progress store (its tables are not the game's)" + kept);
+        throw StoreError(file_.string() + " is not a usable progress store (" +
+                         (onlyTables(id) ? "its tables are not the game's" : "it holds triggers, views or other things the game did not make") +
+                         ")" + kept);
     }
     // Files of the game from before it marked them: exactly its table, no mark.
     if (id.applicationId == 0 && id.version == 0 && hasFirstTables(id)) return Found::Legacy;
@@ -325,9 +424,11 @@ bool SqliteStore::create(bool replaceEmpty) const {
 
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
+    if (rc == SQLITE_OK) rc = secure(db);
     const std::string build = "BEGIN; PRAGMA application_id = " + std::to_string(kApplicationId) +
                               "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " + kSchema +
-                              "; " + kCallsSchema + "; " + kCallsIndex + "; COMMIT; PRAGMA journal_mode = WAL";
+                              "; " + kCallsSchema + "; " + kCallsIndex + "; " + kCallsBranches + "; " +
+                              kCallsIndexNow + "; COMMIT; PRAGMA journal_mode = WAL";
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, build.c_str(), nullptr, nullptr, nullptr);
     const std::string why = rc == SQLITE_OK ? std::string() : folderTrouble(file_).value_or(describe(db).second);
     // Closing folds the WAL into the file: it is whole before it gets its name.
@@ -371,6 +472,8 @@ void SqliteStore::openForWriting(Found found) {
         // would then play on and lose every purchase and saved patient.
         if (sqlite3_db_readonly(db_, "main") == 1)
             throw StoreError(file_.string() + " cannot be written (read-only); it was left as it is");
+        if (secure(db_) != SQLITE_OK)
+            throw StoreError(file_.string() + " cannot be opened: " + describe(db_).second);
         // Until the file has proved sound, closing must not fold a WAL back into it.
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_busy_timeout(db_, static_cast<int>(lockWait_.count()));
@@ -403,6 +506,8 @@ void SqliteStore::openForWriting(Found found) {
         const bool same = readIdentity(db_, id) == SQLITE_OK &&
                           (found == Found::Ours     ? id.applicationId == kApplicationId &&
                                                           id.version == kSchemaVersion && hasOurTables(id)
+                           : found == Found::Second ? id.applicationId == kApplicationId && id.version == 2 &&
+                                                           hasSecondTables(id)
                            : found == Found::Older ? id.applicationId == kApplicationId && id.version == 1 &&
                                                           hasFirstTables(id)
                                                     : id.applicationId == 0 && id.version == 0 && hasFirstTables(id));
@@ -418,12 +523,16 @@ void SqliteStore::openForWriting(Found found) {
                 throw StoreError(file_.string() + " cannot be prepared: " + why);
             }
         };
-        // An older file takes on the mark and the history's table in one
-        // transaction: it is the old file or the new one, never between.
+        // An older file takes on the mark, the history's table and its
+        // branches in one transaction: it is the old file or the new one,
+        // never between. Nothing it holds is changed.
         if (found == Found::Legacy || found == Found::Older)
             run("BEGIN IMMEDIATE; PRAGMA application_id = " + std::to_string(kApplicationId) +
                 "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " + kCallsSchema + "; " +
-                kCallsIndex + "; COMMIT");
+                kCallsIndex + "; " + kCallsBranches + "; " + kCallsIndexNow + "; COMMIT");
+        if (found == Found::Second)
+            run("BEGIN IMMEDIATE; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " + kCallsBranches +
+                "; " + kCallsIndexNow + "; COMMIT");
         run("PRAGMA journal_mode = WAL");
         // Every acknowledged write is on the disk.
         run("PRAGMA synchronous = FULL");
@@ -431,14 +540,103 @@ void SqliteStore::openForWriting(Found found) {
              {std::pair{kSelect, &select_}, std::pair{kUpsert, &upsert_}, std::pair{kDeleteAll, &deleteAll_},
               std::pair{kAll, &all_}, std::pair{kCallInsert.c_str(), &callInsert_}, std::pair{kCallPrune, &callPrune_},
               std::pair{kCallPage.c_str(), &callPage_}, std::pair{kCallOne.c_str(), &callOne_},
-              std::pair{kCallCount, &callCount_}, std::pair{kCallGroups, &callGroups_}}) {
+              std::pair{kCallCount, &callCount_}, std::pair{kCallGroups, &callGroups_},
+              std::pair{kCallComplete, &callComplete_}}) {
             if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK)
                 throw StoreError(file_.string() + " cannot be prepared: " + sqlite3_errmsg(db_));
         }
+        renumberCalls();
     } catch (...) {
         close();
         if (!sound) sidecars.removeMade();
         throw;
+    }
+}
+
+// Only looks: nothing of the file changes, and a disk that may only be read
+// (or is full) serves as well as any.
+void SqliteStore::openForReading() {
+    auto sidecars = std::make_shared<Sidecars>(file_);
+    removeSidecars_ = [sidecars] { sidecars->removeMade(); };
+    try {
+        int rc = openToRead(&db_);
+        if (rc == SQLITE_OK) rc = secure(db_);
+        if (rc == SQLITE_OK) rc = sqlite3_busy_timeout(db_, static_cast<int>(lockWait_.count()));
+        Identity id;
+        if (rc == SQLITE_OK) rc = readIdentity(db_, id);
+        if (isBusy(rc)) throw StoreError(inUse());
+        if (rc != SQLITE_OK)
+            throw StoreError(file_.string() + " cannot be read: " + describe(db_).second + "; it was left as it is");
+        if (id.applicationId != kApplicationId || id.version != kSchemaVersion || !hasOurTables(id))
+            throw StoreError(file_.string() + " changed while it was opened; it was left as it is");
+        for (auto [sql, stmt] :
+             {std::pair{kSelect, &select_}, std::pair{kAll, &all_}, std::pair{kCallPage.c_str(), &callPage_},
+              std::pair{kCallOne.c_str(), &callOne_}, std::pair{kCallCount, &callCount_},
+              std::pair{kCallGroups, &callGroups_}}) {
+            if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK)
+                throw StoreError(file_.string() + " cannot be read: " + sqlite3_errmsg(db_));
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+// Ids far from both ends of their range: a history whose ids were edited
+// near the limit (SQLite would then hand out ids at random, and the newest
+// call would be pruned by its own keeping) or below 1 is numbered 1, 2, ...
+// again in its order, at once and whole.
+void SqliteStore::renumberCalls() {
+    std::vector<std::vector<std::string>> range;
+    if (rows(db_, "SELECT count(*), coalesce(min(id), 1), coalesce(max(id), 1) FROM calls", range) != SQLITE_OK ||
+        range.empty())
+        throw StoreError(file_.string() + " cannot be read: " + describe(db_).second);
+    const long long n = std::atoll(range[0][0].c_str());
+    const long long low = std::atoll(range[0][1].c_str()), high = std::atoll(range[0][2].c_str());
+    if (low >= 1 && high <= kCallIdLimit) return;
+    std::vector<sqlite3_int64> ids;
+    ids.reserve(static_cast<std::size_t>(n));
+    {
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(db_, "SELECT id FROM calls ORDER BY id", -1, &s, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+            ids.push_back(sqlite3_column_int64(s, 0));
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE) throw StoreError(file_.string() + " cannot be read: " + describe(db_).second);
+    }
+    // Call k (from 1) takes id k. Those that move down go in rising order and
+    // those that move up in falling order: each finds its new id free. The
+    // practice branches of a call follow it to its new id.
+    sqlite3_stmt* move = nullptr;
+    sqlite3_stmt* follow = nullptr;
+    bool moved = sqlite3_prepare_v2(db_, "UPDATE calls SET id = ?2 WHERE id = ?1", -1, &move, nullptr) == SQLITE_OK &&
+                 sqlite3_prepare_v2(db_, "UPDATE calls SET parent = ?2 WHERE parent = ?1", -1, &follow, nullptr) ==
+                     SQLITE_OK &&
+                 sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    auto step = [&](std::size_t k) {
+        const auto to = static_cast<sqlite3_int64>(k + 1);
+        if (!moved || ids[k] == to) return;
+        for (sqlite3_stmt* s : {move, follow}) {
+            sqlite3_bind_int64(s, 1, ids[k]);
+            sqlite3_bind_int64(s, 2, to);
+            moved = moved && sqlite3_step(s) == SQLITE_DONE;
+            sqlite3_reset(s);
+        }
+    };
+    for (std::size_t k = 0; k < ids.size(); ++k)
+        if (ids[k] > static_cast<sqlite3_int64>(k + 1)) step(k);
+    for (std::size_t k = ids.size(); k-- > 0;)
+        if (ids[k] < static_cast<sqlite3_int64>(k + 1)) step(k);
+    const std::string why = moved ? std::string() : describe(db_).second;
+    sqlite3_finalize(move);
+    sqlite3_finalize(follow);
+    if (moved) moved = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!moved) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw StoreError(file_.string() + " cannot be prepared: numbering its calls again failed (" +
+                         (why.empty() ? describe(db_).second : why) + ")");
     }
 }
 
@@ -463,7 +661,7 @@ SqliteStore::~SqliteStore() { close(); }
 
 void SqliteStore::close() noexcept {
     for (sqlite3_stmt** s : {&select_, &upsert_, &deleteAll_, &all_, &callInsert_, &callPrune_, &callPage_, &callOne_,
-                             &callCount_, &callGroups_}) {
+                             &callCount_, &callGroups_, &callComplete_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -471,6 +669,7 @@ void SqliteStore::close() noexcept {
         sqlite3_close(db_);  // releases the lock
         db_ = nullptr;
     }
+    if (removeSidecars_) std::exchange(removeSidecars_, nullptr)();
 }
 
 std::filesystem::path SqliteStore::defaultDataDir() {
@@ -576,15 +775,15 @@ bool SqliteStore::upsert(const std::string& key, const Value& value) const {
 // A stopped store writes nothing more: what the game would write now may
 // come from a read that failed.
 void SqliteStore::setInt(const std::string& key, std::int32_t v) {
-    if (ok()) upsert(key, v);
+    if (ok() && !readOnly_) upsert(key, v);
 }
 
 void SqliteStore::setString(const std::string& key, const std::string& v) {
-    if (ok()) upsert(key, v);
+    if (ok() && !readOnly_) upsert(key, v);
 }
 
 void SqliteStore::deleteAll() {
-    if (!ok()) return;
+    if (!ok() || readOnly_) return;
     Resetting r{deleteAll_};
     if (sqlite3_step(deleteAll_) != SQLITE_DONE) fail("deleting every key failed");
 }
@@ -593,7 +792,7 @@ void SqliteStore::deleteAll() {
 void SqliteStore::save() {}
 
 bool SqliteStore::writeAll(const std::vector<Write>& batch) {
-    if (!ok()) return false;
+    if (!ok() || readOnly_) return false;
     if (batch.empty()) return true;
     if (!exec("BEGIN IMMEDIATE")) return false;
     bool landed = true;
@@ -667,16 +866,24 @@ CallRow callHead(sqlite3_stmt* s) {
     r.moneyAfter = column32(s, 10);
     r.gameSeconds = sqlite3_column_double(s, 11);
     r.steps = sqlite3_column_int64(s, 12);
+    r.parent = sqlite3_column_int64(s, 13);  // NULL reads 0: a call of its own
+    r.takenAt = sqlite3_column_double(s, 14);
     return r;
 }
 
 }  // namespace
 
-bool SqliteStore::keepCall(CallRow& row, std::int64_t keep) {
-    if (!ok()) return false;
+bool SqliteStore::keepCall(CallRow& row, std::int64_t keep, const std::vector<Write>& progress) {
+    if (!ok() || readOnly_) return false;
     if (!exec("BEGIN IMMEDIATE")) return false;
-    bool landed = false;
-    {
+    bool landed = true;
+    for (const Write& w : progress) {
+        if (!upsert(w.key, w.value)) {
+            landed = false;
+            break;
+        }
+    }
+    if (landed) {
         Resetting r{callInsert_};
         int i = 0;
         bindText(callInsert_, ++i, row.date);
@@ -691,16 +898,20 @@ bool SqliteStore::keepCall(CallRow& row, std::int64_t keep) {
         sqlite3_bind_int64(callInsert_, ++i, row.steps);
         for (const std::string* t : {&row.controls, &row.start, &row.debrief}) bindText(callInsert_, ++i, *t);
         sqlite3_bind_blob64(callInsert_, ++i, row.samples.data(), row.samples.size(), SQLITE_TRANSIENT);
+        if (row.parent > 0) {
+            sqlite3_bind_int64(callInsert_, ++i, row.parent);
+            sqlite3_bind_double(callInsert_, ++i, row.takenAt);
+        }
         landed = sqlite3_step(callInsert_) == SQLITE_DONE;
         if (!landed) fail("keeping a call failed");
     }
+    const sqlite3_int64 id = sqlite3_last_insert_rowid(db_);
     if (landed && keep > 0) {
         Resetting r{callPrune_};
         sqlite3_bind_int64(callPrune_, 1, keep);
         landed = sqlite3_step(callPrune_) == SQLITE_DONE;
         if (!landed) fail("dropping the oldest calls failed");
     }
-    const sqlite3_int64 id = sqlite3_last_insert_rowid(db_);
     if (landed) landed = exec("COMMIT");
     if (!landed) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -708,6 +919,17 @@ bool SqliteStore::keepCall(CallRow& row, std::int64_t keep) {
     }
     row.id = id;
     return true;
+}
+
+bool SqliteStore::completeCall(std::int64_t id, std::int64_t steps, const std::string& controls) {
+    if (!ok() || readOnly_) return false;
+    Resetting r{callComplete_};
+    sqlite3_bind_int64(callComplete_, 1, id);
+    sqlite3_bind_int64(callComplete_, 2, steps);
+    bindText(callComplete_, 3, controls);
+    if (sqlite3_step(callComplete_) == SQLITE_DONE) return true;
+    fail("completing call " + std::to_string(id) + " failed");
+    return false;
 }
 
 std::vector<CallRow> SqliteStore::calls(std::int64_t offset, std::int64_t count) const {
@@ -732,10 +954,10 @@ std::optional<CallRow> SqliteStore::call(std::int64_t id) const {
         return std::nullopt;
     }
     CallRow row = callHead(callOne_);
-    row.controls = columnText(callOne_, 13);
-    row.start = columnText(callOne_, 14);
-    row.debrief = columnText(callOne_, 15);
-    row.samples = columnBytes(callOne_, 16);
+    row.controls = columnText(callOne_, 15);
+    row.start = columnText(callOne_, 16);
+    row.debrief = columnText(callOne_, 17);
+    row.samples = columnBytes(callOne_, 18);
     return row;
 }
 

@@ -45,16 +45,24 @@ public:
     // The game's own mark in the file's header ("Ulva"), and the version of
     // its tables. A later version that adds a table bumps the version and
     // brings older files up to it when it opens them: version 2 added the
-    // history of calls.
+    // history of calls, version 3 the practice branches of a call.
     static constexpr std::int32_t kApplicationId = 0x556C7661;
-    static constexpr std::int32_t kSchemaVersion = 2;
+    static constexpr std::int32_t kSchemaVersion = 3;
     // How long opening waits for a lock another program holds on the file.
     static constexpr std::chrono::milliseconds kLockWait{2000};
+    // Calls are numbered well inside what any JSON reader holds exactly; a
+    // history edited beyond it (or below 1) is numbered again as it opens.
+    static constexpr std::int64_t kCallIdLimit = std::int64_t{1} << 53;
+
+    // Write: the game's own use. Read: only looks (the simulator's listing),
+    // on a disk that may only be read as well; every write is refused.
+    enum class Access { Write, Read };
 
     // Opens or creates the file (and its folder). Throws StoreError when the
     // file cannot be created or written, is not a progress store of the game
     // or is in use by another program or running copy of the game.
-    explicit SqliteStore(const std::filesystem::path& file, std::chrono::milliseconds lockWait = kLockWait);
+    explicit SqliteStore(const std::filesystem::path& file, std::chrono::milliseconds lockWait = kLockWait,
+                         Access access = Access::Write);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -87,7 +95,8 @@ public:
     bool writeAll(const std::vector<Write>& batch) override;
     std::map<std::string, Value> all() const override;
 
-    bool keepCall(CallRow& row, std::int64_t keep) override;
+    bool keepCall(CallRow& row, std::int64_t keep, const std::vector<Write>& progress = {}) override;
+    bool completeCall(std::int64_t id, std::int64_t steps, const std::string& controls) override;
     std::vector<CallRow> calls(std::int64_t offset, std::int64_t count) const override;
     std::optional<CallRow> call(std::int64_t id) const override;
     std::int64_t callCount() const override;
@@ -101,12 +110,16 @@ public:
     std::int64_t changes() const;
 
 private:
-    // A file of the current version, of the first version (no history yet),
-    // or of the game from before it marked its files.
-    enum class Found { New, Empty, Ours, Older, Legacy };
+    // A file of the current version, of the second (no practice branches
+    // yet), of the first (no history yet), or of the game from before it
+    // marked its files.
+    enum class Found { New, Empty, Ours, Second, Older, Legacy };
     Found recognise() const;
     bool create(bool replaceEmpty) const;
     void openForWriting(Found found);
+    void openForReading();
+    int openToRead(sqlite3** db) const;
+    void renumberCalls();
     void removeUnfinishedCreations() const;
     std::string inUse() const;
 
@@ -120,6 +133,9 @@ private:
 
     std::filesystem::path file_;
     std::chrono::milliseconds lockWait_;
+    bool readOnly_ = false;
+    bool unchanging_ = false;  // read as it lies on a disk nothing can write
+    std::function<void()> removeSidecars_;  // of a file only looked at
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
@@ -131,6 +147,7 @@ private:
     sqlite3_stmt* callOne_ = nullptr;
     sqlite3_stmt* callCount_ = nullptr;
     sqlite3_stmt* callGroups_ = nullptr;
+    sqlite3_stmt* callComplete_ = nullptr;
     mutable StoreFault fault_ = StoreFault::None;
     mutable std::string lastError_;
     mutable std::string reason_;

@@ -56,12 +56,24 @@ std::vector<Scenario> scenarios() {
          .call = "3.5 Pause\n",
          .check =
              [](const Played& r) {
-                 EXPECT_TRUE(r.has("Paused: press x1 or P"));
+                 // No key was pressed: the labels carry no key hints.
+                 EXPECT_TRUE(r.has("Paused: press x1"));
                  EXPECT_TRUE(find(r, "panel", "PacientPanel"));
                  // The x5 toggle says where it goes from normal speed.
                  const Json* toggle = find(r, "button", "", "Speed");
                  ASSERT_TRUE(toggle);
-                 EXPECT_EQ((*toggle)["text"].str(), "x5 [5]");
+                 EXPECT_EQ((*toggle)["text"].str(), "x5");
+                 // The drawer opens at resuscitation, every group a tap away.
+                 const auto tabs = r.widgets("button", "", "", "CallGroup");
+                 ASSERT_EQ(tabs.size(), 5u);
+                 for (const char* tab : {"Resuscitation", "Airway, breathing", "Circulation, procedures", "Drugs",
+                                         "Investigations"})
+                     EXPECT_TRUE(r.has(tab)) << tab;
+                 EXPECT_TRUE(find(r, "button", "", "Push"));
+                 // A tap on the monitor brings it close.
+                 const Json* monitor = find(r, "button", "", "show MonitorView");
+                 ASSERT_TRUE(monitor);
+                 EXPECT_GT((*monitor)["rect"][2].num(), 100);
              },
          .everySize = true},
         {.name = "investigations",
@@ -79,6 +91,10 @@ std::vector<Scenario> scenarios() {
                      for (const Json* w : r.widgets("text")) seen = seen || (*w)["text"].str().rfind(family, 0) == 0;
                      EXPECT_TRUE(seen) << family;
                  }
+                 // The drawer follows to the investigations begun.
+                 for (const char* c : {"ResearchTemperature", "ResearchGlukoze", "ResearchLungs", "ResearchHeart",
+                                       "ResearchCO", "ResearchInsult"})
+                     EXPECT_TRUE(find(r, "button", "", c)) << c;
              },
          .everySize = true},
         {.name = "examining",
@@ -105,6 +121,10 @@ std::vector<Scenario> scenarios() {
                  ASSERT_TRUE(shock);
                  EXPECT_TRUE((*shock)["enabled"].yes());
                  EXPECT_TRUE(find(r, "image", "Electrode"));
+                 // Ready is told in words on the full bar, not by its colour alone.
+                 const Json& ready = r.widget("Ready to shock");
+                 EXPECT_EQ(ready["kind"].str(), "bar");
+                 EXPECT_EQ(ready["value"].num(), 100);
              }},
         {.name = "second charge",
          .call = "3.5 unPause\n3.6 Speed\n3.7 Charge\n7.0 Release\n7.5 Charge\n8.3 Pause\n",
@@ -143,7 +163,7 @@ std::vector<Scenario> scenarios() {
                  EXPECT_TRUE(find(r, "button", "SpeedObject15", "Speed2X"));
                  const Json* toggle = find(r, "button", "", "Speed");
                  ASSERT_TRUE(toggle);
-                 EXPECT_EQ((*toggle)["text"].str(), "Normal [5]");
+                 EXPECT_EQ((*toggle)["text"].str(), "Normal");
              }},
         {.name = "x5",
          .call = "3.5 unPause\n3.6 Speed\n",
@@ -160,9 +180,17 @@ std::vector<Scenario> scenarios() {
          .check =
              [](const Played& r) {
                  EXPECT_TRUE(r.has("patient view 100%"));
-                 const Json* slider = find(r, "slider", "ScaleUI", "ScaleUI");
-                 ASSERT_TRUE(slider);
-                 EXPECT_EQ((*slider)["value"].num(), 100);
+                 const Json* percent = find(r, "text", "ScaleUI");
+                 ASSERT_TRUE(percent);
+                 EXPECT_EQ((*percent)["value"].num(), 100);
+                 // Closer is as close as it goes; back is a tap away.
+                 int in = 0, out = 0;
+                 for (const Json* b : r.widgets("button", "", "ScaleUI", "ScaleUI")) {
+                     if ((*b)["value"].num() == 100) in += (*b)["enabled"].yes() ? 2 : 1;
+                     if ((*b)["value"].num() == 75) out += (*b)["enabled"].yes() ? 2 : 1;
+                 }
+                 EXPECT_EQ(in, 1) << "the closer button is greyed out at full zoom";
+                 EXPECT_EQ(out, 2) << "the back button steps a quarter back";
              }},
         {.name = "the depot drains with a bleeding",
          .call = "3.5 unPause\n3.6 Bleeding\n3.7 Speed\n15.0 Pause\n",
@@ -172,6 +200,9 @@ std::vector<Scenario> scenarios() {
                  ASSERT_TRUE(depot);
                  EXPECT_LT((*depot)["value"].num(), 100);
                  EXPECT_GT((*depot)["value"].num(), 0);
+                 // Its name stands beside the bar, which never covers it.
+                 const Json& name = r.widget("Reserve");
+                 EXPECT_LE(name["rect"][0].num() + name["rect"][2].num(), (*depot)["rect"][0].num());
              }},
         {.name = "a named condition stays chosen",
          .call = "3.5 unPause\n3.6 Bleeding\n3.8 ChooseHome\n4.0 ChooseState 2\n",
@@ -224,24 +255,57 @@ std::vector<Scenario> scenarios() {
                                    "Nitro", "Glukoza", "Streptokinaza", "Geparin", "ActivUgol", "Emoxypin",
                                    "Dopamin", "Acizol"})
                  lines += std::string("3.8 show ") + t + "\n";
-             return lines + "4.0 Pause\n";
+             // A drug given last: the drawer opens at the drugs.
+             return lines + "3.9 show Adrenalin\n4.0 Pause\n";
          }(),
          .check =
              [](const Played& r) {
                  EXPECT_TRUE(find(r, "image", "AntiBleed"));
                  EXPECT_TRUE(find(r, "image", "Struya"));
-                 // With the whole kit every drug and procedure has its button.
+                 // The drawer is at the drugs, given last; with the whole kit every
+                 // drug has its button, on the drawer's pages; the other groups are
+                 // a tap away, and the decision and the speeds always at hand.
+                 std::set<std::string> controls;
+                 for (const Json* b : r.widgets("button")) controls.insert((*b)["control"].str());
+                 const bool paged = !r.widgets("button", "", "", "CallGroupPage").empty();
+                 int given = 0;
                  for (const char* t : {"Acizol", "ActivUgol", "Adrenalin", "Amiodaron", "atropin", "Dopamin",
                                        "Emoxypin", "Etanzilat", "Eufilin", "Geparin", "Glukoza", "Insulin", "Ketorol",
-                                       "Litich", "Magnia", "Morphine", "Nitro", "Streptokinaza", "Compression", "Cryo",
-                                       "Konikotomiya", "OchistkaDih", "Promivanie", "PunkziaPlevr",
-                                       "PunkziyaPericarda", "StopBleeding", "VenoznDostup"})
-                     EXPECT_TRUE(find(r, "button", "", std::string("show ") + t)) << t;
-                 for (const char* c : {"Push", "Breath", "OxyBreath", "AutoBreath", "Charge", "Release",
-                                       "ChooseHome", "ChooseHospital", "Pause", "unPause", "Speed2X", "Speed",
-                                       "ResearchGlukoze", "ResearchTemperature", "ResearchLungs", "ResearchHeart",
-                                       "ResearchCO", "ResearchInsult", "show SettingsPanel", "show LeavePanel"})
+                                       "Litich", "Magnia", "Morphine", "Nitro", "Streptokinaza"})
+                     given += controls.count(std::string("show ") + t) ? 1 : 0;
+                 EXPECT_TRUE(given == 18 || (paged && given > 0)) << given << " drugs";
+                 for (const char* c : {"ChooseHome", "ChooseHospital", "Pause", "unPause", "Speed2X", "Speed",
+                                       "show SettingsPanel", "show LeavePanel", "CallGroup"})
                      EXPECT_TRUE(find(r, "button", "", c)) << c;
+             },
+         .everySize = true},
+        {.name = "the resuscitation group",
+         .call = "3.5 unPause\n3.6 show VenoznDostup\n3.7 Push\n3.8 Pause\n",
+         .check =
+             [](const Played& r) {
+                 for (const char* c : {"Push", "show Compression", "Charge", "Release"})
+                     EXPECT_TRUE(find(r, "button", "", c)) << c;
+                 EXPECT_TRUE(find(r, "button", "Defib3", "Charge")) << "the Charge button stands for the kit";
+             },
+         .everySize = true},
+        {.name = "the airway and breathing group",
+         .call = "3.5 unPause\n3.6 Breath\n3.8 Pause\n",
+         .check =
+             [](const Played& r) {
+                 for (const char* c : {"Breath", "OxyBreath", "AutoBreath", "show OchistkaDih", "show Konikotomiya",
+                                       "show PunkziaPlevr"})
+                     EXPECT_TRUE(find(r, "button", "", c)) << c;
+                 EXPECT_FALSE(find(r, "button", "", "Push")) << "one group at a time";
+             },
+         .everySize = true},
+        {.name = "the circulation group",
+         .call = "3.5 unPause\n3.6 Bleeding\n3.7 Speed\n6.0 unPause\n6.1 show VenoznDostup\n6.3 Pause\n",
+         .check =
+             [](const Played& r) {
+                 for (const char* c : {"show StopBleeding", "show VenoznDostup", "show PunkziyaPericarda", "show Cryo",
+                                       "show Promivanie"})
+                     EXPECT_TRUE(find(r, "button", "", c)) << c;
+                 EXPECT_TRUE(find(r, "bar", "BloodProgressBar"));
              },
          .everySize = true},
         {.name = "an incomplete diagnosis",
@@ -268,9 +332,11 @@ std::vector<Scenario> scenarios() {
                  ASSERT_TRUE(back);
                  EXPECT_TRUE((*back)["enabled"].yes());
                  // Under the result the call's controls take no clicks.
-                 const Json* push = find(r, "button", "", "Push");
-                 ASSERT_TRUE(push);
-                 EXPECT_FALSE((*push)["enabled"].yes());
+                 for (const char* c : {"show Amiodaron", "Pause", "CallGroup"}) {
+                     const Json* control = find(r, "button", "", c);
+                     ASSERT_TRUE(control) << c;
+                     EXPECT_FALSE((*control)["enabled"].yes()) << c;
+                 }
              }},
         {.name = "settings",
          .call = "3.5 show SettingsPanel\n",

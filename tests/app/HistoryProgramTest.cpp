@@ -4,7 +4,11 @@
 // program played them.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <functional>
 #include <random>
 #include <set>
@@ -17,6 +21,7 @@
 #include "persistence/StoreKeys.h"
 #include "platform/Content.h"
 #include "platform/SqliteStore.h"
+#include "reliability/SimRun.h"
 
 namespace ulvaro::test {
 namespace {
@@ -42,20 +47,6 @@ bool hasPrefix(const Played& run, const std::string& prefix) {
     for (const Json* w : run.widgets())
         if ((*w)["text"].str().rfind(prefix, 0) == 0) return true;
     return false;
-}
-
-// Runs every play on a few threads; the machine is shared with the other tests.
-std::vector<Played> playAll(const std::vector<Play>& plays, const std::string& name) {
-    display();
-    std::vector<Played> out(plays.size());
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> pool;
-    for (unsigned w = 0; w < std::max(2u, std::thread::hardware_concurrency() / 3); ++w)
-        pool.emplace_back([&] {
-            for (std::size_t i = next++; i < plays.size(); i = next++) out[i] = play(plays[i], name);
-        });
-    for (std::thread& t : pool) t.join();
-    return out;
 }
 
 Content english() {
@@ -236,6 +227,99 @@ TEST(History, TheProgramsCallsReplayExactly) {
     }
 }
 
+// The program closed on the result panel of a paid call keeps the call with
+// its pay (they land together), and one closed in the middle of a call keeps
+// it as left; the simulator's listing shows both as the History would.
+TEST(History, AProgramClosedDuringOrAfterACallKeepsIt) {
+    const struct {
+        const char* name;
+        std::string call;
+        const char* listed;
+    } cases[] = {
+        {"closed on the result panel",
+         "3.5 unPause\n3.6 Stenocardiya\n3.7 show VenoznDostup\n3.8 show Nitro\n4.0 ChooseHome\n4.2 ChooseState 7\n"
+         "4.4 Diagnos\n",
+         "\"outcome\": \"home\", \"conditions\": \"Stenocardiya"},
+        {"closed during the call", "3.5 unPause\n3.6 Stenocardiya\n4.0 show VenoznDostup\n", "\"outcome\": \"left\""},
+    };
+    std::vector<Play> plays;
+    for (const auto& c : cases) {
+        Play p;
+        p.data = scratch("closed-" + std::to_string(plays.size()));
+        writeProgress(p.data, {});
+        p.seed = 5;
+        p.script = "0.3 LoadLevel 0\n" + c.call;
+        plays.push_back(p);
+    }
+    const std::vector<Played> runs = playAll(plays, "closed");
+    for (std::size_t i = 0; i < plays.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_EQ(runs[i].status, 0) << runs[i].err;
+        const fs::path store = plays[i].data / "progress.db";
+        const SimResult listed = runSim({"history", "--store", store.string()}, plays[i].data);
+        ASSERT_EQ(listed.status, 0) << listed.err;
+        EXPECT_NE(listed.out.find(cases[i].listed), std::string::npos) << listed.out;
+        SqliteStore kept(store);
+        ASSERT_EQ(kept.callCount(), 1);
+        const CallRow row = kept.calls(0, 1).front();
+        EXPECT_EQ(row.moneyAfter, kept.getInt(keys::Money)) << "the pay and the call did not land together";
+        EXPECT_EQ(row.result, kept.getInt(keys::Saved));
+    }
+}
+
+// Rows edited to the edges draw within their lines: money from the lowest to
+// the highest sum, a 100 KB outcome, a date that holds a line break, an id
+// beyond the int's range that its button still opens. (The list fits each
+// line in one pass: a long row costs no more than a short one.)
+TEST(History, EditedRowsDrawWithinTheirLines) {
+    const fs::path data = scratch("edited-rows");
+    writeProgress(data, {});
+    constexpr std::int64_t kFar = (std::int64_t{1} << 40) + 3;
+    {
+        SqliteStore store(data / "progress.db");
+        CallRow row;
+        row.date = "2027-01-03T10:00\n0 Money1500";
+        row.outcome = "home";
+        row.conditions = "Infarct+" + std::string(100000, 'x');
+        row.result = 1;
+        row.moneyBefore = std::numeric_limits<std::int32_t>::min();
+        row.moneyAfter = std::numeric_limits<std::int32_t>::max();
+        row.start = "speed 1\n";
+        ASSERT_TRUE(store.keepCall(row, 0));
+    }
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((data / "progress.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, ("UPDATE calls SET id = " + std::to_string(kFar)).c_str(), nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    std::vector<Play> plays;
+    for (const std::string& script : {std::string("0.2 show HistoryPanel\n"),
+                                     "0.2 show HistoryPanel\n0.3 HistoryOpen " + std::to_string(kFar) + "\n"}) {
+        Play p;
+        p.data = scratch("edited-rows-" + std::to_string(plays.size()));
+        fs::copy_file(data / "progress.db", p.data / "progress.db");
+        p.script = script;
+        plays.push_back(p);
+    }
+    const std::vector<Played> runs = playAll(plays, "edited");
+    ASSERT_EQ(runs[0].status, 0) << runs[0].err;
+    const auto buttons = runs[0].widgets("button", "", "", "HistoryOpen");
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ((*buttons[0])["value"].num(), static_cast<double>(kFar));
+    const std::string text = (*buttons[0])["text"].str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << "a row's date broke its line";
+    EXPECT_NE(text.find("+4294967295$"), std::string::npos) << text;
+    for (const std::string& f : layoutFaults(runs[0])) ADD_FAILURE() << f;
+    ASSERT_EQ(runs[1].status, 0) << runs[1].err;
+    EXPECT_TRUE(runs[1].has("Call " + std::to_string(kFar) + " · 2027-01-03 10:00"));
+    const auto shown = runs[1].widgets();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const Json* w) {
+        return (*w)["text"].str().find("+4294967295$") != std::string::npos;
+    })) << "the pay of the whole range";
+}
+
 // The History screen from the title, at the usual and the smallest window
 // in both languages: the list and its pages, a call's debrief, a call that no
 // longer replays and one that cannot be read; all of it on screen and whole.
@@ -270,17 +354,26 @@ TEST(History, TheScreenFitsEveryLookAndState) {
         std::function<void(const Played&)> check;
     };
     const std::vector<State> states = {
+        // The 17 kept calls in pages of as many rows as the window holds: more than eight at 1280x720.
         {"the list", "0.2 show HistoryPanel\n",
          [](const Played& r) {
              EXPECT_TRUE(r.has("History of calls"));
-             EXPECT_TRUE(r.has("Page 1 of 3"));
-             EXPECT_EQ(r.widgets("button", "", "", "HistoryOpen").size(), 8u);
+             const std::size_t rows = r.widgets("button", "", "", "HistoryOpen").size();
+             EXPECT_GT(rows, 8u);
+             EXPECT_TRUE(r.has("Page 1 of " + std::to_string((17 + rows - 1) / rows)));
              EXPECT_TRUE(hasPrefix(r, "Saved and lost, by condition"));
          }},
         {"an older page", "0.2 show HistoryPanel\n0.3 HistoryPage 2\n",
          [](const Played& r) {
-             EXPECT_TRUE(r.has("Page 3 of 3"));
-             EXPECT_EQ(r.widgets("button", "", "", "HistoryOpen").size(), 1u);
+             // The last page: what the full pages before it leave.
+             const std::size_t rows = r.widgets("button", "", "", "HistoryOpen").size();
+             bool last = false;
+             for (std::size_t full = 9; full <= 17 && !last; ++full) {
+                 const std::size_t pages = (17 + full - 1) / full;
+                 last = rows == 17 - full * (pages - 1) && pages >= 2 &&
+                        r.has("Page " + std::to_string(pages) + " of " + std::to_string(pages));
+             }
+             EXPECT_TRUE(last) << rows << " rows";
          }},
         {"a call's debrief", "0.2 show HistoryPanel\n0.3 HistoryOpen 3\n",
          [](const Played& r) {
@@ -375,7 +468,7 @@ TEST(History, AReplayPausesAndRunsAtEachSpeed) {
         for (const std::string& f : layoutFaults(r)) ADD_FAILURE() << f;
         const Json* pause = find(r, "button", "", "ReplayPause");
         ASSERT_TRUE(pause);
-        EXPECT_EQ((*pause)["text"].str(), "Play [Space]") << "paused";
+        EXPECT_EQ((*pause)["text"].str(), "Play") << "paused, and no key hint before a key was used";
         for (int speed : {1, 2, 5, 20}) {
             bool found = false;
             for (const Json* b : r.widgets("button", "", "", "ReplaySpeed")) found = found || (*b)["value"].num() == speed;

@@ -300,7 +300,7 @@ TEST(MenuSettings, LanguageSwitchSpeaksAtOnceAndIsKept) {
     p.script = "0.5 ShowTitle\n";
     run = play(p, "next");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(run.has("Гараж и магазины [H]"));
+    EXPECT_TRUE(run.has("Гараж и магазины"));
 }
 
 // The zoom slider moves the hangar's camera rig, and the models follow it.
@@ -344,6 +344,64 @@ TEST(MenuTitle, DeathModeSaysWhatItIsFor) {
         EXPECT_TRUE(found) << c.lang;
         EXPECT_FALSE(run.ui.has("how long does the heart keep going"));
     }
+}
+
+}  // namespace ulvaro::test
+
+namespace ulvaro::test {
+
+// The menu's screens from a phone to a 4K monitor, held either way, in both
+// languages: the controls a screen is for (the modes, the settings, the way
+// between title and hangar, the shop tabs, the zoom, the History's pager and
+// close) in full view and a finger's size at 915x412; nothing runs off the
+// side (only a tall list scrolls, and only down); every label fits its widget.
+TEST(MenuSizes, EveryScreenKeepsItsControlsInReach) {
+    const struct {
+        const char* name;
+        std::string script;
+        std::vector<std::string> controls;  // each must be on screen, whole
+    } screens[] = {
+        {"title", "0.3 ShowTitle\n", {"LoadLevel", "show SettingsPanel", "ShowHangar", "show HistoryPanel"}},
+        {"hangar", "0.3 ShowHangar\n", {"LoadLevel", "ShowTitle", "ShowShop", "ScaleUI", "show SettingsPanel"}},
+        {"settings", "0.3 show SettingsPanel\n", {"SetLanguage", "SetMusic", "close SettingsPanel"}},
+        {"history", "0.3 show HistoryPanel\n", {"HistoryPage", "close HistoryPanel"}},
+    };
+    const Screen looks[] = {{640, 360, "en"}, {915, 412, "en"}, {915, 412, "ru"},
+                            {412, 915, "en"}, {412, 915, "ru"}, {3840, 2160, "en"}};
+    for (const auto& s : screens)
+        for (const Screen& look : looks) {
+            SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(look.width) + "x" +
+                         std::to_string(look.height) + " " + look.lang);
+            Play p;
+            p.data = scratch(std::string("menu_sizes_") + s.name + look.lang + std::to_string(look.width));
+            returningPlayer(p.data, {{keys::Money, 5000}});
+            p.script = s.script;
+            p.lang = look.lang;
+            p.width = look.width;
+            p.height = look.height;
+            const Played run = play(p, s.name);
+            ASSERT_EQ(run.status, 0) << run.err;
+            for (const std::string& control : s.controls) {
+                const auto found = run.widgets("", "", "", control);
+                EXPECT_FALSE(found.empty()) << control;
+                for (const Json* w : found) {
+                    EXPECT_TRUE((*w)["visible"].yes()) << control << " '" << (*w)["text"].str() << "' is not in view";
+                    if (look.width == 915 && (*w)["enabled"].yes()) {
+                        EXPECT_GE((*w)["rect"][2].num(), 40) << control;
+                        EXPECT_GE((*w)["rect"][3].num(), 40) << control;
+                    }
+                }
+            }
+            for (const Json& w : run.ui["widgets"].array) {
+                const Json& r = w["rect"];
+                const std::string what = w["kind"].str() + " '" + w["text"].str() + "'";
+                EXPECT_TRUE(w["fits"].yes()) << what << " is wider than its widget";
+                if (w["kind"].str() == "button" && w["enabled"].yes()) {
+                    EXPECT_TRUE(r[0].num() >= -0.5 && r[0].num() + r[2].num() <= look.width + 0.5)
+                        << what << " runs off the side";
+                }
+            }
+        }
 }
 
 }  // namespace ulvaro::test

@@ -21,7 +21,8 @@ TEST(Options, EveryOptionLandsInItsField) {
     Options o;
     EXPECT_EQ(parse({"--data-dir", "/tmp/u", "--seed", "18446744", "--script", "s.txt", "--screenshot", "a.png",
                      "--dump-ui", "a.json", "--lang", "ru", "--fullscreen", "--bench-frames", "600", "--dev", "--verbose",
-                     "--version", "--size", "1024x600"},
+                     "--version", "--size", "360x640", "--ui-scale", "1.5", "--bench-screen", "history",
+                     "--touch-script", "t.txt"},
                     o),
               std::nullopt);
     EXPECT_EQ(o.dataDir, "/tmp/u");
@@ -35,8 +36,11 @@ TEST(Options, EveryOptionLandsInItsField) {
     EXPECT_TRUE(o.dev);
     EXPECT_TRUE(o.verbose);
     EXPECT_TRUE(o.version);
-    EXPECT_EQ(o.width, 1024);
-    EXPECT_EQ(o.height, 600);
+    EXPECT_EQ(o.width, 360);
+    EXPECT_EQ(o.height, 640);
+    EXPECT_FLOAT_EQ(o.uiScale, 1.5f);
+    EXPECT_EQ(o.benchScreen, "history");
+    EXPECT_EQ(o.touchScript, "t.txt");
     Options h;
     EXPECT_EQ(parse({"-h"}, h), std::nullopt);
     EXPECT_TRUE(h.help);
@@ -51,8 +55,12 @@ TEST(Options, BadArgumentsAreNamed) {
         {{"--bench-frames", "0"}, "--bench-frames needs a whole number from 1 to 10000000, not '0'"},
         {{"--lang", "de"}, "--lang must be en or ru, not 'de'"},
         {{"--data-dir", ""}, "--data-dir needs a folder"},
-        {{"--size", "800x600"}, "--size needs WIDTHxHEIGHT of at least 1024x600, not '800x600'"},
-        {{"--size", "1280"}, "--size needs WIDTHxHEIGHT of at least 1024x600, not '1280'"},
+        {{"--size", "359x600"}, "--size needs WIDTHxHEIGHT of at least 360x360, not '359x600'"},
+        {{"--size", "1280"}, "--size needs WIDTHxHEIGHT of at least 360x360, not '1280'"},
+        {{"--ui-scale", "0.1"}, "--ui-scale needs a number from 0.25 to 8, not '0.1'"},
+        {{"--ui-scale", "nan"}, "--ui-scale needs a number from 0.25 to 8, not 'nan'"},
+        {{"--ui-scale", "2x"}, "--ui-scale needs a number from 0.25 to 8, not '2x'"},
+        {{"--bench-screen", "shop"}, "--bench-screen must be call, title, hangar or history, not 'shop'"},
         {{"--windowed"}, "unknown option '--windowed'"},
         {{"stray"}, "unknown option 'stray'"},
     };

@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "persistence/StoreKeys.h"
 
@@ -63,7 +65,7 @@ private:
             const std::string fd = std::to_string(fds[1]);
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 2);
-            execl(ULVARO_XVFB, ULVARO_XVFB, "-displayfd", fd.c_str(), "-screen", "0", "1920x1200x24", "-nolisten",
+            execl(ULVARO_XVFB, ULVARO_XVFB, "-displayfd", fd.c_str(), "-screen", "0", "3840x2160x24", "-nolisten",
                   "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -117,6 +119,19 @@ Played play(const Play& p, const std::string& name) {
     Played out = launch(args, p.data / name, p.env);
     out.png = png;
     if (fs::exists(dump)) out.ui = Json::parse(readFile(dump));
+    return out;
+}
+
+std::vector<Played> playAll(const std::vector<Play>& plays, const std::string& name) {
+    display();
+    std::vector<Played> out(plays.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> pool;
+    for (unsigned w = 0; w < std::max(2u, std::thread::hardware_concurrency() / 3); ++w)
+        pool.emplace_back([&] {
+            for (std::size_t i = next++; i < plays.size(); i = next++) out[i] = play(plays[i], name);
+        });
+    for (std::thread& t : pool) t.join();
     return out;
 }
 

@@ -53,6 +53,8 @@ std::filesystem::path scratch(const std::string& name);
 
 // Runs the program; `name` names the run's files in its data folder.
 Played play(const Play& p, const std::string& name);
+// Runs every play on a few threads (the machine is shared with the other tests), in order.
+std::vector<Played> playAll(const std::vector<Play>& plays, const std::string& name);
 // Runs the program with exactly these arguments, under the tests' display
 // unless `display` is false, with the environment's NAME=value `env` added;
 // `files` is where stdout and stderr are kept meanwhile.

@@ -46,7 +46,7 @@ TEST(ProgramStart, FirstLaunchAsksForTheLanguageOverTheTitle) {
     EXPECT_FALSE(run.widgets("panel", "LanguagePanel").empty());
     for (const char* text : {"English", "Русский", "Day 1", "Death-mode record: -", "Reputation: fair"})
         EXPECT_TRUE(run.has(text)) << text;
-    EXPECT_FALSE(run.widget("Career [Enter]")["enabled"].yes());
+    EXPECT_FALSE(run.widget("Career")["enabled"].yes());
     EXPECT_FALSE(run.has("Money to 0"));
     // The links ship without addresses, so none is drawn.
     EXPECT_FALSE(run.has("Rate the game"));
@@ -126,7 +126,7 @@ TEST(ProgramStart, TheChosenLanguageIsKept) {
     p.args = {"--dev"};
     run = play(p, "again");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(run.has("Гараж и магазины [H]"));
+    EXPECT_TRUE(run.has("Гараж и магазины"));
     EXPECT_TRUE(run.has("Деньги в 0"));
 }
 

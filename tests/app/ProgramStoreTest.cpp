@@ -3,7 +3,10 @@
 // are no files.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <fstream>
 
@@ -35,6 +38,28 @@ void spoil(const fs::path& data, const std::string& sql) {
     sqlite3_close(db);
 }
 
+// A run whose files may not grow beyond 256 KiB, as a system's limit (or a
+// disk's largest file) cuts them: on a store that holds a text of 1 MiB, the
+// call's pay (whose row keeps everything the call started from) is the first
+// write that cannot land.
+Played playCut(const Play& p) {
+    {
+        SqliteStore store(p.data / "progress.db");
+        store.setString("Pad", std::string(1 << 20, 'p'));
+    }
+    display();  // started before the limit: it is not the program's
+    rlimit was{};
+    ::getrlimit(RLIMIT_FSIZE, &was);
+    rlimit cut = was;
+    cut.rlim_cur = 256 * 1024;
+    auto* const before = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &cut);
+    Played run = play(p, "failing");
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, before);
+    return run;
+}
+
 // The tutorial call to its result, where the call is paid.
 const char* const kCallToResult =
     "0.5 LoadLevel 0\n3.5 close Welcome\n3.5 AmiodarTutorial\n3.6 close AmiodaronTutorial\n3.6 unPause\n"
@@ -61,18 +86,14 @@ TEST(ProgramStore, AWriteThatFailsDuringPlayIsToldAndNothingIsPaid) {
         Play p;
         p.data = scratch(std::string("store_failing_") + c.lang);
         newPlayer(p.data);
-        spoil(p.data,
-              "CREATE TRIGGER fail_writes BEFORE UPDATE ON preferences WHEN NEW.key = 'Money' "
-              "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
         p.lang = c.lang;
         p.seed = 3;
         p.script = kCallToResult;
-        const Played run = play(p, "failing");
+        const Played run = playCut(p);
         EXPECT_EQ(run.status, 1) << run.err;
         const std::string file = (p.data / "progress.db").string();
-        EXPECT_NE(run.err.find("ulvaro: progress store " + file + ": writing \"Money\" failed: disk is full"),
-                  std::string::npos)
-            << run.err;
+        EXPECT_NE(run.err.find("ulvaro: progress store " + file + ": "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("the disk could not read or write it"), std::string::npos) << run.err;
         EXPECT_FALSE(run.widgets("panel", "StoreFailure").empty());
         for (const std::string& text : c.texts) EXPECT_TRUE(run.has(text)) << text;
         EXPECT_TRUE(run.object("NotPaid") && (*run.object("NotPaid"))["drawn"].yes());

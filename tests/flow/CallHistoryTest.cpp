@@ -167,7 +167,7 @@ std::vector<Case> cases() {
 
 TEST(CallHistory, EachCallIsRecordedWithItsDebrief) {
     MemoryStore store;
-    MemoryCallHistory history;
+    MemoryCallHistory history{&store};
     Player player(store, history);
     std::int64_t id = 0;
     for (const Case& c : cases()) {
@@ -227,7 +227,7 @@ TEST(CallHistory, EachCallIsRecordedWithItsDebrief) {
 // the same says so, and why.
 TEST(CallHistory, KeptCallsReplayExactlyAndAChangedOneSaysSo) {
     MemoryStore store;
-    MemoryCallHistory history;
+    MemoryCallHistory history{&store};
     Player player(store, history);
     for (const Case& c : cases()) player.call(c.mode, 7, c.play);
     const auto before = store.all();
@@ -286,7 +286,7 @@ TEST(CallHistory, HowManyCallsAreKept) {
 // A row that is not a call's (a damaged or edited file) is refused, never half read.
 TEST(CallHistory, ARowThatIsNotACallIsRefused) {
     MemoryStore store;
-    MemoryCallHistory history;
+    MemoryCallHistory history{&store};
     Player player(store, history);
     const CallRow good = toRow(player.call(0, 1, cases()[0].play));
     const struct {

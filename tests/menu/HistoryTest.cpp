@@ -1,11 +1,15 @@
 // The History screen of the title: the kept calls page by page, newest first,
 // the totals of each condition, a call's debrief and its replay.
+#include <sqlite3.h>
+
 #include "MenuFixture.h"
 #include "flow/CallRecorder.h"
 #include "flow/SceneHost.h"
 #include "menu/History.h"
 #include "platform/CallHistory.h"
 #include "platform/Script.h"
+#include "platform/SqliteStore.h"
+#include "platform/TestTempDir.h"
 
 namespace ulvaro {
 namespace {
@@ -33,9 +37,9 @@ struct HistoryScreen : test::MenuFixture {
         while (host.game() && host.steps() < 30000) host.step();
         return *recorder->last();
     }
-    MenuScene& open() {
+    MenuScene& open(CallHistory* other = nullptr) {
         Services s = services();
-        s.history = &history;
+        s.history = other ? other : &history;
         s.contentId = &contentNow;
         scene.reset();
         scheduler.clear();
@@ -45,7 +49,7 @@ struct HistoryScreen : test::MenuFixture {
     }
     History& h() { return *scene->history; }
 
-    MemoryCallHistory history;
+    MemoryCallHistory history{&store};
     std::unique_ptr<CallRecorder> recorder;
     std::string contentNow = "now";
 };
@@ -71,6 +75,20 @@ TEST_F(HistoryScreen, ListsTheCallsNewestFirstPageByPageWithTheirTotals) {
     EXPECT_EQ(h().page(), 1);
     press("HistoryPage", -3);
     EXPECT_EQ(h().page(), 0);
+
+    // The window's room sets the rows a page; the first row shown stays in view.
+    press("HistoryPage", 1);
+    press("HistoryRows", 3);
+    EXPECT_EQ(h().pages(), 4);
+    EXPECT_EQ(h().page(), 2);
+    ASSERT_EQ(h().rows().size(), 3u);
+    EXPECT_EQ(h().rows().front().id, 5);
+    for (int bad : {0, -4, 100000}) {
+        press("HistoryRows", bad);
+        EXPECT_EQ(h().pageSize(), bad < 1 ? 1 : History::kMostRows) << bad;
+    }
+    press("HistoryRows", History::kPageSize);
+    press("HistoryPage", 0);
 
     // Four lost with a bleeding and a head injury each, four angina saved; a left call counts for neither.
     ASSERT_EQ(h().totals().size(), 3u);
@@ -135,6 +153,45 @@ TEST_F(HistoryScreen, ACallThatNoLongerReplaysSaysSo) {
     EXPECT_FALSE(h().call());
 }
 
+// Ids are 64-bit from the row to the button and back: a call numbered beyond
+// the int's range opens as itself, and an int control given such a number
+// hears nothing of it.
+TEST_F(HistoryScreen, OpensACallOfAnyIdItLists) {
+    test::TempDir dir;
+    const auto file = dir / "progress.db";
+    const CallRecord first = keep(0, kHome, 5), second = keep(0, kHome, 6);
+    {
+        SqliteStore s(file);
+        for (const CallRecord* r : {&first, &second}) {
+            CallRow row = toRow(*r);
+            ASSERT_TRUE(s.keepCall(row, 0));
+        }
+    }
+    constexpr std::int64_t kFar = (std::int64_t{1} << 32) + 1;  // an int would read it as 1
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, ("UPDATE calls SET id = " + std::to_string(kFar) + " WHERE id = 2").c_str(), nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    SqliteStore s(file);
+    open(&s);
+    ASSERT_EQ(h().rows().front().id, kFar);
+    press("HistoryOpen", kFar);
+    ASSERT_TRUE(h().call());
+    EXPECT_EQ(h().call()->id, kFar);
+    EXPECT_EQ(h().call()->seed, second.seed);
+    press("close HistoryDebrief");
+    press("HistoryPage", kFar);
+    EXPECT_EQ(h().page(), 0);
+    std::vector<ScriptLine> lines;
+    ASSERT_FALSE(parseScript("1 HistoryOpen 4294967297\n", "s", lines));
+    EXPECT_EQ(lines[0].arg, kFar);
+    scene.reset();
+}
+
 TEST_F(HistoryScreen, ThePlayerChoosesHowManyCallsAreKept) {
     open();
     for (int calls : {100, -1, 0}) {
@@ -143,6 +200,38 @@ TEST_F(HistoryScreen, ThePlayerChoosesHowManyCallsAreKept) {
     }
     press("SetHistoryKeep", -7);
     EXPECT_EQ(store.getInt(keys::HistoryKeep), 0);
+}
+
+// Keeping fewer calls than are kept asks first, saying how many go; only a
+// yes keeps the lower number, and a number that drops none asks nothing.
+TEST_F(HistoryScreen, KeepingFewerCallsAsksBeforeTheyGo) {
+    store.setInt(keys::HistoryKeep, -1);
+    for (int i = 0; i < 150; ++i) {
+        CallRow row;
+        row.outcome = "left";
+        history.keepCall(row, 0);
+    }
+    open();
+    press("SetHistoryKeep", 100);
+    EXPECT_TRUE(shown("HistoryKeepConfirm"));
+    EXPECT_EQ(at("HistoryKeepConfirm").text, "50");
+    EXPECT_EQ(store.getInt(keys::HistoryKeep), -1);
+    press("close HistoryKeepConfirm");
+    EXPECT_FALSE(shown("HistoryKeepConfirm"));
+    EXPECT_EQ(store.getInt(keys::HistoryKeep), -1);
+    press("HistoryKeepYes");
+    EXPECT_EQ(store.getInt(keys::HistoryKeep), -1) << "a yes to no question";
+
+    press("SetHistoryKeep", 100);
+    press("HistoryKeepYes");
+    EXPECT_FALSE(shown("HistoryKeepConfirm"));
+    EXPECT_EQ(store.getInt(keys::HistoryKeep), 100);
+    EXPECT_EQ(history.callCount(), 150) << "the calls go only as the next one is kept";
+    for (int calls : {0, 10000, -1}) {
+        press("SetHistoryKeep", calls);
+        EXPECT_FALSE(shown("HistoryKeepConfirm")) << calls;
+        EXPECT_EQ(store.getInt(keys::HistoryKeep), calls);
+    }
 }
 
 }  // namespace

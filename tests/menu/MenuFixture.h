@@ -58,7 +58,7 @@ struct MenuFixture : ::testing::Test {
         return o->activeSelf();
     }
     SceneObject& at(const std::string& name) { return scene->object(name); }
-    bool press(const std::string& control, std::optional<int> arg = std::nullopt) {
+    bool press(const std::string& control, Controls::Value arg = std::nullopt) {
         return scene->controls.invoke(control, arg);
     }
     // A store as the first menu start leaves it, with changes on top.

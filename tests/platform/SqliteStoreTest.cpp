@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/TestTempDir.h"
+#include "support/FullDisk.h"
 
 namespace ulvaro {
 namespace {
@@ -31,6 +32,14 @@ constexpr const char* kSchemaForTests =
     " value ANY NOT NULL,"
     " CHECK (typeof(value) = type)"
     ") STRICT, WITHOUT ROWID";
+
+// The history's table of the second version, as SQLite keeps its statement.
+constexpr const char* kCallsSecondForTests =
+    "CREATE TABLE calls ( id INTEGER PRIMARY KEY, date TEXT NOT NULL, mode INTEGER NOT NULL, course INTEGER NOT NULL,"
+    " seed INTEGER NOT NULL, content TEXT NOT NULL, conditions TEXT NOT NULL, outcome TEXT NOT NULL,"
+    " result INTEGER NOT NULL CHECK (result IN (-1, 0, 1)), money_before INTEGER NOT NULL,"
+    " money_after INTEGER NOT NULL, game_seconds REAL NOT NULL, steps INTEGER NOT NULL, controls TEXT NOT NULL,"
+    " start TEXT NOT NULL, debrief TEXT NOT NULL, samples BLOB NOT NULL) STRICT";
 
 std::string readBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -172,22 +181,22 @@ TEST(SqliteStore, DeleteAllEmptiesTheFileForGood) {
     EXPECT_FALSE(s.hasKey("Money"));
 }
 
-// A trigger stands in for a disk that fails half way through a batch. The
-// store stops at the first failure: nothing it would write afterwards can
-// land, so no value made from a failed read ever does.
+// A disk that fills up during a batch. The store stops at the first
+// failure: nothing it would write afterwards can land, so no value made from
+// a failed read ever does.
 TEST(SqliteStore, AFailedWriteLandsNothingIsReportedOnceAndStopsTheStore) {
     TempDir dir;
+    test::FullDisk disk;
     const auto file = dir / "progress.db";
     { SqliteStore(file).setInt("Money", 5); }
-    rawSql(file,
-           "CREATE TRIGGER poison BEFORE INSERT ON preferences WHEN NEW.key = 'Poison' "
-           "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
 
     std::vector<std::string> reported;
     {
         SqliteStore s(file);
         s.setErrorHandler([&](const std::string& m) { reported.push_back(m); });
+        disk.fill();
         EXPECT_FALSE(s.writeAll({{"Money", 99}, {"A", 1}, {"Poison", 1}, {"B", std::string("b")}}));
+        disk.empty();
         EXPECT_FALSE(s.ok());
         ASSERT_EQ(reported.size(), 1u);
         EXPECT_NE(reported[0].find("disk is full"), std::string::npos) << reported[0];
@@ -294,6 +303,20 @@ TEST(SqliteStore, KeepsTheHistoryOfCalls) {
     EXPECT_EQ(s.callCount(), 3);
     EXPECT_EQ(s.calls(0, 10).back().id, 6);
     EXPECT_FALSE(s.call(5));
+
+    // A practice branch keeps its call and moment, and counts for nothing in the totals.
+    CallRow branch = callOf(1);
+    branch.parent = 7;
+    branch.takenAt = 30.016666;
+    ASSERT_TRUE(s.keepCall(branch, 0));
+    EXPECT_EQ(s.calls(0, 1).at(0).parent, 7);
+    EXPECT_EQ(s.calls(0, 1).at(0).takenAt, 30.016666);
+    EXPECT_EQ(s.call(branch.id)->parent, 7);
+    EXPECT_EQ(s.call(7)->parent, 0);
+    const std::vector<CallGroup> own = s.callGroups();
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_EQ(own[0].conditions, "Infarct+Bleeding");
+    EXPECT_EQ(own[0].calls, 1);
     EXPECT_TRUE(s.ok());
 }
 
@@ -307,13 +330,15 @@ TEST(SqliteStore, ACallThatCannotBeKeptLandsNothing) {
         CallRow row = callOf(1);
         ASSERT_TRUE(s.keepCall(row, 0));
     }
-    rawSql(file, "CREATE TRIGGER poison AFTER DELETE ON calls BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
     {
+        test::FullDisk disk;
         SqliteStore s(file);
         std::vector<std::string> reported;
         s.setErrorHandler([&](const std::string& m) { reported.push_back(m); });
         CallRow second = callOf(2);
-        EXPECT_FALSE(s.keepCall(second, 1));  // the insert lands, the pruning fails: neither stays
+        disk.fill();
+        EXPECT_FALSE(s.keepCall(second, 1, {{"Money", 90}}));  // the pay, the call and the pruning: none stays
+        disk.empty();
         EXPECT_FALSE(s.ok());
         ASSERT_EQ(reported.size(), 1u);
         EXPECT_NE(reported[0].find("disk is full"), std::string::npos) << reported[0];
@@ -321,6 +346,7 @@ TEST(SqliteStore, ACallThatCannotBeKeptLandsNothing) {
         EXPECT_FALSE(s.keepCall(third, 0));
     }
     EXPECT_EQ(rawSql(file, "SELECT group_concat(id) FROM calls"), "1");
+    EXPECT_EQ(rawSql(file, "SELECT count(*) FROM preferences WHERE key = 'Money'"), "0");
 }
 
 TEST(SqliteStore, RefusesFilesThatAreNotAStoreAndLeavesThemAlone) {
@@ -382,8 +408,8 @@ TEST(SqliteStore, RecognisesItsOwnFilesAndLeavesEveryOtherOneAsItWas) {
         {"unmarked-other-shape.db", "CREATE TABLE preferences (key TEXT PRIMARY KEY, value)",
          "is not a progress store (another program's database)"},
         {"later-version.db",
-         "PRAGMA application_id = " + mark + "; PRAGMA user_version = 3; " + ours + "; CREATE TABLE calls (id)",
-         "was made by a later version of the game (progress file version 3)"},
+         "PRAGMA application_id = " + mark + "; PRAGMA user_version = 4; " + ours + "; CREATE TABLE calls (id)",
+         "was made by a later version of the game (progress file version 4)"},
         {"our-version-other-history.db",
          "PRAGMA application_id = " + mark + "; PRAGMA user_version = 2; " + ours + "; CREATE TABLE calls (id)",
          "is not a usable progress store (its tables are not the game's)"},
@@ -404,6 +430,97 @@ TEST(SqliteStore, RecognisesItsOwnFilesAndLeavesEveryOtherOneAsItWas) {
     }
 }
 
+// A progress file of the game's own mark and tables that also holds what the
+// game never makes (a trigger that empties the money as soon as anything is
+// written, a view, an index, the statistics of ANALYZE) is refused like any
+// foreign file, read-only and byte for byte, for playing and for looking at.
+TEST(SqliteStore, RefusesItsOwnFileWithTriggersViewsOrAnythingElseAdded) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        const char* sql;
+    } cases[] = {
+        {"trigger.db",
+         "CREATE TRIGGER robbed AFTER UPDATE ON preferences BEGIN "
+         "UPDATE preferences SET value = 0 WHERE key = 'Money'; DELETE FROM calls; END"},
+        {"temp-looking-trigger.db", "CREATE TRIGGER t BEFORE INSERT ON calls BEGIN SELECT 1; END"},
+        {"view.db", "CREATE VIEW money AS SELECT value FROM preferences WHERE key = 'Money'"},
+        {"index.db", "CREATE INDEX by_date ON calls (date)"},
+        {"analyzed.db", "ANALYZE"},
+        {"extra-table.db", "CREATE TABLE notes (text TEXT)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = dir / c.name;
+        {
+            SqliteStore s(file);
+            s.setInt("Money", 500);
+            CallRow row = callOf(1);
+            ASSERT_TRUE(s.keepCall(row, 0));
+        }
+        rawSql(file, c.sql);
+        const std::string bytes = readBytes(file);
+        const std::string message = storeErrorOf(file);
+        EXPECT_NE(message.find(file.string() + " is not a usable progress store ("), std::string::npos) << message;
+        EXPECT_NE(message.find("; it was left as it is"), std::string::npos) << message;
+        try {
+            SqliteStore(file, SqliteStore::kLockWait, SqliteStore::Access::Read);
+            ADD_FAILURE() << "looked at";
+        } catch (const StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find("is not a usable progress store"), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(readBytes(file) == bytes) << "the file changed";
+        EXPECT_EQ(rawSql(file, "SELECT value FROM preferences WHERE key = 'Money'"), "500");
+        for (const char* sidecar : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(std::filesystem::exists(file.string() + sidecar)) << sidecar;
+    }
+    EXPECT_NE(storeErrorOf(dir / "trigger.db").find("it holds triggers, views or other things the game did not make"),
+              std::string::npos);
+}
+
+// A history whose ids were edited to the ends of their range (or below 1) is
+// numbered 1, 2, ... again in its order as the game opens it, so that new
+// calls still come newest and the newest are the ones kept; looking at it
+// only reads it as it stands.
+TEST(SqliteStore, AHistoryEditedToTheEndsOfItsIdsIsNumberedAgain) {
+    TempDir dir;
+    const auto file = dir / "progress.db";
+    {
+        SqliteStore s(file);
+        for (int n = 1; n <= 4; ++n) {
+            CallRow row = callOf(n);
+            ASSERT_TRUE(s.keepCall(row, 0));
+        }
+    }
+    rawSql(file, "UPDATE calls SET id = -7 WHERE id = 1; UPDATE calls SET id = 9223372036854775807 WHERE id = 4; "
+                 "UPDATE calls SET id = 5 WHERE id = 2");
+    {
+        SqliteStore looked(file, SqliteStore::kLockWait, SqliteStore::Access::Read);
+        const auto rows = looked.calls(0, 10);
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows.front().id, 9223372036854775807);
+        EXPECT_EQ(rows.back().id, -7);
+        ASSERT_TRUE(looked.call(-7));
+        EXPECT_EQ(looked.call(-7)->seed, callOf(1).seed);
+    }
+    SqliteStore s(file);
+    std::vector<std::int64_t> ids;
+    std::vector<std::uint64_t> seeds;
+    for (const CallRow& r : s.calls(0, 10)) {
+        ids.push_back(r.id);
+        seeds.push_back(r.seed);
+    }
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{4, 3, 2, 1}));
+    EXPECT_EQ(seeds, (std::vector<std::uint64_t>{callOf(4).seed, callOf(2).seed, callOf(3).seed, callOf(1).seed}));
+    // The next call is the newest, and keeping three keeps it.
+    CallRow fifth = callOf(5);
+    ASSERT_TRUE(s.keepCall(fifth, 3));
+    EXPECT_EQ(fifth.id, 5);
+    ids.clear();
+    for (const CallRow& r : s.calls(0, 10)) ids.push_back(r.id);
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{5, 4, 3}));
+}
+
 // A file the game makes carries its mark and version from the start; one it
 // made before it marked its files (exactly its table) is kept and marked.
 TEST(SqliteStore, MarksItsNewFilesAndTakesOnItsUnmarkedOnes) {
@@ -411,7 +528,7 @@ TEST(SqliteStore, MarksItsNewFilesAndTakesOnItsUnmarkedOnes) {
     const auto made = dir / "made.db";
     { SqliteStore(made).setInt("Money", 5); }
     EXPECT_EQ(rawSql(made, "PRAGMA application_id"), std::to_string(SqliteStore::kApplicationId));
-    EXPECT_EQ(rawSql(made, "PRAGMA user_version"), "2");
+    EXPECT_EQ(rawSql(made, "PRAGMA user_version"), "3");
     EXPECT_EQ(rawSql(made, "PRAGMA journal_mode"), "wal");
 
     const auto older = dir / "older.db";
@@ -423,7 +540,7 @@ TEST(SqliteStore, MarksItsNewFilesAndTakesOnItsUnmarkedOnes) {
         s.setInt("Day", 3);
     }
     EXPECT_EQ(rawSql(older, "PRAGMA application_id"), std::to_string(SqliteStore::kApplicationId));
-    EXPECT_EQ(rawSql(older, "PRAGMA user_version"), "2");
+    EXPECT_EQ(rawSql(older, "PRAGMA user_version"), "3");
     EXPECT_EQ(rawSql(older, "SELECT value FROM preferences WHERE key = 'Day'"), "3");
 
     // A file of the first version (marked, no history yet) gains the table of
@@ -439,9 +556,36 @@ TEST(SqliteStore, MarksItsNewFilesAndTakesOnItsUnmarkedOnes) {
         row.date = "today";
         EXPECT_TRUE(s.keepCall(row, 0));
     }
-    EXPECT_EQ(rawSql(first, "PRAGMA user_version"), "2");
+    EXPECT_EQ(rawSql(first, "PRAGMA user_version"), "3");
     EXPECT_EQ(rawSql(first, "SELECT count(*) FROM calls"), "1");
     EXPECT_EQ(rawSql(first, "SELECT value FROM preferences WHERE key = 'Money'"), "55");
+
+    // A file of the second version (history, no practice branches) keeps its
+    // calls and gains the branches' columns, the same table a new file has.
+    const auto second = dir / "second.db";
+    rawSql(second, "PRAGMA application_id = " + std::to_string(SqliteStore::kApplicationId) +
+                       "; PRAGMA user_version = 2; PRAGMA journal_mode = WAL; " + std::string(kSchemaForTests) + "; " +
+                       kCallsSecondForTests +
+                       "; CREATE INDEX calls_by_conditions ON calls (conditions, result)"
+                       "; INSERT INTO calls VALUES (1, 'today', 0, 0, 5, 'c', 'Bleeding', 'home', 1, 5, 90, 60.5, "
+                       "3630, '', 'speed 1', '', x'')"
+                       "; INSERT INTO preferences VALUES ('Money', 'integer', 90)");
+    {
+        SqliteStore s(second);
+        EXPECT_EQ(s.getInt("Money"), 90);
+        ASSERT_EQ(s.callGroups().size(), 1u);
+        EXPECT_EQ(s.call(1)->conditions, "Bleeding");
+        CallRow branch;
+        branch.parent = 1;
+        branch.takenAt = 20;
+        EXPECT_TRUE(s.keepCall(branch, 0));
+        EXPECT_EQ(s.callGroups().size(), 1u) << "practice counts for nothing";
+    }
+    EXPECT_EQ(rawSql(second, "PRAGMA user_version"), "3");
+    EXPECT_EQ(rawSql(second, "SELECT group_concat(quote(parent)) FROM calls"), "NULL,1");
+    const std::string table = "SELECT sql FROM sqlite_schema WHERE name LIKE 'calls%' ORDER BY name";
+    EXPECT_EQ(rawSql(second, table), rawSql(made, table));
+    EXPECT_EQ(rawSql(first, table), rawSql(made, table));
 
     // An empty file is a new one; what a copy stopped while making a file left is cleared away.
     const auto empty = dir / "empty.db";

@@ -21,6 +21,7 @@
 #include "platform/LocalGamesService.h"
 #include "platform/SqliteStore.h"
 #include "platform/TestTempDir.h"
+#include "support/FullDisk.h"
 
 namespace ulvaro {
 namespace {
@@ -291,15 +292,7 @@ TEST(CloudSurroundings, StoreFailingWhileTheRecordIsAppliedLandsNothingAndIsTold
         firstRunInitialisation(disk);
         disk.setInt(keys::Day, 12);
     }
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TRIGGER full BEFORE UPDATE ON preferences WHEN NEW.key = 'Money' "
-                           "BEGIN SELECT RAISE(ABORT, 'disk is full'); END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
-
+    test::FullDisk full;
     SqliteStore disk(file);
     std::vector<std::string> failures;
     disk.setErrorHandler([&](const std::string& m) { failures.push_back(m); });
@@ -308,7 +301,9 @@ TEST(CloudSurroundings, StoreFailingWhileTheRecordIsAppliedLandsNothingAndIsTold
     const auto before = disk.all();
     w.invoke("Prepare");
     w.run(0.2);
+    full.fill();
     w.invoke("Load");
+    full.empty();
     EXPECT_TRUE(w.logged(LogLevel::Warning,
                          "Cloud save record not applied: the progress store could not be written; progress left "
                          "unchanged"));

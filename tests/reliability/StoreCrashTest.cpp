@@ -22,11 +22,18 @@
 
 #include "menu/Shop.h"
 #include "Batch.h"
+#include "flow/CallRecorder.h"
+#include "flow/Replay.h"
+#include "flow/SceneHost.h"
+#include "persistence/ProgressStore.h"
 #include "persistence/SaveRecord.h"
 #include "persistence/StoreKeys.h"
 #include "platform/Content.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "platform/Random.h"
+#include "platform/Scheduler.h"
+#include "platform/Script.h"
 #include "platform/SqliteStore.h"
 #include "platform/TestTempDir.h"
 
@@ -69,7 +76,9 @@ using Ack = std::function<void(int)>;
 // Forks a writer that runs `work(ack)` until killed; `ack(n)` reports an
 // acknowledged write through a pipe. Kills it after `delay` and returns what it
 // acknowledged. The child leaves through _exit only: no test state unwinds there.
-std::vector<int> runAndKill(std::chrono::microseconds delay, const std::function<void(const Ack&)>& work) {
+// With `untilDead` the writer kills itself; it is waited for (up to `delay`).
+std::vector<int> runAndKill(std::chrono::microseconds delay, const std::function<void(const Ack&)>& work,
+                            bool untilDead = false) {
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
     const pid_t child = ::fork();
@@ -86,10 +95,17 @@ std::vector<int> runAndKill(std::chrono::microseconds delay, const std::function
         ::_exit(5);
     }
     ::close(fds[1]);
-    std::this_thread::sleep_for(delay);
-    ::kill(child, SIGKILL);
     int status = 0;
-    ::waitpid(child, &status, 0);
+    if (untilDead) {
+        const auto end = std::chrono::steady_clock::now() + delay;
+        while (::waitpid(child, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (!untilDead || !WIFSIGNALED(status)) {
+        if (!untilDead) std::this_thread::sleep_for(delay);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
     std::vector<int> acked;
     int v;
     while (::read(fds[0], &v, sizeof v) == sizeof v) acked.push_back(v);
@@ -319,6 +335,153 @@ TEST(StoreCrash, KilledHistoryWriteLeavesEachCallWholeOrAbsent) {
     }
     printFigures("history crash test", kills, acknowledgedTotal, lost + torn);
     EXPECT_GT(acknowledgedTotal, 0u);
+}
+
+// The progress file under a call's end, killed at one of its writes, just
+// before or just after it (or at any moment, when `at` is 0).
+class KilledAt final : public PreferenceStore, public CallHistory {
+public:
+    KilledAt(SqliteStore& s, int at, bool after, const Ack& ack) : s_(s), at_(at), after_(after), ack_(ack) {}
+
+    std::int32_t getInt(const std::string& key) const override { return s_.getInt(key); }
+    std::string getString(const std::string& key) const override { return s_.getString(key); }
+    void setInt(const std::string& key, std::int32_t v) override {
+        write([&] { s_.setInt(key, v); return true; });
+    }
+    void setString(const std::string& key, const std::string& v) override {
+        write([&] { s_.setString(key, v); return true; });
+    }
+    Presence presence(const std::string& key) const override { return s_.presence(key); }
+    void deleteAll() override {
+        write([&] { s_.deleteAll(); return true; });
+    }
+    void save() override {}
+    bool writeAll(const std::vector<Write>& batch) override {
+        return write([&] { return s_.writeAll(batch); });
+    }
+    std::map<std::string, Value> all() const override { return s_.all(); }
+    bool ok() const override { return s_.ok(); }
+
+    bool keepCall(CallRow& row, std::int64_t keep, const std::vector<Write>& progress = {}) override {
+        return write([&] { return s_.keepCall(row, keep, progress); });
+    }
+    bool completeCall(std::int64_t id, std::int64_t steps, const std::string& controls) override {
+        return write([&] { return s_.completeCall(id, steps, controls); });
+    }
+    std::vector<CallRow> calls(std::int64_t offset, std::int64_t count) const override {
+        return s_.calls(offset, count);
+    }
+    std::optional<CallRow> call(std::int64_t id) const override { return s_.call(id); }
+    std::int64_t callCount() const override { return s_.callCount(); }
+    std::vector<CallGroup> callGroups() const override { return s_.callGroups(); }
+
+private:
+    template <class F>
+    bool write(F f) {
+        ++n_;
+        if (n_ == at_ && !after_) ::raise(SIGKILL);
+        const bool r = f();
+        if (!s_.ok()) ::_exit(3);
+        ack_(n_);
+        if (n_ == at_ && after_) ::raise(SIGKILL);
+        return r;
+    }
+
+    SqliteStore& s_;
+    int at_;
+    bool after_;
+    const Ack& ack_;
+    int n_ = 0;
+};
+
+// Career calls played one after another, as a player plays them: the patient
+// treated and named at home, paid, and back to base.
+[[noreturn]] void playCalls(const std::filesystem::path& file, int killAt, bool after, const Ack& ack) {
+    Content content;
+    if (loadContent(ULVARO_CONTENT_DIR, "en", content)) ::_exit(6);
+    SqliteStore disk(file);
+    KilledAt store(disk, killAt, after, ack);
+    NullSink sink;
+    Log log(sink);
+    std::vector<ScriptLine> script;
+    if (parseScript("0.1 unPause\n0.2 Stenocardiya\n0.3 show VenoznDostup\n0.4 show Nitro\n1.5 ChooseHome\n"
+                    "1.6 ChooseState 7\n1.7 Diagnos\n2.0 ToMenu\n",
+                    "call", script))
+        ::_exit(7);
+    for (std::uint64_t n = 1;; ++n) {
+        Scheduler scheduler;
+        SeededRandom random(n);
+        CallRecorder recorder(CallRecorder::Setup{&store, &random, [n] { return n; },
+                                                  [] { return std::string("2027-01-03T10:00:00+00:00"); }, "crash"});
+        SceneHost host(Services{scheduler, random, log, store, nullptr, &content});
+        host.endAtMenu = true;
+        host.recorder = &recorder;
+        host.setScript(script);
+        store.setInt(keys::Mode, 0);
+        host.loadNow(1);
+        while (host.game() && host.steps() < 600) host.step();
+        if (!host.menuRequested()) ::_exit(8);
+    }
+}
+
+// The game killed at each write of a call's end (the call begun, its pay with
+// its row, its way out) and at random moments: each kept call stands with its
+// pay (the money and the saved patients are exactly those of the kept calls)
+// and plays again as it was kept; no paid call is missing.
+TEST(StoreCrash, KilledAtEachStepOfACallsEndKeepsTheRowAndThePayTogether) {
+    TempDir dir;
+    Content content;
+    ASSERT_FALSE(loadContent(ULVARO_CONTENT_DIR, "en", content).has_value());
+    std::mt19937 gen(3);
+    int kills = 0, torn = 0;
+    std::size_t acknowledged = 0;
+    // Each call writes five times: the mode, its start, its pay with its row, the way out and its row completed.
+    constexpr int kWritesPerCall = 5;
+    std::vector<std::pair<int, bool>> moments;
+    for (int at = 1; at <= 3 * kWritesPerCall; ++at) moments.insert(moments.end(), {{at, false}, {at, true}});
+    for (int r = 0; r < rounds(); ++r) moments.push_back({0, false});
+    int round = 0;
+    for (const auto& [at, after] : moments) {
+        SCOPED_TRACE("kill at write " + std::to_string(at) + (after ? ", after it" : ", before it"));
+        const auto file = dir / ("calls" + std::to_string(round++) + ".db");
+        {
+            SqliteStore s(file);
+            firstRunInitialisation(s);
+            s.setInt(keys::Career, 1);
+        }
+        const auto delay = at ? std::chrono::microseconds(20000000) : killDelay(gen) * 4;
+        const auto acked = runAndKill(
+            delay, [&, at = at, after = after](const Ack& ack) { playCalls(file, at, after, ack); }, at != 0);
+        ++kills;
+        acknowledged += acked.size();
+        ASSERT_EQ(integrityCheck(file), "ok");
+        SqliteStore s(file);
+        const std::vector<CallRow> kept = s.calls(0, 1000);
+        std::int64_t paid = 0, saved = 0;
+        for (const CallRow& head : kept) {
+            const std::optional<CallRow> row = s.call(head.id);
+            ASSERT_TRUE(row);
+            paid += row->moneyAfter - row->moneyBefore;
+            saved += row->result > 0;
+            const std::optional<CallRecord> call = fromRow(*row);
+            ASSERT_TRUE(call) << "call " << head.id << " cannot be read";
+            Replay replay(*call, content);
+            const bool same = sameCall(replay.runToEnd(), *call);
+            if (!same) ++torn;
+            EXPECT_TRUE(same) << "call " << head.id << " does not replay as kept";
+        }
+        const bool together = s.getInt(keys::Money) == 5 + paid && s.getInt(keys::Saved) == saved;
+        if (!together) ++torn;
+        EXPECT_TRUE(together) << kept.size() << " calls kept, money " << s.getInt(keys::Money) << ", saved "
+                              << s.getInt(keys::Saved);
+        // A call is paid at its third write: every pay acknowledged is kept.
+        const auto pays = std::count_if(acked.begin(), acked.end(), [](int n) { return n % kWritesPerCall == 3; });
+        EXPECT_GE(static_cast<long>(kept.size()), static_cast<long>(pays));
+        if (at) {
+            EXPECT_EQ(static_cast<int>(acked.size()), after ? at : at - 1);
+        }
+    }
+    printFigures("call's end crash test", kills, acknowledged, torn);
 }
 
 // Another program that takes the file's write lock on and off, for a

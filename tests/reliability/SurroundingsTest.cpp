@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sched.h>
+#include <csignal>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,7 +96,23 @@ TEST(Surroundings, FullOrReadOnlyDiskIsNamedAsSuch) {
                 out << what << ": " << e.what() << "\n";
             }
         };
-        const auto store = disk / "progress.db";
+        // Only looking at the history (the simulator's listing) needs no room and no right to write.
+        auto look = [&](const char* what, const std::filesystem::path& file) {
+            try {
+                SqliteStore s(file, SqliteStore::kLockWait, SqliteStore::Access::Read);
+                out << what << ": " << s.callCount() << " calls, money " << s.getInt(keys::Money) << "\n";
+            } catch (const StoreError& e) {
+                out << what << ": " << e.what() << "\n";
+            }
+        };
+        const auto store = disk / "progress.db", looked = disk / "looked.db";
+        {
+            SqliteStore l(looked);
+            l.setInt(keys::Money, 777);
+            CallRow call;
+            call.outcome = "left";
+            l.keepCall(call, 0);
+        }
         std::optional<SqliteStore> s(std::in_place, store);
         s->setInt(keys::Money, 777);
         // Play fills the disk: the first write that finds it full stops the store.
@@ -105,9 +123,11 @@ TEST(Surroundings, FullOrReadOnlyDiskIsNamedAsSuch) {
         out << "during play: " << (s->fault() == StoreFault::Full ? "full " : "other ") << s->lastError() << "\n";
         s.reset();
         attempt("full at start", store);
+        look("full, only looking", looked);
         attempt("full and new", disk / "new.db");
         ::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
         attempt("read-only at start", store);
+        look("read-only, only looking", looked);
         attempt("read-only and new", disk / "new.db");
         out.close();
         ::_exit(out ? 0 : 1);
@@ -126,40 +146,64 @@ TEST(Surroundings, FullOrReadOnlyDiskIsNamedAsSuch) {
              "read-only at start: " + store + " cannot be opened: its folder " + disk.string() +
                  " may only be read (Read-only file system); it was left as it is\n",
              "read-only and new: cannot create " + fresh + ": the folder may only be read",
+             std::string("full, only looking: 1 calls, money 777\n"),
+             std::string("read-only, only looking: 1 calls, money 777\n"),
          })
         EXPECT_NE(got.find(line), std::string::npos) << line << "\nnot in:\n" << got;
 }
 
-// A trigger stands in for a disk that fills up during the call.
+// The simulator run with the largest file it may write cut to 32 KiB, as the
+// system's limit (or a disk's largest file) cuts it, on a store whose journal
+// already holds more (a copy of the game was stopped before it folded it back
+// in): the store's first write during the run fails, as on a disk that fills up.
+test::SimResult runSimCut(const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                          const std::filesystem::path& store) {
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        SqliteStore s(store);
+        for (int i = 0; i < 12; ++i) s.setInt("Pad" + std::to_string(i), i);
+        ::_exit(s.ok() ? 0 : 1);  // no closing: the journal stays as it is
+    }
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_GT(std::filesystem::file_size(store.string() + "-wal"), 32768u);
+    rlimit was{};
+    ::getrlimit(RLIMIT_FSIZE, &was);
+    rlimit cut = was;
+    cut.rlim_cur = 32768;
+    auto* const before = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &cut);
+    test::SimResult r = runSim(args, scratch);
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, before);
+    return r;
+}
+
+// A write that fails during the call is told and fails the run.
 TEST(Surroundings, StoreWriteFailingDuringACallIsToldAndFailsTheRun) {
     TempDir dir;
     const auto file = dir / "progress.db";
     ASSERT_EQ(runSim({"call", "--mode", "career", "--store", file.string(), "--max-seconds", "2"}, dir.path()).status,
               0);
     const int day = SqliteStore(file).getInt(keys::Day);
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "CREATE TRIGGER full BEFORE UPDATE ON preferences WHEN NEW.key = 'Day' "
-                               "BEGIN SELECT RAISE(ABORT, 'disk is full'); END",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
-    }
-    const auto r = runSim({"call", "--mode", "career", "--store", file.string(), "--max-seconds", "2"}, dir.path());
+    const auto other = dir / "other.db";
+    std::filesystem::copy_file(file, other);
+    const auto r =
+        runSimCut({"call", "--mode", "career", "--store", file.string(), "--max-seconds", "2"}, dir.path(), file);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("ulvaro-sim: progress store " + file.string()), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("disk is full"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the disk could not read or write it"), std::string::npos) << r.err;
     EXPECT_EQ(SqliteStore(file).getInt(keys::Day), day);
 
     // A batch stops after the call whose write failed, with no totals to print.
-    const auto batch = runSim({"batch", "--mode", "career", "--count", "5", "--store", file.string()}, dir.path());
+    const auto batch =
+        runSimCut({"batch", "--mode", "career", "--count", "5", "--store", other.string()}, dir.path(), other);
     EXPECT_EQ(batch.status, 1);
-    EXPECT_NE(batch.err.find("disk is full"), std::string::npos) << batch.err;
+    EXPECT_NE(batch.err.find("the disk could not read or write it"), std::string::npos) << batch.err;
     EXPECT_NE(batch.err.find("the batch stopped at call 1 of 5"), std::string::npos) << batch.err;
     EXPECT_EQ(batch.out, "");
-    EXPECT_EQ(SqliteStore(file).getInt(keys::Day), day);
+    EXPECT_EQ(SqliteStore(other).getInt(keys::Day), day);
 }
 
 TEST(Surroundings, MissingOrMalformedContentNamesFileAndLineAndLeavesTheStore) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Json.h"
+#include "platform/Helpers.h"
 #include "platform/SqliteStore.h"
 #include "platform/TestTempDir.h"
 
@@ -116,6 +118,67 @@ TEST(SimHistory, FiftyKeptCallsReplayExactly) {
     EXPECT_EQ(again.out, summaries[0]);
 }
 
+// A kept call replays to its summary however it ended: by the time limit
+// (outcome timeout), or by a death with no control after it.
+TEST(SimHistory, CallsEndedByTheTimeLimitOrADeathReplayToTheirSummary) {
+    test::TempDir dir;
+    const auto death = dir / "death.txt";
+    std::ofstream(death) << "0.5 VentricalFibrillation\n1 Speed\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* outcome;
+    } cases[] = {
+        {"the time limit", {"--mode", "career", "--seed", "3", "--max-seconds", "60"}, "timeout"},
+        {"the time limit, resumed", {"--mode", "random", "--seed", "5", "--max-seconds", "30"}, "timeout"},
+        {"a death with no control after it", {"--mode", "death", "--seed", "3", "--script", death.string()}, "died"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto store = dir / ("q" + std::to_string(n++) + ".db");
+        std::vector<std::string> args{"call", "--store", store.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        if (std::string(c.name) == "the time limit, resumed") {
+            const auto resume = dir / "resume.txt";
+            std::ofstream(resume) << "0.2 unPause\n";
+            args.insert(args.end(), {"--script", resume.string()});
+        }
+        const auto played = runSim(args, dir.path());
+        ASSERT_EQ(played.status, 0) << played.err;
+        EXPECT_NE(played.out.find(std::string("{\"outcome\": \"") + c.outcome + "\""), std::string::npos) << played.out;
+        const auto replayed = runSim({"replay", "--store", store.string(), "--call", "1"}, dir.path());
+        EXPECT_EQ(replayed.status, 0) << replayed.err;
+        EXPECT_EQ(replayed.out, played.out);
+    }
+}
+
+// The listing stays valid JSON whatever the rows hold: broken UTF-8, quotes,
+// control characters and a game time that is no number.
+TEST(SimHistory, TheListingIsValidJsonForAnyRow) {
+    test::TempDir dir;
+    const auto store = dir / "progress.db";
+    ASSERT_EQ(runSim({"call", "--mode", "career", "--store", store.string(), "--max-seconds", "2"}, dir.path()).status, 0);
+    for (int i = 0; i < 2; ++i) rawSql(store, "INSERT INTO calls SELECT NULL, date, mode, course, seed, content, "
+                                              "conditions, outcome, result, money_before, money_after, game_seconds, "
+                                              "steps, controls, start, debrief, samples, parent, taken_at FROM calls WHERE id = 1");
+    rawSql(store, "UPDATE calls SET date = CAST(x'32303237ff22' || char(10, 8, 127) || x'c3' AS TEXT), "
+                  "game_seconds = 1e999 WHERE id = 1; UPDATE calls SET game_seconds = -1e999 WHERE id = 2; "
+                  "UPDATE calls SET outcome = '\\\"', conditions = char(0x2028) WHERE id = 3");
+    const auto listed = runSim({"history", "--store", store.string()}, dir.path());
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    ASSERT_FALSE(listed.out.empty());
+    const std::string text = listed.out.substr(0, listed.out.size() - 1);
+    EXPECT_TRUE(validText(text)) << "not UTF-8, or a raw control character: " << text;
+    for (const char* word : {"inf", "nan", "Inf", "NaN"}) EXPECT_EQ(text.find(word), std::string::npos) << text;
+    const test::Json calls = test::Json::parse(text)["calls"];
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[2]["date"].str(), "2027\xEF\xBF\xBD\"\n\b\x7F\xEF\xBF\xBD");
+    EXPECT_EQ(calls[2]["game_seconds"].type, test::Json::Type::Null);
+    EXPECT_EQ(calls[1]["game_seconds"].type, test::Json::Type::Null);
+    EXPECT_EQ(calls[0]["outcome"].str(), "\\\"");
+}
+
 // What cannot be replayed says so, and nothing is made up or written.
 TEST(SimHistory, RefusalsOfTheHistoryAndTheReplay) {
     test::TempDir dir;
@@ -136,9 +199,11 @@ TEST(SimHistory, RefusalsOfTheHistoryAndTheReplay) {
         {{"history"}, 2, "needs --store FILE"},
         {{"history", "--store", missing.string()}, 1, "missing.db: no such progress file"},
         {{"replay", "--store", store.string()}, 2, "replay needs --call ID"},
-        {{"replay", "--store", store.string(), "--call", "0"}, 2, "--call needs the number of a kept call, not '0'"},
-        {{"replay", "--store", store.string(), "--call", "7"}, 2, "keeps no such call"},
-        {{"replay", "--store", store.string(), "--call", "1", "--export", (dir / "no" / "x.txt").string()}, 2,
+        {{"replay", "--store", store.string(), "--call", "1x"}, 2, "--call needs the number of a kept call, not '1x'"},
+        // Once the store is open, what goes wrong is the store's: status 1, without the usage hint.
+        {{"replay", "--store", store.string(), "--call", "0"}, 1, "progress.db keeps no call 0"},
+        {{"replay", "--store", store.string(), "--call", "7"}, 1, "progress.db keeps no call 7"},
+        {{"replay", "--store", store.string(), "--call", "1", "--export", (dir / "no" / "x.txt").string()}, 1,
          "x.txt: cannot be written"},
     };
     for (const Case& c : cases) {
@@ -147,20 +212,46 @@ TEST(SimHistory, RefusalsOfTheHistoryAndTheReplay) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
+        if (c.status == 1) {
+            EXPECT_EQ(r.err.find("see ulvaro-sim --help"), std::string::npos) << r.err;
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
 
-    // A call whose seed no longer gives the call kept, and a row that is not a call.
-    rawSql(store, "UPDATE calls SET seed = seed + 1");
-    const auto changed = runSim({"replay", "--store", store.string(), "--call", "1"}, dir.path());
-    EXPECT_EQ(changed.status, 4);
-    EXPECT_NE(changed.err.find("call 1 can no longer be replayed exactly: it was played with 0.1.0"), std::string::npos)
-        << changed.err;
-    EXPECT_TRUE(changed.out.empty());
-    rawSql(store, "UPDATE calls SET controls = 'x'");
-    const auto torn = runSim({"replay", "--store", store.string(), "--call", "1"}, dir.path());
-    EXPECT_EQ(torn.status, 1);
-    EXPECT_NE(torn.err.find("call 1: its control log cannot be read"), std::string::npos) << torn.err;
+    // A kept call that does not replay says which holds: the game changed, the
+    // row is damaged (and what is wrong), or this build plays it otherwise.
+    const struct {
+        const char* name;
+        const char* edit;
+        int status;
+        const char* message;
+    } rows[] = {
+        {"another build", "UPDATE calls SET content = 'an older build', seed = seed + 1", 4,
+         "call 1 no longer replays exactly: it was played with an older build, the game now runs 0.1.0"},
+        {"a torn control log", "UPDATE calls SET controls = 'x'", 5,
+         "call 1 cannot be replayed, its row is damaged: call 1: its control log cannot be read"},
+        {"money edited", "UPDATE calls SET money_after = money_after + 1000", 5,
+         "its row is damaged: its pay lines add up to"},
+        {"an outcome made up", "UPDATE calls SET outcome = 'won'", 5, "its outcome is none the game gives"},
+        {"steps past any replay", "UPDATE calls SET steps = 2000000000", 5, "a replay plays at most 5184000"},
+        {"the same build, another call", "UPDATE calls SET seed = seed + 1", 6,
+         "although this same build of the game and content played it (it parts at"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto copy = dir / "edited.db";
+        std::filesystem::copy_file(store, copy, std::filesystem::copy_options::overwrite_existing);
+        rawSql(copy, row.edit);
+        const auto r = runSim({"replay", "--store", copy.string(), "--call", "1"}, dir.path());
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+    // An id below 1 that a listing shows replays as any other.
+    rawSql(store, "UPDATE calls SET id = -7");
+    const auto listed = runSim({"history", "--store", store.string()}, dir.path());
+    EXPECT_EQ(listed.out.rfind("{\"calls\": [{\"id\": -7, ", 0), 0u) << listed.out;
+    EXPECT_EQ(runSim({"replay", "--store", store.string(), "--call", "-7"}, dir.path()).status, 0);
 }
 
 }  // namespace

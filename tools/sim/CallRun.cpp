@@ -1,8 +1,5 @@
 #include "CallRun.h"
 
-#include <algorithm>
-
-#include "Protocol.h"
 #include "cases/Results.h"
 #include "cases/Sostoyaniya.h"
 #include "flow/MainGame.h"
@@ -84,34 +81,32 @@ std::string ConditionLog::text() const {
     return out.empty() ? "none" : out;
 }
 
+CallEnd endOf(const GameScene& g, const Scheduler& scheduler, const ConditionLog& conditions) {
+    CallEnd end;
+    const CentralObject& c = g.central;
+    end.outcome = c.brain->BrainDeath        ? "died"
+                  : !c.results->opened()     ? "timeout"
+                  : c.mainGame->home         ? "home"
+                  : c.mainGame->hospital     ? "hospital"
+                                             : "timeout";
+    end.gameSeconds = scheduler.now();
+    end.gameMicros = scheduler.nowMicros();
+    end.conditions = conditions.text();
+    end.difficult = c.sostoyaniya->difficult;
+    return end;
+}
+
 CallEnd runCall(SceneHost& host, const ConditionLog& conditions, std::uint64_t maxSteps, Policy* policy,
                 bool stopWhenIdle) {
     CallEnd end;
     bool captured = false;
     Scheduler& scheduler = host.services().scheduler;
     auto capture = [&](GameScene& g) {
-        const CentralObject& c = g.central;
-        end.outcome = c.brain->BrainDeath        ? "died"
-                      : !c.results->opened()     ? "timeout"
-                      : c.mainGame->home         ? "home"
-                      : c.mainGame->hospital     ? "hospital"
-                                                 : "timeout";
-        end.gameSeconds = scheduler.now();
-        end.gameMicros = scheduler.nowMicros();
-        end.conditions = conditions.text();
-        end.difficult = c.sostoyaniya->difficult;
+        end = endOf(g, scheduler, conditions);
         captured = true;
     };
     host.onUnload = capture;
-    while (host.game() && !host.menuRequested() && host.steps() < maxSteps) {
-        Policy::NextLook next;
-        if (policy) {
-            policy->onStep(host);
-            next = policy->nextLook(host);
-        }
-        host.runFrames(std::min(next.frames, maxSteps - host.steps()), next.orWhenStill);
-        if (stopWhenIdle && host.game() && host.scriptDone() && scheduler.speed() == 0) break;
-    }
+    playScene(host, maxSteps, policy, stopWhenIdle);
     if (!captured && host.game()) capture(*host.game());
     host.onUnload = nullptr;
     return end;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/Protocol.h"
 #include "flow/SceneHost.h"
 
 namespace ulvaro {
@@ -13,18 +14,7 @@ class Sostoyaniya;
 
 namespace ulvaro::sim {
 
-// What a player does during a call: looks before a frame runs, and says when
-// it looks next, so that the frames between run without anyone looking.
-class Policy {
-public:
-    struct NextLook {
-        std::uint64_t frames = 1;  // this frame and the ones after it
-        bool orWhenStill = false;  // or sooner, after the frame in which game time stops
-    };
-    virtual ~Policy() = default;
-    virtual void onStep(SceneHost& host) = 0;
-    virtual NextLook nextLook(const SceneHost&) const { return {}; }
-};
+using ulvaro::Policy;
 
 // "none" or "protocol"; nullptr for another name.
 std::unique_ptr<Policy> makePolicy(const std::string& name);
@@ -58,6 +48,9 @@ private:
 // would; one that could not be read is not new. False when the store failed
 // (the store has told why).
 bool prepareStore(PreferenceStore& store);
+
+// How a call ended, as its scene stands.
+CallEnd endOf(const GameScene& g, const Scheduler& scheduler, const ConditionLog& conditions);
 
 // Runs the game scene loaded in the host until it leaves for the menu or
 // `maxSteps` frames have run. With `stopWhenIdle` the run also ends once the

@@ -22,6 +22,7 @@
 #include "Batch.h"
 #include "CallRun.h"
 #include "Chaos.h"
+#include "Debrief.h"
 #include "History.h"
 #include "Json.h"
 #include "Summary.h"
@@ -80,11 +81,20 @@ constexpr const char* kUsage =
     "              script's last line; --cloud DIR keeps the saved games in DIR)\n"
     "  patient   watch one untreated patient on the monitor\n"
     "              [--seconds T] [--seed S] [--vf] [--reserve R] [--log FILE] [--verbose]\n"
-    "  history   list the calls kept in a store file, newest first, as JSON\n"
-    "              --store FILE\n"
+    "  history   list the calls kept in a store file, newest first, each with its\n"
+    "            practice branches under it, as JSON (--csv: a spreadsheet's CSV)\n"
+    "              --store FILE [--csv]\n"
     "  replay    play a kept call again and print the summary `call` printed for it\n"
     "              --store FILE --call ID [--export SCRIPT] [--verbose]\n"
-    "              (--export writes the call as a script for `call`)\n"
+    "              [--take-over T [--script FILE] [--max-seconds S]]\n"
+    "              (--export writes the call as a script for `call`; --take-over plays\n"
+    "              the kept controls up to game time T, then the script's (real seconds\n"
+    "              from the call's start; none: it plays on untouched), as practice:\n"
+    "              the progress is not touched, the branch is kept under its call)\n"
+    "  debrief   a kept call beside the protocol player's call on the same patient,\n"
+    "            what harmed each, the critical actions ticked or missed, and where\n"
+    "            they first differ, as JSON\n"
+    "              --store FILE --call ID [--max-seconds S]\n"
     "\n"
     "call, menu and patient print only the game's warnings and errors on stderr;\n"
     "--verbose prints every line there, --log FILE appends every line to FILE with\n"
@@ -101,9 +111,12 @@ constexpr const char* kUsage =
     "the menu's first-run set-up is run on it first. Scripts hold one control per line,\n"
     "`<real-seconds> <control> [int]`, with `#` comments. The content files are found\n"
     "beside the program (../share/ulvaro); ULVARO_CONTENT_DIR names another folder.\n"
-    "Exit status: 0 done, 1 the store could not be used, 2 bad arguments or script,\n"
-    "3 the chaos policy found a non-finite value or a malformed readout,\n"
-    "4 a kept call no longer replays exactly (the game or its content changed since).\n";
+    "Exit status: 0 done, 1 the store could not be used (or holds no such call, or an\n"
+    "export could not be written), 2 bad arguments or script, 3 the chaos policy found a\n"
+    "non-finite value or a malformed readout; replay: 4 the call no longer replays exactly\n"
+    "(the game or its content changed since), 5 its row is damaged or too long to replay,\n"
+    "6 this same build plays it otherwise (a fault of the game).\n"
+    "history and replay only read the store.\n";
 
 using sim::Options;
 using sim::UsageError;
@@ -644,9 +657,12 @@ int main(int argc, char** argv) {
         } else if (cmd == "patient") {
             o = parseOptions(argc - 2, argv + 2, {"--seconds", "--seed", "--reserve", "--log"}, {"--vf", "--verbose"});
         } else if (cmd == "history") {
-            o = parseOptions(argc - 2, argv + 2, {"--store"}, {});
+            o = parseOptions(argc - 2, argv + 2, {"--store"}, {"--csv"});
         } else if (cmd == "replay") {
-            o = parseOptions(argc - 2, argv + 2, {"--store", "--call", "--export"}, {"--verbose"});
+            o = parseOptions(argc - 2, argv + 2,
+                             {"--store", "--call", "--export", "--take-over", "--script", "--max-seconds"}, {"--verbose"});
+        } else if (cmd == "debrief") {
+            o = parseOptions(argc - 2, argv + 2, {"--store", "--call", "--max-seconds"}, {});
         } else {
             throw UsageError{"unknown command '" + cmd + "'"};
         }
@@ -661,6 +677,7 @@ int main(int argc, char** argv) {
         if (cmd == "menu") return runMenu(o);
         if (cmd == "history") return sim::runHistory(o);
         if (cmd == "replay") return sim::runReplay(o);
+        if (cmd == "debrief") return sim::runDebrief(o);
         return runPatient(o);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "ulvaro-sim: %s\n(see ulvaro-sim --help)\n", e.what.c_str());

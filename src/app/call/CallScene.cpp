@@ -8,6 +8,7 @@
 
 #include "app/ui/Art.h"
 #include "app/call/CallLook.h"
+#include "app/call/CallWidgets.h"
 #include "app/call/GameView.h"
 #include "cases/Sostoyaniya.h"
 #include "flow/MainGame.h"
@@ -58,6 +59,7 @@ struct Acting {
     const char* image;
     const char* place;
     ImVec2 at;  // in the stretcher's frame: where the tool's tip goes
+    ToolGroup group = ToolGroup::Drugs;  // the drawer's group that holds it
 };
 const Acting kActing[] = {
     {"Adrenalin", "syringe", "the arm", kCannula},      {"atropin", "syringe", "the arm", kCannula},
@@ -69,11 +71,14 @@ const Acting kActing[] = {
     {"Streptokinaza", "syringe", "the arm", kCannula},  {"Geparin", "syringe", "the arm", kCannula},
     {"ActivUgol", "tube", "the mouth", {120, 88}},       {"Emoxypin", "syringe", "the arm", kCannula},
     {"Dopamin", "syringe", "the arm", kCannula},        {"Acizol", "syringe", "the arm", kCannula},
-    {"VenoznDostup", "syringe", "the arm", kCannula},   {"Compression", "fist", "the chest", {120, 176}},
-    {"Cryo", "ice-pack", "the belly", {120, 250}},       {"Konikotomiya", "tube", "the throat", {120, 108}},
-    {"OchistkaDih", "tube", "the mouth", {120, 88}},     {"Promivanie", "tube", "the mouth", {120, 88}},
-    {"PunkziaPlevr", "syringe", "the side of the chest", {160, 200}},
-    {"PunkziyaPericarda", "syringe", "below the breastbone", {120, 236}},
+    {"VenoznDostup", "syringe", "the arm", kCannula, ToolGroup::Circulation},
+    {"Compression", "fist", "the chest", {120, 176}, ToolGroup::Resuscitation},
+    {"Cryo", "ice-pack", "the belly", {120, 250}, ToolGroup::Circulation},
+    {"Konikotomiya", "tube", "the throat", {120, 108}, ToolGroup::Airway},
+    {"OchistkaDih", "tube", "the mouth", {120, 88}, ToolGroup::Airway},
+    {"Promivanie", "tube", "the mouth", {120, 88}, ToolGroup::Circulation},
+    {"PunkziaPlevr", "syringe", "the side of the chest", {160, 200}, ToolGroup::Airway},
+    {"PunkziyaPericarda", "syringe", "below the breastbone", {120, 236}, ToolGroup::Circulation},
 };
 constexpr double kMarkSeconds = 1.5;
 
@@ -133,26 +138,35 @@ void GameView::drawMonitor(GameScene& scene, Ui& ui, Box box, bool closeUp) {
     // The still monitor: the wall, the device and the grid of its screen.
     ImGui::SetNextWindowPos(box.pos);
     ImGui::SetNextWindowSize(box.size);
-    ui.beginKept("##monitor", kFixedClear);
+    // No padding and no border: the device, a button, reaches the window's edges unclipped.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ui.beginKept("##monitor", kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::PopStyleVar(2);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     drawInterior(scene, ui, dl);
     ImVec2 d0, d1, p0, p1;
     const ImVec2 inner0 = add(box.pos, {4, 4}), inner1 = add(box.pos, {box.size.x - 4, box.size.y - 4});
     bool device = false;
+    const float row = std::ceil(ui.metrics.target);
     if (!closeUp && ui.art && ui.art->usable("monitor")) {
+        // On the wall, at the top of its place.
         fitInto(inner0, inner1, kMonitorW / kMonitorH, d0, d1);
+        const float lift = d0.y - inner0.y;
+        d0.y -= lift;
+        d1.y -= lift;
         device = ui.picture(dl, "monitor", d0, d1, "monitor");
         p0 = within(d0, d1, kScreen0, kMonitorW, kMonitorH);
         p1 = within(d0, d1, kScreen1, kMonitorW, kMonitorH);
     }
     if (!device) {
-        // Close up, only the screen in its frame: the picture's proportions are the wall's.
+        // Close up, only the screen in its frame, with the way back at its foot.
         d0 = inner0;
         d1 = inner1;
         dl->AddRectFilled(d0, d1, u32({0.2f, 0.23f, 0.27f, 1}), 12);
         dl->AddRect(d0, d1, u32({0.35f, 0.39f, 0.44f, 1}), 12, 0, 2);
         p0 = add(d0, {10, 10});
-        p1 = add(d1, {-10, closeUp ? -44.0f : -10.0f});
+        p1 = add(d1, {-10, closeUp ? -(row + 16) : -10.0f});
         dl->AddRectFilled(p0, p1, u32({0, 0, 0, 1}), 6);
     }
     ui.record("panel", "monitor", p0, p1);
@@ -164,26 +178,30 @@ void GameView::drawMonitor(GameScene& scene, Ui& ui, Box box, bool closeUp) {
     monitorMin_ = d0;
     monitorMax_ = d1;
 
-    // The way to look at it close up, and back: on the foot of the device.
-    ImVec2 b0, b1;
-    if (device) {
-        b0 = within(d0, d1, kStrip0, kMonitorW, kMonitorH);
-        b1 = within(d0, d1, kStrip1, kMonitorW, kMonitorH);
+    if (closeUp) {
+        // The way back to the patient, along the foot of the screen.
+        auto tag = ui.of("MonitorView");
+        ImGui::SetCursorScreenPos({d0.x + 10, d1.y - row - 6});
+        const std::string label = ui.withKey(ui.text("view.MonitorBack"), "M") + "##monitorview";
+        toolButton(ui, label, "close MonitorView", std::nullopt, true, {std::min(d1.x - d0.x - 20, 14 * row), row});
     } else {
-        b0 = {d0.x + 10, d1.y - 38};
-        b1 = {d0.x + std::min(320.0f, d1.x - d0.x - 20), d1.y - 8};
+        // A tap on the monitor brings it close: the whole device is the button.
+        ImGui::SetCursorScreenPos(d0);
+        const bool on = !ui.covered && !ui.blocked;
+        if (ImGui::InvisibleButton("##monitorview", {d1.x - d0.x, d1.y - d0.y}) && on) ui.push("show MonitorView");
+        ui.record("button", ui.text("view.MonitorZoom"), d0, d1, on);
+        ui.widgets.back().control = "show MonitorView";
+        // Its foot says so where there is room for a line.
+        const ImVec2 b0 = within(d0, d1, kStrip0, kMonitorW, kMonitorH), b1 = within(d0, d1, kStrip1, kMonitorW, kMonitorH);
+        const std::string tip = ui.text("view.MonitorTap");
+        const ImVec2 size = ImGui::CalcTextSize(tip.c_str());
+        if (size.y <= b1.y - b0.y + 2 && size.x <= b1.x - b0.x) {
+            const ImVec2 at{b0.x + (b1.x - b0.x - size.x) * 0.5f, (b0.y + b1.y - size.y) * 0.5f};
+            dl->AddRectFilled(add(at, {-4, -1}), add(at, {size.x + 4, size.y + 1}), u32({0.05f, 0.06f, 0.08f, 0.9f}), 4);
+            dl->AddText(at, u32(kWhite), tip.c_str());
+            ui.record("text", tip, add(at, {-4, -1}), add(at, {size.x + 4, size.y + 1}), true, 0, u32(kWhite));
+        }
     }
-    ImGui::SetWindowFontScale(std::clamp((b1.y - b0.y - 4) / ImGui::GetFrameHeight(), 0.7f, 1.0f));
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {6, 2});
-    ImGui::SetCursorScreenPos(b0);
-    {
-        auto tag = ui.of(closeUp ? "MonitorView" : "");
-        const std::string label = ui.text(closeUp ? "view.MonitorBack" : "view.MonitorZoom") + " [M]##monitorview";
-        ui.button(label, closeUp ? "close MonitorView" : "show MonitorView", std::nullopt, true,
-                  {b1.x - b0.x, std::min(b1.y - b0.y, ImGui::GetFrameHeight())});
-    }
-    ImGui::PopStyleVar();
-    ImGui::SetWindowFontScale(1.0f);
 
     // What moves on the screen is drawn live over the kept monitor, moved with the shake as it is.
     ImDrawList* live = ImGui::GetBackgroundDrawList();
@@ -199,9 +217,14 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
     const float fs = ImGui::GetFontSize();
     const Screen s = layOut(p0, p1);
     const float traceX0 = s.traceX0, traceX1 = s.traceX1;
+    // Nothing leaves the screen, however small the monitor is drawn.
+    dl->PushClipRect(p0, p1, true);
 
     auto trace = [&](const char* name, float lo, float hi, float y0, float y1, ImVec4 color, const char* label) {
-        dl->AddText({traceX0 + 4, y0}, u32(color), ui.text(label).c_str());
+        // The trace's name where it leaves the trace room.
+        const std::string title = ui.text(label);
+        if (ImGui::CalcTextSize(title.c_str()).x < (traceX1 - traceX0) * 0.4f)
+            dl->AddText({traceX0 + 4, y0}, u32(color), title.c_str());
         const SceneObject* head = ui.find(scene, name);
         if (!head || !head->activeSelf()) return;
         auto at = [&](Vec3 v) {
@@ -233,22 +256,28 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
     // Faster than normal the traces are off: the monitor says so, lest a
     // rhythm change pass unseen.
     if (!ui.shown(scene, "ECGtrail") || !ui.shown(scene, "SpO2trail")) {
-        const std::string notice = ui.text("view.TracesOff");
-        const ImVec2 at{traceX0 + 8, (s.ecgY1 + s.spoY0) * 0.5f - fs * 0.5f};
-        const ImVec2 size = ImGui::CalcTextSize(notice.c_str(), nullptr, false, traceX1 - traceX0 - 16);
+        // A small screen tells it in short.
+        const float wrap = traceX1 - traceX0 - 16;
+        std::string notice = ui.text("view.TracesOff");
+        if (ImGui::CalcTextSize(notice.c_str(), nullptr, false, wrap).y > (p1.y - p0.y) * 0.5f)
+            notice = ui.text("view.TracesOffShort");
+        const ImVec2 size = ImGui::CalcTextSize(notice.c_str(), nullptr, false, wrap);
+        const ImVec2 at{traceX0 + 8, std::max(p0.y + 4, (s.ecgY1 + s.spoY0) * 0.5f - size.y * 0.5f)};
         dl->AddRectFilled(add(at, {-6, -4}), add(at, {size.x + 6, size.y + 4}), u32({0.35f, 0.25f, 0.0f, 1}), 4);
-        dl->AddText(font, fs, at, u32(kYellow), notice.c_str(), nullptr, traceX1 - traceX0 - 16);
-        ui.record("text", notice, add(at, {-6, -4}), add(at, {size.x + 6, size.y + 4}));
+        dl->AddText(font, fs, at, u32(kYellow), notice.c_str(), nullptr, wrap);
+        ui.record("text", notice, add(at, {-6, -4}), add(at, {size.x + 6, size.y + 4}), true, 0, u32(kYellow));
     }
 
     // A paused call says so where the player looks.
     if (scene.services().scheduler.speed() == 0 && !ui.covered) {
-        const std::string paused = ui.text("view.Paused");
+        std::string paused = ui.text(ui.keyHints ? "view.PausedKeys" : "view.Paused");
+        // A small screen says only that it is paused.
+        if (ImGui::CalcTextSize(paused.c_str()).x > traceX1 - traceX0 - 16) paused = ui.text("view.Pause");
         const ImVec2 size = ImGui::CalcTextSize(paused.c_str());
-        const ImVec2 at{(traceX0 + traceX1 - size.x) * 0.5f, s.ecgY0 + 6};
+        const ImVec2 at{std::max(p0.x + 8, (traceX0 + traceX1 - size.x) * 0.5f), s.ecgY0 + 6};
         dl->AddRectFilled(add(at, {-8, -4}), add(at, {size.x + 8, size.y + 4}), u32({0.45f, 0.25f, 0.0f, 0.9f}), 4);
         dl->AddText(at, u32(kWhite), paused.c_str());
-        ui.record("text", paused, add(at, {-8, -4}), add(at, {size.x + 8, size.y + 4}));
+        ui.record("text", paused, add(at, {-8, -4}), add(at, {size.x + 8, size.y + 4}), true, 0, u32(kWhite));
     }
 
     // The readouts, alarms flashing behind their value.
@@ -259,42 +288,69 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
     auto readout = [&](int i, const char* label, const std::string& value, ImVec4 color, const char* alarm,
                        const char* object) {
         const ImVec2 b0 = s.readout[i], b1{b0.x + rw, b0.y + rh};
-        if (alarm && ui.shown(scene, alarm)) {
+        // A small monitor on the wall keeps each readout in its box; close up they all have room.
+        dl->PushClipRect(b0, b1, true);
+        const bool alarmed = alarm && ui.shown(scene, alarm);
+        if (alarmed) {
+            // An alarm flashes red behind its value and shows a warning sign beside it, flash or not.
             auto tag = ui.of(alarm);
             if (flashOn) dl->AddRectFilled(b0, b1, u32({0.75f, 0.05f, 0.05f, 1}), 6);
+            const float side = std::min(fs * 1.2f, rh * 0.5f);
+            const ImVec2 t0{b1.x - side - 4, b1.y - side - 4};
+            dl->AddTriangleFilled({t0.x + side * 0.5f, t0.y}, {t0.x + side, t0.y + side}, {t0.x, t0.y + side}, u32(kYellow));
+            dl->AddText(font, side * 0.8f, {t0.x + side * 0.5f - side * 0.12f, t0.y + side * 0.18f}, IM_COL32(0, 0, 0, 255), "!");
             ui.record("alarm", alarm, b0, b1);
         }
-        dl->AddText({b0.x + 6, b0.y + 2}, u32(color), ui.text(label).c_str());
-        // A long value (a high pressure with its mean) shrinks to stay in its box.
-        const float wide = bigFont->CalcTextSizeA(big, FLT_MAX, 0, value.c_str()).x;
-        const float fit = wide > rw - 12 ? big * (rw - 12) / wide : big;
-        dl->AddText(bigFont, fit, {b0.x + 6, b0.y + 2 + fs}, u32(color), value.c_str());
+        // On the red flash the value turns white, which reads on red as its colour does not.
+        const ImU32 ink = u32(alarmed && flashOn ? kWhite : color);
+        const std::string name = ui.text(label);
+        if (rh < 2 * fs + 4) {
+            // A small screen: the value on the line of its name, as large as the
+            // line; where both do not fit, the value alone (close up tells all).
+            const float nameW = ImGui::CalcTextSize(name.c_str()).x;
+            const float valueW = bigFont->CalcTextSizeA(fs, FLT_MAX, 0, value.c_str()).x;
+            const bool named = nameW + valueW + 16 <= rw;
+            if (named) dl->AddText({b0.x + 6, b0.y + 2}, ink, name.c_str());
+            dl->AddText(bigFont, fs, {named ? b0.x + 10 + nameW : b0.x + 6, b0.y + 2}, ink, value.c_str());
+        } else {
+            dl->AddText({b0.x + 6, b0.y + 2}, ink, name.c_str());
+            // A long value (a high pressure with its mean) shrinks to stay in its box.
+            const float wide = bigFont->CalcTextSizeA(big, FLT_MAX, 0, value.c_str()).x;
+            const float fit = wide > rw - 12 ? big * (rw - 12) / wide : big;
+            dl->AddText(bigFont, fit, {b0.x + 6, b0.y + 2 + fs}, ink, value.c_str());
+        }
+        dl->PopClipRect();
         auto tag = ui.of(object);
-        ui.record("text", ui.text(label) + " " + value, b0, b1);
+        ui.record("text", ui.text(label) + " " + value, b0, b1, true, 0, ink);
     };
     readout(0, "view.HR", ui.textOf(scene, "HRValue"), kGreen, "Alarm1", "HRValue");
     if (ui.shown(scene, "HRObject")) {
         // The beat indicator: a heart that lights on each detected beat.
-        const ImVec2 c{s.readout[0].x + rw - 22, s.readout[0].y + 14};
-        dl->AddCircleFilled({c.x - 6, c.y}, 7, u32(kGreen));
-        dl->AddCircleFilled({c.x + 6, c.y}, 7, u32(kGreen));
-        dl->AddTriangleFilled({c.x - 13, c.y + 2}, {c.x + 13, c.y + 2}, {c.x, c.y + 17}, u32(kGreen));
+        const float u = fs / 17.0f;
+        const ImVec2 c{s.readout[0].x + rw - 22 * u, s.readout[0].y + 14 * u};
+        dl->AddCircleFilled({c.x - 6 * u, c.y}, 7 * u, u32(kGreen));
+        dl->AddCircleFilled({c.x + 6 * u, c.y}, 7 * u, u32(kGreen));
+        dl->AddTriangleFilled({c.x - 13 * u, c.y + 2 * u}, {c.x + 13 * u, c.y + 2 * u}, {c.x, c.y + 17 * u}, u32(kGreen));
         auto tag = ui.of("HRObject");
-        ui.record("image", "beat", {c.x - 13, c.y - 7}, {c.x + 13, c.y + 17});
+        ui.record("image", "beat", {c.x - 13 * u, c.y - 7 * u}, {c.x + 13 * u, c.y + 17 * u});
     }
     readout(1, "view.SpO2", ui.textOf(scene, "SpO2Value"), kCyan, "Alarm2", "SpO2Value");
     {
-        const float wx = s.readout[1].x + rw - 34, wy = s.readout[1].y + 4 + fs;
+        const float wx = s.readout[1].x + rw - 2 * fs, wy = s.readout[1].y + 4 + fs;
+        dl->PushClipRect(s.readout[1], {s.readout[1].x + rw, s.readout[1].y + rh}, true);
         auto tag = ui.of("SpO2Max");
         dl->AddText({wx, wy}, u32(kCyan), ui.textOf(scene, "SpO2Max").c_str());
-        ui.record("text", ui.textOf(scene, "SpO2Max"), {wx, wy}, {s.readout[1].x + rw, wy + fs});
+        ui.record("text", ui.textOf(scene, "SpO2Max"), {wx, wy}, {s.readout[1].x + rw, wy + fs}, true, 0, u32(kCyan));
         auto low = ui.of("SpO2Min");
         dl->AddText({wx, wy + fs}, u32(kCyan), ui.textOf(scene, "SpO2Min").c_str());
-        ui.record("text", ui.textOf(scene, "SpO2Min"), {wx, wy + fs}, {s.readout[1].x + rw, wy + 2 * fs});
+        ui.record("text", ui.textOf(scene, "SpO2Min"), {wx, wy + fs}, {s.readout[1].x + rw, wy + 2 * fs}, true, 0,
+                  u32(kCyan));
+        dl->PopClipRect();
     }
     {
         auto mean = ui.of("ADmean");
-        ui.record("text", ui.textOf(scene, "ADmean"), s.readout[2], {s.readout[2].x + rw, s.readout[2].y + rh});
+        ui.record("text", ui.textOf(scene, "ADmean"), s.readout[2], {s.readout[2].x + rw, s.readout[2].y + rh}, true, 0,
+                  u32(kWhite));
     }
     readout(2, "view.NIBP", ui.textOf(scene, "ADs") + " (" + ui.textOf(scene, "ADmean") + ")", kWhite, "Alarm3", "ADs");
     readout(3, "view.RR", ui.textOf(scene, "RRObject"), kYellow, nullptr, "RRObject");
@@ -303,13 +359,22 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
     const float gy = s.gaugeY, gh = s.gaugeH;
     auto gauge = [&](float x0, float x1, float yy, const char* label, float fraction, ImVec4 color,
                      const char* object) {
-        dl->AddText({x0, yy - 1}, u32(kGrey), ui.text(label).c_str());
-        const float bx = x0 + std::min(90.0f, (x1 - x0) * 0.4f);
+        // The bar starts after its label, which it never covers.
+        const std::string text = ui.text(label);
+        // On a small screen the bar goes without its name (close up has room for both).
+        const float tw = ImGui::CalcTextSize(text.c_str()).x;
+        const bool named = tw + 6 + std::max(20.0f, (x1 - x0) * 0.3f) <= x1 - x0;
+        if (named) {
+            const ImVec2 at{x0, yy + (gh - fs) * 0.5f};
+            dl->AddText(at, u32(kGrey), text.c_str());
+            ui.record("text", text, at, {at.x + tw, at.y + fs}, true, 0, u32(kGrey));
+        }
+        const float bx = named ? x0 + tw + 6 : x0;
         dl->AddRect({bx, yy}, {x1, yy + gh}, u32(kGrey));
         dl->AddRectFilled({bx + 1, yy + 1}, {bx + 1 + (x1 - bx - 2) * std::clamp(fraction, 0.0f, 1.0f), yy + gh - 1},
                           u32(color));
         auto tag = ui.of(object);
-        ui.record("bar", ui.text(label), {x0, yy}, {x1, yy + gh});
+        ui.record("bar", "", {bx, yy}, {x1, yy + gh});
         ui.widgets.back().value = static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * 100.0f));
     };
     auto scaleY = [&](const char* name) {
@@ -322,8 +387,9 @@ void GameView::drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, I
     gauge(mid + 8, traceX1, gy, "view.DepoBlood", scaleY("DepoBlood") / 2.0f, kOrange, "DepoBlood");
     float brain = 0;
     if (const SceneObject* m = ui.find(scene, "BrainMarker")) brain = (m->position().x + 112.06f) / 165.48f;
-    gauge(traceX0, traceX1, gy + gh * 1.8f, "view.Brain", brain, brain > 0.5f ? kGreen : brain > 0.2f ? kYellow : kRed,
+    gauge(traceX0, traceX1, gy + std::max(gh * 1.8f, fs + 2), "view.Brain", brain, brain > 0.5f ? kGreen : brain > 0.2f ? kYellow : kRed,
           "BrainMarker");
+    dl->PopClipRect();
 }
 
 GameView::Look GameView::look(GameScene& scene, Ui& ui) {
@@ -392,22 +458,28 @@ void GameView::noticeMarks(GameScene& scene, Ui& ui) {
         if (!fresh && o->rises() > it->second) {
             std::erase_if(marks_, [&](const Mark& m) { return m.image == a.image && m.place == a.place; });
             marks_.push_back({a.image, a.place, a.at, now_});
+            group_ = a.group;
         }
         it->second = o->rises();
     }
     std::erase_if(marks_, [&](const Mark& m) { return now_ - m.since > kMarkSeconds; });
 }
 
-void GameView::drawPatient(GameScene& scene, Ui& ui, Box box) {
-    ImGui::SetNextWindowPos(box.pos);
-    ImGui::SetNextWindowSize(box.size);
-    ui.beginKept("##patient", kFixedClear);
+void GameView::drawPatient(GameScene& scene, Ui& ui, Box box, Box zoomBox) {
+    // One window over the patient and the zoom under it.
+    const Box whole{box.pos, {box.size.x, zoomBox.pos.y + zoomBox.size.y - box.pos.y}};
+    ImGui::SetNextWindowPos(whole.pos);
+    ImGui::SetNextWindowSize(whole.size);
+    // No padding and no border: the zoom's buttons reach the window's edges unclipped.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ui.beginKept("##patient", kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::PopStyleVar(2);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     drawInterior(scene, ui, dl);
     const ImVec2 o = add(box.pos, {6, 4});
     const float fw = box.size.x - 12;
-    const float sliderH = ImGui::GetFrameHeight();
-    const float fh = box.size.y - 14 - sliderH;
+    const float fh = box.size.y - 8;
     patientMin_ = o;
     patientMax_ = add(o, {fw, fh});
 
@@ -520,20 +592,27 @@ void GameView::drawPatient(GameScene& scene, Ui& ui, Box box) {
 
     dl->PopClipRect();
 
-    // The zoom of the camera onto the patient.
-    ImGui::SetCursorScreenPos({o.x, o.y + fh + 6});
-    ImGui::SetNextItemWidth(fw);
-    int percent = zoomPercent(scene, ui);
-    const bool open = !ui.covered;
-    if (!open) ImGui::BeginDisabled();
-    if (ImGui::SliderInt("##zoom", &percent, 0, 100, (ui.text("view.Zoom") + " %d%%").c_str()) && open)
-        ui.push("ScaleUI", percent);
-    if (!open) ImGui::EndDisabled();
+    // The zoom of the camera onto the patient: closer, back, and how near it is.
     {
+        const int percent = zoomPercent(scene, ui);
+        const float row = zoomBox.size.y, w = std::min(row * 1.5f, zoomBox.size.x / 4);
+        const ImVec2 z0 = zoomBox.pos, z1 = add(zoomBox.pos, zoomBox.size);
         auto tag = ui.of("ScaleUI");
-        ui.record("slider", ui.text("view.Zoom"), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), open);
-        ui.widgets.back().control = "ScaleUI";
-        ui.widgets.back().value = percent;
+        ImGui::SetCursorScreenPos(z0);
+        toolButton(ui, "-##zoomout", "ScaleUI", std::max(0, percent - 25), percent > 0, {w, row});
+        ImGui::SetCursorScreenPos({z1.x - w, z0.y});
+        toolButton(ui, "+##zoomin", "ScaleUI", std::min(100, percent + 25), percent < 100, {w, row});
+        const std::string text = ui.text("view.Zoom") + " " + std::to_string(percent) + "%";
+        const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+        const ImVec2 at{std::floor((z0.x + z1.x - size.x) * 0.5f), std::floor((z0.y + z1.y - size.y) * 0.5f)};
+        // Its percent on a dark plate between the buttons, where there is room for it.
+        const bool room = size.x <= z1.x - z0.x - 2 * w - 8;
+        if (room) {
+            dl->AddRectFilled(add(at, {-6, -2}), add(at, {size.x + 6, size.y + 2}), u32({0.05f, 0.06f, 0.08f, 0.92f}), 4);
+            dl->AddText(at, u32(kWhite), text.c_str());
+            ui.record("text", text, add(at, {-6, -2}), add(at, {size.x + 6, size.y + 2}), true, 0, u32(kWhite));
+            ui.widgets.back().value = percent;
+        }
     }
     drawLivePatient(scene, ui, box, l);
     ImGui::End();

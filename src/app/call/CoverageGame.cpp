@@ -1,3 +1,4 @@
+#include "app/call/CallLayout.h"
 #include "app/ui/Coverage.h"
 #include "flow/GameScene.h"
 #include "flow/MainGame.h"
@@ -16,6 +17,36 @@ bool on(const Scene& scene, const char* name) {
 
 bool defibrillator(const Scene& s) { return on(s, "Defib1") || on(s, "Defib2") || on(s, "Defib3"); }
 bool examining(const Scene& s) { return game(s).central.mainGame->Timer; }
+// The tools of a group are drawn while the drawer shows that group.
+template <ToolGroup G>
+bool inDrawer(const Scene&, const std::string&) {
+    return openDrawer().group == G;
+}
+// A bought drug's button, on its page of the drugs: the drugs carried, in
+// their order, a page of them at a time.
+bool onDrugPage(const Scene& s, const std::string& name) {
+    const DrawerState& d = openDrawer();
+    if (d.group != ToolGroup::Drugs) return false;
+    int at = 0;
+    for (const Carried& c : kDrugs) {
+        if (c.shownBy && name == c.shownBy) return d.perPage == 0 || at / d.perPage == d.page;
+        if (!c.shownBy || on(s, c.shownBy)) ++at;
+    }
+    return false;
+}
+
+// The kit of level N: drawn beside the stretcher, and while the camera is on
+// the monitor by its button in the open group of the drawer.
+const char* const kVentilation[] = {"IVL1", "IVL2", "IVL3"};
+const char* const kDefibrillator[] = {"Defib1", "Defib2", "Defib3"};
+template <int N>
+bool ventilation(const Scene& s) {
+    return on(s, kVentilation[N]) && (!on(s, "MonitorView") || openDrawer().group == ToolGroup::Airway);
+}
+template <int N>
+bool defibrillatorKit(const Scene& s) {
+    return on(s, kDefibrillator[N]) && (!on(s, "MonitorView") || openDrawer().group == ToolGroup::Resuscitation);
+}
 
 }  // namespace
 
@@ -29,6 +60,16 @@ const std::vector<Coverage>& gameCoverage() {
         auto when = [&t](const std::string& name, const char* how, bool (*f)(const Scene&), const char* within = "") {
             t.push_back(drawnAs(name, how, within, f));
         };
+        // A row of the tool drawer: drawn while its group is open.
+        auto tool = [&t](const std::string& name, const char* how, bool (*group)(const Scene&, const std::string&),
+                         bool (*f)(const Scene&) = nullptr) {
+            t.push_back(drawnAs(name, how, "", f));
+            t.back().open = group;
+        };
+        constexpr auto resuscitation = inDrawer<ToolGroup::Resuscitation>;
+        constexpr auto airway = inDrawer<ToolGroup::Airway>;
+        constexpr auto circulation = inDrawer<ToolGroup::Circulation>;
+        constexpr auto investigations = inDrawer<ToolGroup::Investigations>;
 
         // The monitor.
         draw("ECGtrail", "the ECG trace; off at x2 and x5, when the monitor says so instead");
@@ -54,7 +95,8 @@ const std::vector<Coverage>& gameCoverage() {
              inScene);
         none("TeloAnimation", "carries the animation triggers: the rescuer's hands on a compression, the pads");
         draw("MainCamera", "the view of the patient, drawn closer as the camera comes in", inScene);
-        draw("ScaleUI", "the zoom slider under the patient (also the mouse wheel and + -)", inScene);
+        draw("ScaleUI", "the zoom buttons under the patient, with its percent (also pinch, the mouse wheel and + -)",
+             inScene);
         draw("Migal", "the blue light of the beacon over the patient view", inScene);
         draw("AntiBleed", "the bandages on the wounds", inScene);
         draw("Electrode", "the defibrillator pads on the chest, cabled to the defibrillator", inScene);
@@ -90,7 +132,7 @@ const std::vector<Coverage>& gameCoverage() {
         // Investigations.
         for (const char* r : {"ResearchGlukoze", "ResearchTemperature", "ResearchLungs", "ResearchHeart",
                               "ResearchCO", "ResearchInsult"})
-            draw(r, "an investigation button; it runs the bar and the examination");
+            tool(r, "an investigation button of the drawer; it runs the bar and the examination", investigations);
         when("ProgressBargreen", "the investigation bar on the card while an investigation runs",
              [](const Scene& s) { return on(s, "ProgressBargreen") && examining(s); }, inScene);
         none("ProgressBar", "the rules only hide it; the bar is drawn from the green fill while it runs");
@@ -120,19 +162,26 @@ const std::vector<Coverage>& gameCoverage() {
         none("ShakeOn", "the game never switches it; the shaking switch shows the setting it reads");
 
         // Equipment and treatment.
-        for (const char* ivl : {"IVL1", "IVL2", "IVL3"})
-            draw(ivl, "the ventilation kit beside the patient and named over resuscitation, with its buttons");
-        for (const char* defib : {"Defib1", "Defib2", "Defib3"})
-            draw(defib, "the defibrillator beside the stretcher and named over its Charge and Shock");
-        for (const char* bleed : {"Bleed1", "Bleed2", "Bleed3"}) draw(bleed, "the Stop the bleeding button");
-        draw("VInoslBar", "the stamina bar beside the compression");
-        when("ButtonDisable", "the Shock button greyed out", [](const Scene& s) {
+        // The kit stands beside the stretcher; the camera on the monitor, its button in the drawer stands for it.
+        bool (*const ventilations[])(const Scene&) = {ventilation<0>, ventilation<1>, ventilation<2>};
+        bool (*const defibrillators[])(const Scene&) = {defibrillatorKit<0>, defibrillatorKit<1>, defibrillatorKit<2>};
+        for (int i = 0; i < 3; ++i) {
+            when(kVentilation[i], "the ventilation kit beside the patient; close up on the monitor, the bag breath "
+                                  "button of its group in the drawer",
+                 ventilations[i]);
+            when(kDefibrillator[i], "the defibrillator beside the stretcher; close up on the monitor, the Charge "
+                                    "button of its group in the drawer",
+                 defibrillators[i]);
+        }
+        for (const char* bleed : {"Bleed1", "Bleed2", "Bleed3"}) tool(bleed, "the Stop the bleeding button", circulation);
+        tool("VInoslBar", "the stamina bar beside the compression", resuscitation);
+        tool("ButtonDisable", "the Shock button greyed out", resuscitation, [](const Scene& s) {
             return on(s, "ButtonDisable") && defibrillator(s);
         });
-        when("ReleasePanel", "the Shock button ready, in red", [](const Scene& s) {
+        tool("ReleasePanel", "the Shock button ready, in red", resuscitation, [](const Scene& s) {
             return on(s, "ReleasePanel") && !on(s, "ButtonDisable") && defibrillator(s);
         });
-        when("ChargePercent", "the charge bar with its percent, also during every later charge",
+        tool("ChargePercent", "the charge bar with its percent, also during every later charge", resuscitation,
              [](const Scene& s) {
                  return (on(s, "ChargePercent") || game(s).central.actions->charging()) && defibrillator(s);
              });
@@ -141,19 +190,19 @@ const std::vector<Coverage>& gameCoverage() {
         none("PumpSound", "a sound: a compression is heard each time it rises");
         none("BagSound", "a sound: a breath given with the bag clicks, and the bag is squeezed, each time it rises");
         none("ChargeSound", "a sound: the finished charge is heard when it rises");
-        draw("BloodProgressBar", "the bag bar");
-        draw("BloodPercent", "the bag's percent beside its bar");
-        draw("PacketAmountBlood", "the packets left, beside the percent");
-        draw("StartInfusionButton", "the Start transfusion button");
-        draw("VenoznBlock", "the notice under the drugs that venous access comes first");
+        tool("BloodProgressBar", "the bag bar", circulation);
+        tool("BloodPercent", "the bag's percent beside its bar", circulation);
+        tool("PacketAmountBlood", "the packets left, beside the percent", circulation);
+        tool("StartInfusionButton", "the Start transfusion button", circulation);
+        draw("VenoznBlock", "the notice at the head of the patient card that venous access comes first", inScene);
         none("Result", "a panel the rules hide with every treatment and nothing shows; findings have their own");
-        for (const char* a : {"ActionPlevral", "ActionPericard", "Actionkonikotomiya", "ActionCryo", "ActionProm"})
-            draw(a, "its procedure button");
+        for (const char* a : {"ActionPlevral", "Actionkonikotomiya"}) tool(a, "its procedure button", airway);
+        for (const char* a : {"ActionPericard", "ActionCryo", "ActionProm"}) tool(a, "its procedure button", circulation);
         for (const char* d : {"KuplennoMagnia", "KuplennoLitich", "KuplennoInsulin", "KuplennoMorpine",
                               "KuplennoEufulim", "KuplennoEtamzilat", "KuplennoNitro", "KuplennoGlukoza",
                               "KuplennoStreptokinaza", "KuplennoGeparin", "KuplennoActivUgol", "KuplennoEmoxypin",
                               "KuplennoDopamin", "KuplennoAcizol"})
-            draw(d, "its drug button");
+            tool(d, "its drug button, on its page of the drugs", onDrugPage);
         for (const char* trigger : {"Acizol", "ActivUgol", "Adrenalin", "Amiodaron", "atropin", "Dopamin",
                                     "Emoxypin", "Etanzilat", "Eufilin", "Geparin", "Glukoza", "Insulin", "Ketorol",
                                     "Litich", "Magnia", "Morphine", "Nitro", "Streptokinaza", "Compression", "Cryo",

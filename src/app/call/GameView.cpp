@@ -2,6 +2,7 @@
 
 #include "app/ui/Art.h"
 #include "app/call/CallLook.h"
+#include "app/call/CallWidgets.h"
 
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cmath>
 
 #include "app/history/DebriefView.h"
+#include "app/ui/Settings.h"
 #include "cases/Results.h"
 #include "cases/Sostoyaniya.h"
 #include "flow/MainGame.h"
@@ -26,28 +28,6 @@ using namespace call;
 const char* const kReasons[] = {"DTP", "Fire", "Padenie", "UdarTokom", "Utoplenie", "NapadenieSOrujiem",
                                 "PoteryaSoznaniya", "FeelBad"};
 
-// A drug's trigger object and the object that shows it was bought (none: always carried).
-struct Carried {
-    const char* trigger;
-    const char* shownBy;
-};
-const Carried kDrugs[] = {
-    {"Adrenalin", nullptr},        {"atropin", nullptr},
-    {"Amiodaron", nullptr},        {"Ketorol", nullptr},
-    {"Magnia", "KuplennoMagnia"},  {"Litich", "KuplennoLitich"},
-    {"Insulin", "KuplennoInsulin"}, {"Morphine", "KuplennoMorpine"},
-    {"Eufilin", "KuplennoEufulim"}, {"Etanzilat", "KuplennoEtamzilat"},
-    {"Nitro", "KuplennoNitro"},    {"Glukoza", "KuplennoGlukoza"},
-    {"Streptokinaza", "KuplennoStreptokinaza"}, {"Geparin", "KuplennoGeparin"},
-    {"ActivUgol", "KuplennoActivUgol"}, {"Emoxypin", "KuplennoEmoxypin"},
-    {"Dopamin", "KuplennoDopamin"}, {"Acizol", "KuplennoAcizol"},
-};
-const Carried kProcedures[] = {
-    {"VenoznDostup", nullptr},           {"OchistkaDih", nullptr},
-    {"Konikotomiya", "Actionkonikotomiya"}, {"PunkziaPlevr", "ActionPlevral"},
-    {"PunkziyaPericarda", "ActionPericard"}, {"Cryo", "ActionCryo"},
-    {"Promivanie", "ActionProm"},
-};
 // Each investigation button is its own control: the bar runs and the examination is made.
 const char* const kResearch[] = {"ResearchTemperature", "ResearchGlukoze", "ResearchLungs",
                                  "ResearchHeart",       "ResearchCO",      "ResearchInsult"};
@@ -74,13 +54,6 @@ std::string markerOf(int number) {
 
 const char* const kTutorials[] = {"Welcome", "AmiodaronTutorial", "HomeTutorial"};
 
-// A small caption over a group of controls.
-void caption(Ui& ui, const std::string& s, float type) {
-    ImGui::SetWindowFontScale(0.82f * type);
-    ui.label(s, kCaption, false);
-    ImGui::SetWindowFontScale(type);
-}
-
 // The heading of a panel over the call.
 void title(Ui& ui, const std::string& s, ImVec4 color) {
     if (ui.bigFont) {
@@ -95,30 +68,6 @@ void title(Ui& ui, const std::string& s, ImVec4 color) {
     ImGui::Separator();
 }
 
-// Lays buttons out in rows of `columns` equal cells.
-class Grid {
-public:
-    Grid(int columns, float height) : columns_(columns), height_(height) {
-        const float spacing = ImGui::GetStyle().ItemSpacing.x;
-        width_ = (ImGui::GetContentRegionAvail().x - spacing * static_cast<float>(columns - 1)) /
-                 static_cast<float>(columns);
-    }
-    // The size of the next cell (`span` cells wide), after placing it on its row.
-    ImVec2 cell(int span = 1) {
-        if (n_ % columns_ != 0 && n_ % columns_ + span <= columns_) ImGui::SameLine();
-        if (n_ % columns_ + span > columns_) n_ += columns_ - n_ % columns_;
-        n_ += span;
-        const float spacing = ImGui::GetStyle().ItemSpacing.x;
-        return {width_ * static_cast<float>(span) + spacing * static_cast<float>(span - 1), height_};
-    }
-
-private:
-    int columns_;
-    float height_;
-    float width_ = 0;
-    int n_ = 0;
-};
-
 }  // namespace
 
 void GameView::reset() {
@@ -127,6 +76,9 @@ void GameView::reset() {
     marks_.clear();
     compressedAt_ = -10;
     ready_ = false;
+    group_ = ToolGroup::Resuscitation;
+    page_ = 0;
+    charging_ = examining_ = false;
     shockedAt_ = -10;
     squeezedAt_ = -10;
     shownAt_ = -1;
@@ -151,7 +103,10 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     now_ = realSeconds;
     if (SceneObject* telo = const_cast<SceneObject*>(ui.find(scene, "TeloAnimation"))) {
         for (const std::string& t : telo->triggers) {
-            if (t == "Start") compressedAt_ = now_;
+            if (t == "Start") {
+                compressedAt_ = now_;
+                group_ = ToolGroup::Resuscitation;
+            }
             if (t == "Wait") ready_ = true;
         }
         telo->triggers.clear();
@@ -160,6 +115,7 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     if (const SceneObject* shock = ui.find(scene, "ButtonDisable")) {
         if (shocks_ && shock->rises() > *shocks_) {
             shockedAt_ = now_;
+            group_ = ToolGroup::Resuscitation;
             ready_ = false;
         }
         shocks_ = shock->rises();
@@ -168,7 +124,10 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
 
     if (const SceneObject* bag = ui.find(scene, "BagSound")) {
         auto [it, fresh] = acted_.try_emplace(bag, bag->rises());
-        if (!fresh && bag->rises() > it->second) squeezedAt_ = now_;
+        if (!fresh && bag->rises() > it->second) {
+            squeezedAt_ = now_;
+            group_ = ToolGroup::Airway;
+        }
         it->second = bag->rises();
     }
     noticeMarks(scene, ui);
@@ -187,105 +146,191 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
         shake = {std::round(amp * std::sin(w)), std::round(amp * std::sin(1.7f * w + 1.0f))};
     }
 
-    // The layout follows the window: a bar on top, on the left the inside of
-    // the ambulance with the monitor on its wall, the patient on the
-    // stretcher and the patient's card beside it; the controls on the right.
-    const float top = std::floor(std::clamp(display.y * 0.065f, 40.0f, 52.0f));
-    const float left = std::floor(display.x * 0.44f);
-    const float monitorH = std::floor((display.y - top) * 0.5f);
-    const float rest = display.y - top - monitorH;
-    const float body = std::floor(left * 0.46f);
-    {
-        // The inside covers the left of the screen, cut at its edges.
-        const float aspect = ui.art ? ui.art->aspect("interior-1") : 1.0f;
-        const float w = std::max(left, (display.y - top) * aspect);
-        sceneMin_ = {(left - w) * 0.5f, top};
-        sceneMax_ = {sceneMin_.x + w, top + w / aspect};
+    // The layout follows the window (CallLayout): the tools are measured by
+    // their longest word at the least text size, the tabs by their labels.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    // As far as a label may shrink (CallWidgets): to the least text size, or its usual share.
+    const float least = std::clamp(kMinText / std::max(1.0f, ImGui::GetFontSize()), kMinTextScale, 1.0f);
+    // A label wraps between its words: a tool is as wide as its longest word.
+    auto longestWord = [](const std::string& t) {
+        float w = 0;
+        for (std::size_t at = 0; at < t.size();) {
+            std::size_t end = t.find(' ', at);
+            if (end == std::string::npos) end = t.size();
+            w = std::max(w, ImGui::CalcTextSize(t.substr(at, end - at).c_str()).x);
+            at = end + 1;
+        }
+        return w;
+    };
+    float cell = 0, tabs = 0;
+    for (const char* key : {"drug.ActivUgol", "drug.Streptokinaza", "drug.Eufulim", "view.StopBleeding",
+                            "view.PunkziyaPericarda", "view.ChooseHospital", "ResearchTemperature"})
+        cell = std::max(cell, longestWord(ui.text(key)) * least);
+    cell += 2 * style.FramePadding.x + 2;
+    float tabLeast = 0;
+    for (int g = 0; g < kToolGroups; ++g) {
+        const std::string t = ui.text("view.Tab" + std::to_string(g));
+        const float word = longestWord(t) * least + 2 * style.FramePadding.x + 2;
+        tabs += std::max(word, ImGui::CalcTextSize(t.c_str()).x * 0.5f * least + 2 * style.FramePadding.x);
+        tabLeast = std::max(tabLeast, word);
     }
+    const CallLayout l = callLayout(ui.metrics, cell, tabs, tabLeast);
+    {
+        // The inside of the ambulance behind the scene and the card, cut at its edges.
+        const float x0 = std::min(l.scene.x, l.card.x), y0 = std::min(l.scene.y, l.card.y);
+        const float x1 = std::max(l.scene.x + l.scene.w, l.card.x + l.card.w);
+        const float y1 = std::max(l.scene.y + l.scene.h, l.card.y + l.card.h);
+        const float aspect = ui.art ? ui.art->aspect("interior-1") : 1.0f;
+        const float w = std::max(x1 - x0, (y1 - y0) * aspect);
+        sceneMin_ = {(x0 + x1 - w) * 0.5f, y0};
+        sceneMax_ = {sceneMin_.x + w, y0 + w / aspect};
+    }
+    followHands(scene);
     shake_ = shake;
     ui.covered = covering(scene, ui);
     // A panel over the call brings the camera back to the patient, whom it is about.
     if (ui.covered && ui.shown(scene, "MonitorView")) ui.push("close MonitorView");
-    drawTopBar(scene, ui, {{0, 0}, {display.x, top}});
+    drawTopBar(scene, ui, boxOf(l.bar));
+    {
+        // The drawn scene as one widget, recorded from a window of its own
+        // under the monitor and the patient, which takes no input.
+        ImGui::SetNextWindowPos(l.scene.min());
+        ImGui::SetNextWindowSize(l.scene.size());
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+        ImGui::Begin("##scene", nullptr, kFixedClear | ImGuiWindowFlags_NoInputs);
+        ImGui::PopStyleVar(2);
+        ui.scene(l.scene.min(), l.scene.max());
+        ImGui::End();
+    }
     if (ui.shown(scene, "MonitorView")) {
-        drawMonitor(scene, ui, {{0, top}, {left, display.y - top}}, true);
+        drawMonitor(scene, ui, boxOf(l.scene), true);
     } else {
-        drawMonitor(scene, ui, {{0, top}, {left, monitorH}}, false);
-        drawPatient(scene, ui, {{0, top + monitorH}, {body, rest}});
-        drawCard(scene, ui, {{body, top + monitorH}, {left - body, rest}});
+        drawMonitor(scene, ui, boxOf(l.monitor), false);
+        drawPatient(scene, ui, boxOf(l.patient), boxOf(l.zoom));
+        drawCard(scene, ui, boxOf(l.card));
     }
     // The shake moves the monitor and the patient: their kept pixels are copied moved.
     for (const char* w : {"##monitor", "##patient"}) ui.shifted[w] = shake;
-    drawControls(scene, ui, {{left, top}, {display.x - left, display.y - top}});
+    drawDrawer(scene, ui, l);
     ui.covered = false;
     drawPanels(scene, ui, display);
     // The scene of a new call opens out of the dark.
     const float fade = 1.0f - static_cast<float>(now_ - shownAt_) / 0.6f;
-    if (fade > 0 && !ui.shown(scene, "MonitorView"))
-        ImGui::GetForegroundDrawList()->AddRectFilled({0, top}, {left, display.y}, u32({0, 0, 0, fade}));
+    if (fade > 0 && !ui.shown(scene, "MonitorView")) {
+        ui.dimmed = l.scene;
+        ui.dimming = fade;
+    }
+}
+
+void GameView::followHands(GameScene& scene) {
+    // The kit last used opens its group: a key pressed, a tool given, an
+    // examination begun; a tap in the drawer keeps it where it is.
+    const Actions& a = *scene.central.actions;
+    if (a.charging() && !charging_) group_ = ToolGroup::Resuscitation;
+    charging_ = a.charging();
+    const bool examining = scene.central.mainGame->Timer;
+    if (examining && !examining_) group_ = ToolGroup::Investigations;
+    examining_ = examining;
+}
+
+void GameView::pinch(GameScene& scene, Ui& ui, float factor) {
+    if (covering(scene, ui) || ui.shown(scene, "MonitorView") || !(factor > 0)) return;
+    const int step = static_cast<int>(std::lround((factor - 1.0f) * 100.0f));
+    if (step != 0) ui.push("ScaleUI", std::clamp(zoomPercent(scene, ui) + step, 0, 100));
 }
 
 void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
     ImGui::SetNextWindowPos(box.pos);
     ImGui::SetNextWindowSize(box.size);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.1f, 0.13f, 0.18f, 1});
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {8, 6});
-    ui.beginKept("##calltop", kFixed);
-    const float h = box.size.y - 12;
+    const float gap = std::floor(ui.metrics.gap), pad = std::floor(gap * 0.75f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {gap, pad});
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {gap, gap});
+    ui.beginKept("##calltop", kFixed | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ui.record("panel", "bar", box.pos, add(box.pos, box.size));
+    const float h = std::ceil(ui.metrics.target);
+    const bool twoRows = box.size.y >= 2 * h + gap + 2 * pad - 0.5f;
     const float speed = scene.services().scheduler.speed();
     const bool death = scene.services().store.getInt(keys::Mode) == 1;
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const float right = box.pos.x + box.size.x - gap;
+    // Buttons as wide as their labels, with room to spare, and never narrower than a finger.
+    const float padX = 2 * ImGui::GetStyle().FramePadding.x;
+    auto wide = [&](const std::string& label) {
+        return std::max(h, std::ceil(ImGui::CalcTextSize(shownText(label).c_str()).x + padX));
+    };
 
-    // The call clock: the way to hospital, or how long the patient has lived.
-    ImGui::AlignTextToFramePadding();
-    {
-        if (ui.shown(scene, "TimePanel")) {
-            auto tag = ui.of("TimePanel");
-            ui.record("panel", "clock", ImGui::GetCursorScreenPos(),
-                      add(ImGui::GetCursorScreenPos(), {box.size.x * 0.18f, h}));
-            const bool ticking = ui.shown(scene, "Timeer");
-            auto clock = ui.of(ticking ? "Timeer" : "");
-            ui.label(ui.text(death ? "view.Elapsed" : "view.Transport") + " " + (ticking ? ui.textOf(scene, "Timeer") : ""),
-                     kYellow, false);
-        } else {
-            ui.label(ui.text(death ? "view.DeathCall" : "view.Call"), kGrey, false);
-        }
-    }
-    ImGui::SameLine(std::floor(box.size.x * 0.19f));
-    // Buttons as wide as their labels, with room to spare.
-    auto wide = [](const std::string& label) {
-        return std::max(56.0f, ImGui::CalcTextSize(shownText(label).c_str()).x + 24);
-    };
-    auto speedButton = [&](const std::string& label, const char* control, bool active) {
-        if (active) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.2f, 0.55f, 0.3f, 1});
-        ui.button(label, control, std::nullopt, true, {wide(label), h});
-        if (active) ImGui::PopStyleColor();
-        ImGui::SameLine();
-    };
-    speedButton(ui.text("view.Pause") + " [P]", "Pause", speed == 0);
-    speedButton("x1 [1]", "unPause", speed == 1);
-    {
-        auto tag = ui.of(ui.shown(scene, "SpeedObject15") ? "SpeedObject15" : "");
-        speedButton("x2 [2]", "Speed2X", speed == 2);
-    }
-    {
-        // The toggle goes up to x5 from normal speed and back to x1 from a fast one.
-        const bool fast = ui.shown(scene, "SpeedObject") || ui.shown(scene, "SpeedObject15");
-        auto tag = ui.of(ui.shown(scene, "SpeedObject") ? "SpeedObject" : "");
-        speedButton(ui.text(fast ? "view.SpeedDown" : "view.SpeedUp") + " [5]##toggle", "Speed", speed == 5);
-    }
-    // Settings and the way out, on the right.
+    // Settings and the way out, on the right of the first row.
     const std::string settings = ui.text("view.Settings") + "##open";
-    const std::string leave = ui.text("view.Leave") + " [Esc]";
-    ImGui::SameLine(box.size.x - wide(settings) - wide(leave) - ImGui::GetStyle().ItemSpacing.x - 8);
+    const std::string leave = ui.withKey(ui.text("view.Leave"), "Esc");
+    ImGui::SetCursorScreenPos({right - wide(leave) - gap - wide(settings), origin.y});
     if (ui.plainButton(settings, true, {wide(settings), h}, "show SettingsPanel")) ui.push("show SettingsPanel");
     ImGui::SameLine();
     if (ui.plainButton(leave, true, {wide(leave), h}, "show LeavePanel")) {
         ui.push("Pause");
         ui.push("show LeavePanel");
     }
+    const float rightEdge = right - wide(leave) - gap - wide(settings) - gap;
+
+    // The speeds: on the first row after the clock, or the whole second row in portrait.
+    struct SpeedButton {
+        std::string label;
+        const char* control;
+        bool active;
+        std::string object;
+    };
+    const bool fast = ui.shown(scene, "SpeedObject") || ui.shown(scene, "SpeedObject15");
+    const std::vector<SpeedButton> speeds = {
+        {ui.withKey(ui.text("view.Pause"), "P"), "Pause", speed == 0, ""},
+        {ui.withKey("x1", "1"), "unPause", speed == 1, ""},
+        {ui.withKey("x2", "2"), "Speed2X", speed == 2, ui.shown(scene, "SpeedObject15") ? "SpeedObject15" : ""},
+        // The toggle goes up to x5 from normal speed and back to x1 from a fast one.
+        {ui.withKey(ui.text(fast ? "view.SpeedDown" : "view.SpeedUp"), "5") + "##toggle", "Speed", speed == 5,
+         ui.shown(scene, "SpeedObject") ? "SpeedObject" : ""},
+    };
+    float speedsW = 0;
+    for (const SpeedButton& b : speeds) speedsW += wide(b.label) + gap;
+    const float clockW = std::max(0.0f, (twoRows ? rightEdge : rightEdge - speedsW) - origin.x);
+
+    // The call clock: the way to hospital, or how long the patient has lived.
+    ImGui::SetCursorScreenPos({origin.x, origin.y + (h - ImGui::GetTextLineHeight()) * 0.5f});
+    ImGui::PushClipRect(origin, {origin.x + clockW, origin.y + h}, true);
+    if (ui.shown(scene, "TimePanel")) {
+        auto tag = ui.of("TimePanel");
+        ui.record("panel", "clock", origin, {origin.x + std::max(1.0f, clockW), origin.y + h});
+        const bool ticking = ui.shown(scene, "Timeer");
+        auto clock = ui.of(ticking ? "Timeer" : "");
+        ui.label(ui.text(death ? "view.Elapsed" : "view.Transport") + " " + (ticking ? ui.textOf(scene, "Timeer") : ""),
+                 kYellow, false);
+    } else {
+        ui.label(ui.text(death ? "view.DeathCall" : "view.Call"), kGrey, false);
+    }
+    ImGui::PopClipRect();
+
+    // On two rows the speeds share the second row; else they follow the clock.
+    float x = twoRows ? origin.x : rightEdge - speedsW + gap;
+    const float y = twoRows ? origin.y + h + gap : origin.y;
+    const float share = twoRows ? (right - origin.x - gap * static_cast<float>(speeds.size() - 1)) /
+                                      static_cast<float>(speeds.size())
+                                : 0;
+    for (const SpeedButton& b : speeds) {
+        const float w = twoRows ? std::floor(share) : wide(b.label);
+        ImGui::SetCursorScreenPos({x, y});
+        // The speed in use is lit and marked by a bar under its label, not by colour alone.
+        if (b.active) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.2f, 0.5f, 0.3f, 1});
+        auto tag = ui.of(b.object);
+        ui.button(b.label, b.control, std::nullopt, true, {w, h});
+        if (b.active) {
+            ImGui::PopStyleColor();
+            const ImVec2 p0 = ImGui::GetItemRectMin(), p1 = ImGui::GetItemRectMax();
+            ImGui::GetWindowDrawList()->AddRectFilled({p0.x + 6, p1.y - 4}, {p1.x - 6, p1.y - 2}, u32(kWhite), 1);
+        }
+        x += w + gap;
+    }
     dimIfCovered(ui);
     ImGui::End();
-    ImGui::PopStyleVar();
+    ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();
 }
 
@@ -314,6 +359,8 @@ void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
     std::vector<Line> head, body;
     for (const char* r : kReasons)
         if (ui.shown(scene, r)) head.push_back({ui.text("view.CallReason") + ": " + ui.textOf(scene, r), kYellow, r});
+    // A drug asked for without a vein: the card says what comes first.
+    if (ui.shown(scene, "VenoznBlock")) head.push_back({"! " + ui.text("view.VenoznBlock"), kOrange, "VenoznBlock"});
     // Before the first course a career call is a routine patient with no reason given.
     PreferenceStore& store = scene.services().store;
     if (store.getInt(keys::Mode) == 0 && store.getInt(keys::Course) < 0 && store.hasKey(keys::Career))
@@ -393,8 +440,12 @@ void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
         return h;
     };
     const float room = box.size.y - 2 * ImGui::GetStyle().WindowPadding.y;
+    // Smaller type down to the least text size; what is still too long scrolls.
+    const float least = std::max(0.62f, kMinText / std::max(1.0f, base));
     float scale = 1.0f;
-    while (scale > 0.62f && height(scale) > room) scale -= 0.04f;
+    while (scale > least && height(scale) > room) scale = std::max(least, scale - 0.04f);
+    const bool scrolls = height(scale) > room;
+    if (scrolls) ImGui::BeginChild("##cardlines", {0, 0}, false, ImGuiWindowFlags_NoBackground);
     ImGui::SetWindowFontScale(scale);
 
     auto draw = [&](const Line& l) {
@@ -494,173 +545,286 @@ void GameView::drawCard(GameScene& scene, Ui& ui, Box box) {
         }
     }
     ImGui::SetWindowFontScale(1.0f);
+    if (scrolls) ImGui::EndChild();
     dimIfCovered(ui);
     ImGui::End();
 }
 
-void GameView::drawControls(GameScene& scene, Ui& ui, Box box) {
-    ImGui::SetNextWindowPos(box.pos);
-    ImGui::SetNextWindowSize(box.size);
-    ui.beginKept("##controls", kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {6, 4});
-    // A narrower window sets the many controls in a smaller type.
-    const float type = std::clamp(box.size.x / 700.0f, 0.85f, 1.0f);
-    ImGui::SetWindowFontScale(type);
-    const float rowH = std::floor(std::clamp(box.size.y * 0.048f, 24.0f, 32.0f));
-    const Actions& a = *scene.central.actions;
+void GameView::drawDrawer(GameScene& scene, Ui& ui, const CallLayout& l) {
+    // One window over the tabs, the tools and the decision.
+    const app::Box& t = l.tabs;
+    const app::Box& d = l.decide;
+    const app::Box& k = l.tools;
+    const float x0 = std::min({t.x, d.x, k.x}), y0 = std::min({t.y, d.y, k.y});
+    const float x1 = std::max({t.x + t.w, d.x + d.w, k.x + k.w}), y1 = std::max({t.y + t.h, d.y + d.h, k.y + k.h});
+    ImGui::SetNextWindowPos({x0, y0});
+    ImGui::SetNextWindowSize({x1 - x0, y1 - y0});
+    // No padding and no border: the tools reach the drawer's edges unclipped.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {l.gap, l.gap});
+    ui.beginKept("##drawer", kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ui.record("panel", "tools", {x0, y0}, {x1, y1});
 
+    // The group tabs: the open one lit and underlined.
+    const int perRow = (kToolGroups + l.tabRows - 1) / l.tabRows;
+    const float tw = std::floor((t.w - l.gap * static_cast<float>(perRow - 1)) / static_cast<float>(perRow));
+    for (int g = 0; g < kToolGroups; ++g) {
+        const int row = g / perRow, col = g % perRow;
+        ImGui::SetCursorScreenPos({t.x + static_cast<float>(col) * (tw + l.gap), t.y + static_cast<float>(row) * (l.row + l.gap)});
+        const bool open = static_cast<int>(group_) == g;
+        if (open) {
+            ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.22f, 0.4f, 0.68f, 1});
+            ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4{0.26f, 0.46f, 0.75f, 1});
+        }
+        if (wrapButton(ui, ui.text("view.Tab" + std::to_string(g)) + "##tab", "CallGroup", g, true, {tw, l.row})) {
+            group_ = static_cast<ToolGroup>(g);
+            page_ = 0;
+        }
+        if (open) {
+            ImGui::PopStyleColor(2);
+            const ImVec2 p0 = ImGui::GetItemRectMin(), p1 = ImGui::GetItemRectMax();
+            ImGui::GetWindowDrawList()->AddRectFilled({p0.x + 4, p1.y - 5}, {p1.x - 4, p1.y - 2}, u32(kWhite), 1);
+        }
+    }
+
+    // Home or hospital, always at hand until decided.
     if (ui.shown(scene, "Decision")) {
         auto tag = ui.of("Decision");
-        Grid g(2, rowH + 4);
-        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.2f, 0.45f, 0.3f, 1});
-        ui.button(ui.text("view.ChooseHome"), "ChooseHome", std::nullopt, true, g.cell());
+        const float w = std::floor((d.w - l.gap) / 2);
+        ImGui::SetCursorScreenPos(d.min());
+        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.16f, 0.4f, 0.25f, 1});
+        toolButton(ui, ui.text("view.ChooseHome"), "ChooseHome", std::nullopt, true, {w, d.h});
         ImGui::PopStyleColor();
-        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.5f, 0.22f, 0.2f, 1});
-        ui.button(ui.text("view.ChooseHospital"), "ChooseHospital", std::nullopt, true, g.cell());
+        ImGui::SetCursorScreenPos({d.x + d.w - w, d.y});
+        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.5f, 0.18f, 0.16f, 1});
+        toolButton(ui, ui.text("view.ChooseHospital"), "ChooseHospital", std::nullopt, true, {w, d.h});
         ImGui::PopStyleColor();
     }
-
-    // Hands, bag and ventilator, by the level of the kit.
-    int ivl = 0;
-    for (int i = 1; i <= 3; ++i)
-        if (ui.shown(scene, "IVL" + std::to_string(i))) ivl = i;
-    {
-        std::string heading = ui.text("view.Resuscitation");
-        auto tag = ui.of(ivl ? "IVL" + std::to_string(ivl) : "");
-        caption(ui, heading + (ivl ? "  ·  " + ui.text("view.IVL" + std::to_string(ivl)) : ""), type);
-    }
-    {
-        Grid g(3, rowH);
-        ui.button(ui.text("view.Push") + " [Space]", "Push", std::nullopt, true, g.cell());
-        ui.button(ui.text("view.Thump") + " [T]", "show Compression", std::nullopt, true, g.cell());
-        {
-            auto tag = ui.of("VInoslBar");
-            ui.bar(ui.text("view.Stamina"), a.VInoslBar ? a.VInoslBar->localScale.x : 0, kGreen, g.cell());
-        }
-        if (ivl >= 1) ui.button(ui.text("view.Breath") + " [B]", "Breath", std::nullopt, true, g.cell());
-        if (ivl >= 2) ui.button(ui.text("view.OxyBreath"), "OxyBreath", std::nullopt, true, g.cell());
-        if (ivl >= 3) ui.button(ui.text("view.AutoBreath"), "AutoBreath", std::nullopt, !a.Oxy, g.cell());
-    }
-
-    // The defibrillator of the kit, and the blood bags.
-    int defib = 0;
-    for (int i = 1; i <= 3; ++i)
-        if (ui.shown(scene, "Defib" + std::to_string(i))) defib = i;
-    {
-        auto tag = ui.of(defib ? "Defib" + std::to_string(defib) : "");
-        caption(ui, defib ? ui.text("view.Defib" + std::to_string(defib)) : ui.text("view.Infusion"), type);
-    }
-    {
-        Grid g(3, rowH);
-        if (defib) {
-            // Charging again restarts the charge, from the button as from the key.
-            ui.button(ui.text("view.Charge") + " [C]", "Charge", std::nullopt, true, g.cell());
-            const bool covered = ui.shown(scene, "ButtonDisable");
-            {
-                auto tag = ui.of(covered ? "ButtonDisable" : "ReleasePanel");
-                if (!covered) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.75f, 0.15f, 0.1f, 1});
-                ui.button(ui.textOf(scene, "ReleasePanel") + " [R]##shock", "Release", std::nullopt, !covered, g.cell());
-                if (!covered) ImGui::PopStyleColor();
-            }
-            const bool charging = a.charging();
-            if (charging || ui.shown(scene, "ChargePercent")) {
-                auto tag = ui.of("ChargePercent");
-                ui.bar(ui.text("view.ChargeLevel") + " " + ui.textOf(scene, "ChargePercent"),
-                       a.ChargeTime > 0 ? a.ChargeTimeTemp / a.ChargeTime : 0, kYellow, g.cell());
-            } else {
-                ui.bar(ui.text(covered ? "view.Discharged" : "view.Charged"), covered ? 0.0f : 1.0f, kYellow, g.cell());
-            }
-        }
-        {
-            auto tag = ui.of("BloodProgressBar");
-            const SceneObject* bag = ui.find(scene, "BloodProgressBar");
-            ui.bar(ui.text("view.Bag"), bag ? bag->localScale.y : 0, kRed, g.cell());
-        }
-        {
-            const ImVec2 size = g.cell();
-            ImGui::BeginGroup();
-            ImGui::AlignTextToFramePadding();
-            {
-                auto tag = ui.of("BloodPercent");
-                ui.label(ui.textOf(scene, "BloodPercent"), kWhite, false);
-            }
-            ImGui::SameLine();
-            {
-                auto tag = ui.of("PacketAmountBlood");
-                ui.label(ui.text("view.Packets") + " " + ui.textOf(scene, "PacketAmountBlood"), kGrey, false);
-            }
-            ImGui::EndGroup();
-            ImGui::SameLine(0, 0);
-            ImGui::Dummy({std::max(0.0f, size.x - ImGui::GetItemRectSize().x), 1});
-        }
-        if (ui.shown(scene, "StartInfusionButton")) {
-            auto tag = ui.of("StartInfusionButton");
-            ui.button(ui.textOf(scene, "StartInfusionButton") + "##infusion", "StartInfuison", std::nullopt, true,
-                      g.cell());
-        }
-    }
-
-    caption(ui, ui.text("view.Procedures"), type);
-    {
-        Grid g(3, rowH);
-        for (int i = 1; i <= 3; ++i) {
-            const std::string bleed = "Bleed" + std::to_string(i);
-            if (!ui.shown(scene, bleed)) continue;
-            auto tag = ui.of(bleed);
-            ui.button(ui.text("view.StopBleeding"), "show StopBleeding", std::nullopt, true, g.cell());
-        }
-        for (const Carried& p : kProcedures) {
-            if (p.shownBy && !ui.shown(scene, p.shownBy)) continue;
-            auto tag = ui.of(p.shownBy ? p.shownBy : "");
-            ui.button(ui.text(std::string("view.") + p.trigger), std::string("show ") + p.trigger, std::nullopt, true,
-                      g.cell());
-        }
-    }
-
-    caption(ui, ui.text("view.Drugs"), type);
-    {
-        Grid g(4, rowH);
-        const bool access = scene.central.mainGame->VenoznDostup;
-        for (const Carried& d : kDrugs) {
-            if (d.shownBy && !ui.shown(scene, d.shownBy)) continue;
-            auto tag = ui.of(d.shownBy ? d.shownBy : "");
-            // A drug goes into a vein: without access the notice shows instead.
-            const std::string name = d.shownBy ? std::string(d.shownBy).substr(8) : std::string(d.trigger);
-            const std::string control = std::string("show ") + d.trigger;
-            if (ui.plainButton(ui.text("drug." + name) + "##drug", true, g.cell(), control)) {
-                ui.push("NeedVenoznDostup");
-                if (access) ui.push(control);
-            }
-        }
-    }
-    if (ui.shown(scene, "VenoznBlock")) {
-        auto tag = ui.of("VenoznBlock");
-        ui.label(ui.text("view.VenoznBlock"), kOrange);
-    }
-
-    caption(ui, ui.text("view.Investigations"), type);
-    {
-        Grid g(3, rowH);
-        for (const char* r : kResearch) {
-            if (!ui.shown(scene, r)) continue;
-            auto tag = ui.of(r);
-            ui.button(ui.textOf(scene, r), r, std::nullopt, true, g.cell());
-        }
-    }
-    ImGui::SetWindowFontScale(1.0f);
-    ImGui::PopStyleVar();
+    drawTools(scene, ui, l);
     dimIfCovered(ui);
     ImGui::End();
+    ImGui::PopStyleVar(3);
+}
+
+void GameView::drawTools(GameScene& scene, Ui& ui, const CallLayout& l) {
+    const Actions& a = *scene.central.actions;
+    // The open group's tools, in the order a medic reaches for them.
+    struct Tool {
+        enum Kind { Button, Drug, Bar, Blood } kind = Button;
+        std::string label, control;
+        std::optional<int> arg;
+        std::string object;
+        bool enabled = true;
+        float fill = 0;
+        ImVec4 color{0, 0, 0, 0};  // a bar's fill, a button's own colour
+        bool blink = false;
+    };
+    std::vector<Tool> tools;
+    // A tool by its kind, label, control and the object it draws; the rest set after.
+    auto tool = [&tools](Tool::Kind kind, std::string label, std::string control = "", std::string object = "") -> Tool& {
+        Tool t;
+        t.kind = kind;
+        t.label = std::move(label);
+        t.control = std::move(control);
+        t.object = std::move(object);
+        tools.push_back(std::move(t));
+        return tools.back();
+    };
+    auto procedure = [&](const char* trigger, const char* shownBy) {
+        if (shownBy && !ui.shown(scene, shownBy)) return;
+        tool(Tool::Button, ui.text(std::string("view.") + trigger), std::string("show ") + trigger, shownBy ? shownBy : "");
+    };
+    int ivl = 0, defib = 0;
+    for (int i = 1; i <= 3; ++i) {
+        if (ui.shown(scene, "IVL" + std::to_string(i))) ivl = i;
+        if (ui.shown(scene, "Defib" + std::to_string(i))) defib = i;
+    }
+    switch (group_) {
+        case ToolGroup::Resuscitation: {
+            tool(Tool::Button, ui.withKey(ui.text("view.Push"), "Space"), "Push");
+            tool(Tool::Button, ui.withKey(ui.text("view.Thump"), "T"), "show Compression");
+            {
+                Tool& t = tool(Tool::Bar, ui.text("view.Stamina"), "", "VInoslBar");
+                t.fill = a.VInoslBar ? a.VInoslBar->localScale.x : 0;
+                t.color = kGreen;
+            }
+            if (defib) {
+                // Charging again restarts the charge, from the button as from the key.
+                // The charge is the defibrillator's: its button draws the kit in the drawer.
+                tool(Tool::Button, ui.withKey(ui.text("view.Charge"), "C"), "Charge", "Defib" + std::to_string(defib));
+                const bool spent = ui.shown(scene, "ButtonDisable");
+                {
+                    Tool& t = tool(Tool::Button, ui.withKey(ui.textOf(scene, "ReleasePanel"), "R") + "##shock", "Release",
+                                   spent ? "ButtonDisable" : "ReleasePanel");
+                    t.enabled = !spent;
+                    if (!spent) t.color = {0.72f, 0.12f, 0.08f, 1};
+                }
+                if (a.charging() || ui.shown(scene, "ChargePercent")) {
+                    Tool& t = tool(Tool::Bar, ui.text("view.ChargeLevel") + " " + ui.textOf(scene, "ChargePercent"), "",
+                                   "ChargePercent");
+                    t.fill = a.ChargeTime > 0 ? a.ChargeTimeTemp / a.ChargeTime : 0;
+                    t.color = kYellow;
+                } else {
+                    // Charged, the bar says so in words and blinks: the pads are on, shock now.
+                    Tool& t = tool(Tool::Bar, ui.text(spent ? "view.Discharged" : "view.Charged"));
+                    t.fill = spent ? 0.0f : 1.0f;
+                    t.color = kYellow;
+                    t.blink = !spent;
+                }
+            }
+            break;
+        }
+        case ToolGroup::Airway: {
+            // The breath is given with the kit the ambulance carries: its button draws it in the drawer.
+            if (ivl >= 1) tool(Tool::Button, ui.withKey(ui.text("view.Breath"), "B"), "Breath", "IVL" + std::to_string(ivl));
+            if (ivl >= 2) tool(Tool::Button, ui.text("view.OxyBreath"), "OxyBreath");
+            if (ivl >= 3) tool(Tool::Button, ui.text("view.AutoBreath"), "AutoBreath").enabled = !a.Oxy;
+            procedure("OchistkaDih", nullptr);
+            procedure("Konikotomiya", "Actionkonikotomiya");
+            procedure("PunkziaPlevr", "ActionPlevral");
+            break;
+        }
+        case ToolGroup::Circulation: {
+            for (int i = 1; i <= 3; ++i) {
+                const std::string bleed = "Bleed" + std::to_string(i);
+                if (ui.shown(scene, bleed))
+                    tool(Tool::Button, ui.text("view.StopBleeding"), "show StopBleeding", bleed);
+            }
+            procedure("VenoznDostup", nullptr);
+            const SceneObject* bag = ui.find(scene, "BloodProgressBar");
+            {
+                Tool& t = tool(Tool::Bar, ui.text("view.Bag"), "", "BloodProgressBar");
+                t.fill = bag ? bag->localScale.y : 0;
+                t.color = {0.85f, 0.2f, 0.2f, 1};
+            }
+            tool(Tool::Blood, "");
+            if (ui.shown(scene, "StartInfusionButton"))
+                tool(Tool::Button, ui.textOf(scene, "StartInfusionButton") + "##infusion", "StartInfuison",
+                     "StartInfusionButton");
+            procedure("PunkziyaPericarda", "ActionPericard");
+            procedure("Cryo", "ActionCryo");
+            procedure("Promivanie", "ActionProm");
+            break;
+        }
+        case ToolGroup::Drugs: {
+            for (const Carried& d : kDrugs) {
+                if (d.shownBy && !ui.shown(scene, d.shownBy)) continue;
+                const std::string name = d.shownBy ? std::string(d.shownBy).substr(8) : std::string(d.trigger);
+                tool(Tool::Drug, ui.text("drug." + name) + "##drug", std::string("show ") + d.trigger,
+                     d.shownBy ? d.shownBy : "");
+            }
+            break;
+        }
+        case ToolGroup::Investigations: {
+            for (const char* r : kResearch)
+                if (ui.shown(scene, r)) tool(Tool::Button, ui.textOf(scene, r), r, r);
+            break;
+        }
+    }
+
+    // A grid of cells. In landscape a group longer than the drawer goes on
+    // pages; in portrait it scrolls.
+    const int cols = l.columns;
+    const float gap = l.gap;
+    const bool scroll = l.portrait;
+    const app::Box& k = l.tools;
+    const int total = static_cast<int>(tools.size());
+    const int capacity = l.rows * cols;
+    std::vector<std::pair<std::size_t, std::size_t>> pages;  // [first, last) of each page
+    if (scroll || total <= capacity) {
+        pages.emplace_back(0, tools.size());
+    } else {
+        // Each page keeps its last cell for the way to the next.
+        const auto per = static_cast<std::size_t>(std::max(1, capacity - 1));
+        for (std::size_t first = 0; first < tools.size(); first += per)
+            pages.emplace_back(first, std::min(tools.size(), first + per));
+    }
+    page_ = std::clamp(page_, 0, static_cast<int>(pages.size()) - 1);
+    openDrawer() = {group_, page_, pages.size() > 1 ? std::max(1, capacity - 1) : 0};
+    if (scroll) {
+        ImGui::SetCursorScreenPos(k.min());
+        ImGui::BeginChild("##tools", k.size(), false, ImGuiWindowFlags_NoBackground);
+    }
+    const ImVec2 origin = scroll ? ImGui::GetCursorScreenPos() : k.min();
+    // In a scrolling drawer the scrollbar takes its share of the width.
+    const float width = scroll ? ImGui::GetContentRegionAvail().x : k.w;
+    const float cw = std::floor((width - gap * static_cast<float>(cols - 1)) / static_cast<float>(cols));
+    int cellAt = 0;
+    auto place = [&] {
+        const int row = cellAt / cols, col = cellAt % cols;
+        ++cellAt;
+        ImGui::SetCursorScreenPos({origin.x + static_cast<float>(col) * (cw + gap), origin.y + static_cast<float>(row) * (l.row + gap)});
+        return ImVec2{cw, l.row};
+    };
+    const bool access = scene.central.mainGame->VenoznDostup;
+    for (std::size_t i = pages[static_cast<std::size_t>(page_)].first; i < pages[static_cast<std::size_t>(page_)].second; ++i) {
+        const Tool& t = tools[i];
+        const ImVec2 size = place();
+        auto tag = ui.of(t.object);
+        switch (t.kind) {
+            case Tool::Button:
+                if (t.color.w > 0) ImGui::PushStyleColor(ImGuiCol_Button, t.color);
+                toolButton(ui, t.label, t.control, t.arg, t.enabled, size);
+                if (t.color.w > 0) ImGui::PopStyleColor();
+                break;
+            case Tool::Drug:
+                // A drug goes into a vein: without access the notice shows instead.
+                if (wrapButton(ui, t.label, t.control, std::nullopt, true, size)) {
+                    ui.push("NeedVenoznDostup");
+                    if (access) ui.push(t.control);
+                }
+                break;
+            case Tool::Bar: stateBar(ui, t.label, t.fill, t.color, size, t.blink, now_); break;
+            case Tool::Blood: {
+                // The bag's percent and the packets left, beside its bar.
+                // Side by side where they fit, else one above the other.
+                const ImVec2 at = ImGui::GetCursorScreenPos();
+                const std::string percentText = ui.textOf(scene, "BloodPercent");
+                const std::string packetsText = ui.text("view.Packets") + " " + ui.textOf(scene, "PacketAmountBlood");
+                const float line = ImGui::GetTextLineHeight();
+                const bool beside = ImGui::CalcTextSize((percentText + "  " + packetsText).c_str()).x <= size.x - 8;
+                ImGui::SetCursorScreenPos({at.x + 4, at.y + (size.y - (beside ? line : 2 * line)) * 0.5f});
+                {
+                    auto percent = ui.of("BloodPercent");
+                    ui.label(percentText, kWhite, false);
+                }
+                if (beside) {
+                    ImGui::SameLine();
+                } else {
+                    ImGui::SetCursorScreenPos({at.x + 4, ImGui::GetItemRectMax().y});
+                }
+                auto packets = ui.of("PacketAmountBlood");
+                ui.label(packetsText, kGrey, false);
+                break;
+            }
+        }
+    }
+    if (pages.size() > 1) {
+        // The rest of a long group, a tap away.
+        const ImVec2 size = place();
+        const std::string more = ui.text("view.More") + " " + std::to_string(page_ + 1) + "/" +
+                                 std::to_string(pages.size()) + "##page";
+        if (wrapButton(ui, more, "CallGroupPage", page_, true, size))
+            page_ = (page_ + 1) % static_cast<int>(pages.size());
+    }
+    if (scroll) {
+        // The foot of the last row, so that the scrolling reaches it.
+        ImGui::SetCursorScreenPos({origin.x, origin.y + static_cast<float>((cellAt + cols - 1) / cols) * (l.row + gap) - gap});
+        ImGui::Dummy({1, 1});
+        ImGui::EndChild();
+    }
 }
 
 void GameView::drawSettings(GameScene& scene, Ui& ui) {
     // The same settings as on the title screen: the language, the sounds, the
     // shaking and the trace lines.
     const PreferenceStore& store = scene.services().store;
+    const float row = std::ceil(ui.metrics.target);
     const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
     auto chosen = [&](bool on, const std::string& label, const char* control, std::optional<int> value) {
         if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.25f, 0.45f, 0.75f, 1});
-        ui.button(label, control, value, true, {half, 0});
+        ui.button(label, control, value, true, {half, row});
         if (on) ImGui::PopStyleColor();
     };
     ui.label(ui.text("menu.Language"), kGrey, false);
@@ -675,7 +839,7 @@ void GameView::drawSettings(GameScene& scene, Ui& ui) {
         const bool on = ui.shown(scene, onObject);
         auto tag = ui.of(on ? onObject : offObject);
         ui.button(ui.text(label) + ": " + ui.text(on ? "view.On" : "view.Off") + "##" + control, control, on ? 0 : 1,
-                  true, {half, 0});
+                  true, {half, row});
     };
     onOff("view.Music", "MusicOff", "MusicOn", "SetMusic");
     ImGui::SameLine();
@@ -684,11 +848,12 @@ void GameView::drawSettings(GameScene& scene, Ui& ui) {
     ImGui::SameLine();
     const bool shakeOn = store.getInt(keys::Shake) != 0;
     ui.button(ui.text("view.Shake") + ": " + ui.text(shakeOn ? "view.On" : "view.Off") + "##shake", "SetShake",
-              shakeOn ? 0 : 1, true, {half, 0});
+              shakeOn ? 0 : 1, true, {half, row});
     const std::string lines = store.getString(keys::TraceLines);
     chosen(lines == "thick", ui.text("view.ECGsmall"), "ECGsmall", std::nullopt);
     ImGui::SameLine();
     chosen(lines == "thin", ui.text("view.ECGbig"), "ECGbig", std::nullopt);
+    uiSizeSetting(ui, store);
 }
 
 void GameView::drawHad(GameScene& scene, Ui& ui) {
@@ -744,17 +909,25 @@ void GameView::drawResult(GameScene& scene, Ui& ui) {
 }
 
 void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
+    // The panels are as wide as the type wants, never wider than the window;
+    // a panel taller than the window scrolls.
+    const float margin = 2 * ui.metrics.gap;
+    const float row = std::ceil(ui.metrics.target);  // a finger's room for every button of a panel
     auto panel = [&](const char* name, float width) {
         ImGui::SetNextWindowPos({display.x * 0.5f, display.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
-        ImGui::SetNextWindowSize({std::min(width, display.x - 20), 0});
-        ImGui::SetNextWindowFocus();
+        ImGui::SetNextWindowSize({std::min(width, display.x - margin), 0});
+        ImGui::SetNextWindowSizeConstraints({0, 0}, {display.x - margin, display.y - margin});
+        // A panel left under another (the diagnosis under its notice) takes no
+        // focus: it would take the press off the button of the one above.
+        if (!ui.covered) ImGui::SetNextWindowFocus();
         ImGui::Begin((std::string("##") + name).c_str(), nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                          ImGuiWindowFlags_AlwaysAutoResize);
         auto tag = ui.of(name);
         ui.record("panel", name, ImGui::GetWindowPos(), add(ImGui::GetWindowPos(), ImGui::GetWindowSize()));
     };
-    const float full = 560;
+    const float full = 560 * ui.metrics.scale;
     const bool final = ui.shown(scene, "FinalPanel");
     // The result panels carry the call's debrief beside their own lines.
     const float result = resultPanelWidth(debrief, full, display.x);
@@ -766,7 +939,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         title(ui, ui.text("view.BrainDeathDeath"), kRed);
         ui.label(ui.text("view.SurvivedFor") + " " + ui.textOf(scene, "Timeer2"), kWhite);
         ui.label(ui.text("view.DeathRecordHint"), kGrey);
-        ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, 0});
+        ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, row});
         endBesideDebrief(ui, debrief);
         ImGui::End();
     }
@@ -778,7 +951,7 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         ui.label(ui.text("view.BrainDeathText"), kGrey);
         ui.label(ui.text("view.PatientHad") + ":", kGrey, false);
         drawHad(scene, ui);
-        ui.button(ui.text("view.ToMenu"), "FinalResult", std::nullopt, true, {-1, 0});
+        ui.button(ui.text("view.ToMenu"), "FinalResult", std::nullopt, true, {-1, row});
         endBesideDebrief(ui, debrief);
         ImGui::End();
     }
@@ -786,7 +959,14 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         // Under the notice of a wrong diagnosis the panel stays, out of reach.
         const bool wrong = ui.shown(scene, "NeVseSostoytaniya");
         ui.covered = wrong;
-        const float width = std::min(820.0f, display.x - 20);
+        // Two columns of conditions, or more where the window is too short for their rows.
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float lines = 6 * ImGui::GetTextLineHeightWithSpacing() + row + 2 * style.WindowPadding.y;
+        int columns = 2;
+        while (columns < 4 && lines + static_cast<float>((22 + columns - 1) / columns) * (row + style.ItemSpacing.y) >
+                                  display.y - margin)
+            ++columns;
+        const float width = std::min(410.0f * ui.metrics.scale * static_cast<float>(columns), display.x - margin);
         panel("DiagnosPanel", width);
         auto tag = ui.of("DiagnosPanel");
         title(ui, ui.text("view.Diagnosis"), kWhite);
@@ -795,9 +975,11 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
             auto red = ui.of("RedPanel");
             ui.label(ui.text("view.RedPanel"), kRed);
         }
-        const float w = (width - 2 * ImGui::GetStyle().WindowPadding.x - ImGui::GetStyle().ItemSpacing.x) / 2;
+        const float w = std::floor((width - 2 * style.WindowPadding.x -
+                                    style.ItemSpacing.x * static_cast<float>(columns - 1)) /
+                                   static_cast<float>(columns));
         for (int i = 1; i <= 22; ++i) {
-            if (i % 2 == 0) ImGui::SameLine();
+            if ((i - 1) % columns != 0) ImGui::SameLine();
             // A condition the patient had whose flag is down has been named: it
             // stays chosen, since a second pick would count as wrong.
             const bool* flag = scene.central.results->ConditionFlag(i);
@@ -805,11 +987,11 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
             if (named) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.2f, 0.45f, 0.3f, 1});
             const std::string label = (named ? "✓ " : "") + ui.text(std::string("condition.") + Results::ConditionName(i)) +
                                       "##c" + std::to_string(i);
-            ui.button(label, "ChooseState", i, !named, {w, 0});
+            toolButton(ui, label, "ChooseState", i, !named, {w, row});
             if (named) ImGui::PopStyleColor();
         }
         ImGui::Separator();
-        ui.button(ui.text("view.DiagnosisDone"), "Diagnos", std::nullopt, true, {-1, 0});
+        ui.button(ui.text("view.DiagnosisDone"), "Diagnos", std::nullopt, true, {-1, row});
         ImGui::End();
         ui.covered = false;
     }
@@ -823,9 +1005,9 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         }
         if (ui.shown(scene, "NeVseSostoytaniyaClose")) {
             auto close = ui.of("NeVseSostoytaniyaClose");
-            ui.button(ui.text("view.Close"), "Diagnos", std::nullopt, true, {-1, 0});
+            ui.button(ui.text("view.Close"), "Diagnos", std::nullopt, true, {-1, row});
         }
-        ui.button(ui.text("view.FinalResult"), "ToFinalResult", std::nullopt, true, {-1, 0});
+        ui.button(ui.text("view.FinalResult"), "ToFinalResult", std::nullopt, true, {-1, row});
         ImGui::End();
     }
     if (final) {
@@ -839,19 +1021,19 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
         ImGui::Separator();
         ui.label(ui.text("view.Money") + ": " + std::to_string(scene.services().store.getInt(keys::Money)) + "$",
                  kYellow);
-        ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, 0});
+        ui.button(ui.text("view.ToMenu"), "ToMenu", std::nullopt, true, {-1, row});
         endBesideDebrief(ui, debrief);
         ImGui::End();
     }
     for (const char* t : kTutorials) {
         if (!ui.shown(scene, t)) continue;
-        panel(t, 600);
+        panel(t, 600 * ui.metrics.scale);
         auto tag = ui.of(t);
         title(ui, ui.text(std::string("view.") + t + "Title"), kCyan);
         ui.label(ui.text(std::string("view.") + t), kWhite);
         // The welcome leads on to the amiodarone lesson; the others resume the call.
         const std::string next = std::string(t) == "Welcome" ? "AmiodarTutorial" : "unPause";
-        if (ui.plainButton(ui.text("view.Continue") + "##" + t, true, {-1, 0}, std::string("close ") + t)) {
+        if (ui.plainButton(ui.text("view.Continue") + "##" + t, true, {-1, row}, std::string("close ") + t)) {
             ui.push(std::string("close ") + t);
             ui.push(next);
         }
@@ -865,19 +1047,19 @@ void GameView::drawPanels(GameScene& scene, Ui& ui, ImVec2 display) {
                  kWhite);
         const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
         ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.6f, 0.18f, 0.14f, 1});
-        ui.button(ui.text("view.LeaveYes"), "ToMenu", std::nullopt, true, {half, 0});
+        ui.button(ui.text("view.LeaveYes"), "ToMenu", std::nullopt, true, {half, row});
         ImGui::PopStyleColor();
         ImGui::SameLine();
-        ui.button(ui.text("view.Stay") + " [Esc]", "close LeavePanel", std::nullopt, true, {half, 0});
+        ui.button(ui.withKey(ui.text("view.Stay"), "Esc"), "close LeavePanel", std::nullopt, true, {half, row});
         ImGui::End();
     }
     if (ui.shown(scene, "SettingsPanel")) {
-        panel("SettingsPanel", 520);
+        panel("SettingsPanel", 520 * ui.metrics.scale);
         auto tag = ui.of("SettingsPanel");
         title(ui, ui.text("view.Settings"), kWhite);
         drawSettings(scene, ui);
         ImGui::Separator();
-        ui.button(ui.text("view.CloseSettings") + " [Esc]", "close SettingsPanel", std::nullopt, true, {-1, 0});
+        ui.button(ui.withKey(ui.text("view.CloseSettings"), "Esc"), "close SettingsPanel", std::nullopt, true, {-1, row});
         ImGui::End();
     }
 }

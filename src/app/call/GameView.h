@@ -5,19 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/Sound.h"
+#include "app/call/CallLayout.h"
 #include "app/ui/Input.h"
+#include "app/ui/Sound.h"
 #include "app/ui/Ui.h"
 #include "flow/CallRecord.h"
 #include "flow/GameScene.h"
 
 namespace ulvaro::app {
 
-// Draws the game scene (one call) from its state and turns clicks and keys
-// into its controls. The screen: a bar with the clock, the speeds, the
-// settings and the way out; the monitor and the patient on the left; the
-// decision, the equipment, the drugs and the investigations on the right;
-// the panels of the call over it.
+// Draws the game scene (one call) from its state and turns taps, clicks and
+// keys into its controls. The screen (CallLayout): a bar with the clock, the
+// speeds, the settings and the way out; the drawn scene with the monitor on
+// its wall and the patient on the stretcher; the patient card beside it; the
+// tool drawer, a group at a time, with the decision at its foot; the panels
+// of the call over it.
 class GameView {
 public:
     // The call's debrief as it stands, drawn beside each result panel's own lines.
@@ -30,6 +32,8 @@ public:
     void key(GameScene& scene, Ui& ui, Key key);
     // The mouse wheel over the patient zooms onto it.
     void wheel(GameScene& scene, Ui& ui, float steps);
+    // Two fingers spread (`factor` above 1) or pinched over the patient zoom onto him.
+    void pinch(GameScene& scene, Ui& ui, float factor);
     // Plays the sounds of the objects that rose since the last frame.
     void sounds(GameScene& scene, Ui& ui, Sound& audio);
 
@@ -37,6 +41,7 @@ private:
     struct Box {
         ImVec2 pos, size;
     };
+    static Box boxOf(const app::Box& b) { return {b.min(), b.size()}; }
     // What the patient looks like now, and the state of the kit drawn around it.
     struct Look {
         const char* skin = "pink";  // "pink", "pale", "cyanotic" or "grey"
@@ -57,12 +62,16 @@ private:
     // The monitor on its wall, or close up over the whole of the scene.
     void drawMonitor(GameScene& scene, Ui& ui, Box box, bool closeUp);
     void drawScreen(GameScene& scene, Ui& ui, ImDrawList* dl, ImVec2 p0, ImVec2 p1);
-    void drawPatient(GameScene& scene, Ui& ui, Box box);
+    void drawPatient(GameScene& scene, Ui& ui, Box box, Box zoom);
     void drawLivePatient(GameScene& scene, Ui& ui, Box box, const Look& l);
     // The dimming of a panel over the call, over what is drawn live there too.
     void dimLive(const Ui& ui, ImDrawList* dl, Box box) const;
     void drawCard(GameScene& scene, Ui& ui, Box box);
-    void drawControls(GameScene& scene, Ui& ui, Box box);
+    // The tool drawer: the group tabs, the open group's tools, the decision.
+    void drawDrawer(GameScene& scene, Ui& ui, const CallLayout& l);
+    void drawTools(GameScene& scene, Ui& ui, const CallLayout& l);
+    // The drawer opens at the group of the kit the player last used.
+    void followHands(GameScene& scene);
     void drawPanels(GameScene& scene, Ui& ui, ImVec2 display);
     void drawSettings(GameScene& scene, Ui& ui);
     void drawResult(GameScene& scene, Ui& ui);
@@ -73,6 +82,9 @@ private:
     Look look(GameScene& scene, Ui& ui);
     void noticeMarks(GameScene& scene, Ui& ui);
 
+    ToolGroup group_ = ToolGroup::Resuscitation;
+    int page_ = 0;  // of a group with more tools than the drawer shows at once
+    bool charging_ = false, examining_ = false;
     double now_ = 0;           // real seconds, for flashes and animations
     double shownAt_ = -1;      // when the call was first drawn: it fades in
     double compressedAt_ = -10;
@@ -87,7 +99,7 @@ private:
     int music_ = -1;
     ImVec2 patientMin_{}, patientMax_{};  // where the wheel zooms
     ImVec2 monitorMin_{}, monitorMax_{};  // where the wheel looks at the monitor
-    ImVec2 sceneMin_{}, sceneMax_{};      // the inside of the ambulance, the whole left of the screen
+    ImVec2 sceneMin_{}, sceneMax_{};      // the inside of the ambulance, behind the scene and its card
     ImVec2 frameMin_{}, frameMax_{};      // the stretcher's frame (240 x 520 units), zoomed
     ImVec2 frameRaster_{};                // the size its layers are rasterised at (the nearest zoom)
     ImVec2 shake_{};                      // the camera's shake in this frame

@@ -67,8 +67,7 @@ private:
     bool any_ = false;
 };
 
-void drawChart(Ui& ui, const CallRecord& r, float width) {
-    const float height = std::floor(std::clamp(ImGui::GetIO().DisplaySize.y * 0.24f, 120.0f, 190.0f));
+void drawChart(Ui& ui, const CallRecord& r, float width, float height) {
     const ImVec2 p0 = ImGui::GetCursorScreenPos(), p1{p0.x + width, p0.y + height};
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(p0, p1, IM_COL32(12, 16, 22, 255), 4);
@@ -173,24 +172,66 @@ void drawPayLines(Ui& ui, const CallRecord& r) {
              kGrey);
 }
 
-void drawDebrief(Ui& ui, const CallRecord& call, float width) {
-    ImGui::PushID("debrief");
+namespace {
+
+// The chart `height` high and what goes under it, from the cursor; returns
+// how tall that part under the chart was.
+float drawDebriefAt(Ui& ui, const CallRecord& call, float width, float height) {
+    ImGui::BeginGroup();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-    drawChart(ui, call, width);
+    const float top = ImGui::GetCursorScreenPos().y;
+    drawChart(ui, call, width, height);
     ImGui::Spacing();
     drawConditions(ui, call);
     ImGui::PopTextWrapPos();
+    ImGui::EndGroup();
+    return ImGui::GetItemRectMax().y - top - height;
+}
+
+}  // namespace
+
+void drawDebrief(Ui& ui, const CallRecord& call, Box box) {
+    // What goes under the chart (its legend, the conditions) was this tall
+    // last frame; the chart takes the rest, and never less than a few lines.
+    // In a small window what is left over scrolls under a finger.
+    ImGui::SetCursorScreenPos(box.min());
+    ImGui::BeginChild("##debrief", box.size(), false, ImGuiWindowFlags_NoBackground);
+    ImGuiStorage* kept = ImGui::GetStateStorage();
+    const ImGuiID belowId = ImGui::GetID("below");
+    const float line = ImGui::GetTextLineHeightWithSpacing();
+    const float least = std::min(7 * line, 0.4f * box.h);
+    const float height = std::floor(std::max(box.h - kept->GetFloat(belowId, 8 * line), least));
+    const float width = ImGui::GetContentRegionAvail().x;
+    kept->SetFloat(belowId, drawDebriefAt(ui, call, width, height));
+    ImGui::EndChild();
+}
+
+void drawDebrief(Ui& ui, const CallRecord& call, float width) {
+    // A panel that grows with what it holds: the chart a share of the window.
+    const float line = ImGui::GetTextLineHeightWithSpacing();
+    const float height = std::floor(std::clamp(ImGui::GetIO().DisplaySize.y * 0.26f, 7 * line, 16 * line));
+    ImGui::PushID("debrief");
+    drawDebriefAt(ui, call, width, height);
     ImGui::PopID();
 }
 
 float resultPanelWidth(const CallRecord* call, float plain, float display) {
-    return call ? std::min(1220.0f, display - 20) : plain;
+    return call ? std::min(std::floor(72 * ImGui::GetFontSize()), display - 20) : plain;
 }
+
+namespace {
+// Whether the result panel open now has its debrief beside its lines (else under them).
+bool besideNow = false;
+}  // namespace
 
 void beginBesideDebrief(const CallRecord* call, float panelWidth) {
     if (!call) return;
     const float inner = panelWidth - 2 * ImGui::GetStyle().WindowPadding.x;
-    const float left = std::floor(std::clamp(inner * 0.38f, 330.0f, 440.0f));
+    const float font = ImGui::GetFontSize();
+    // A narrow window (a phone held upright) puts the debrief under the panel's lines.
+    besideNow = inner >= 38 * font;
+    if (!besideNow) return;
+    const float left = std::floor(std::clamp(inner * 0.38f, 17 * font, 26 * font));
     ImGui::BeginTable("##besidedebrief", 2, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoPadOuterX);
     ImGui::TableSetupColumn("result", ImGuiTableColumnFlags_WidthFixed, left);
     ImGui::TableSetupColumn("debrief", ImGuiTableColumnFlags_WidthFixed,
@@ -200,6 +241,11 @@ void beginBesideDebrief(const CallRecord* call, float panelWidth) {
 
 void endBesideDebrief(Ui& ui, const CallRecord* call) {
     if (!call) return;
+    if (!besideNow) {
+        ImGui::Spacing();
+        drawDebrief(ui, *call, ImGui::GetContentRegionAvail().x);
+        return;
+    }
     ImGui::TableNextColumn();
     drawDebrief(ui, *call, ImGui::GetContentRegionAvail().x);
     ImGui::EndTable();

@@ -7,7 +7,10 @@ namespace ulvaro::app {
 // The debrief of a call: a chart of the call over game time with the
 // player's actions on its time axis, and the conditions the patient had
 // (named, missed or named wrong) with what the rules reward for each. Drawn
-// in the current window within `width`.
+// in the current window filling `box` (window pixels): the chart takes what
+// the legend and the conditions leave of its height.
+void drawDebrief(Ui& ui, const CallRecord& call, Box box);
+// The same from the cursor, `width` wide, down to the foot of the window.
 void drawDebrief(Ui& ui, const CallRecord& call, float width);
 // The lines of what the call paid, and the money before and after: where no
 // result panel shows them.

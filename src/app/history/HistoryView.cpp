@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "app/history/DebriefView.h"
+#include "app/history/HistoryLayout.h"
+#include "app/menu/MenuWidgets.h"
 #include "menu/History.h"
 #include "platform/Helpers.h"
 
@@ -45,16 +47,6 @@ std::string conditionNames(const Ui& ui, std::string_view conditions) {
     return out.empty() ? ui.text("view.NothingHad") : out;
 }
 
-// The text cut, with "…", to the width it is drawn in.
-std::string fitted(const std::string& text, float width) {
-    if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
-    for (std::size_t chars = text.size(); chars > 1; --chars) {
-        const std::string cut = std::string(cutText(text, chars)) + "\u2026";
-        if (ImGui::CalcTextSize(cut.c_str()).x <= width) return cut;
-    }
-    return "\u2026";
-}
-
 void bigHeading(Ui& ui, const std::string& s) {
     if (ui.bigFont) {
         ImGui::PushFont(ui.bigFont);
@@ -68,17 +60,6 @@ void bigHeading(Ui& ui, const std::string& s) {
     ImGui::Separator();
 }
 
-// Two columns: the left one `share` of the width.
-bool columns(const char* id, float width, float share) {
-    if (!ImGui::BeginTable(id, 2, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoPadOuterX)) return false;
-    const float pad = 2 * ImGui::GetStyle().CellPadding.x;
-    const float left = std::floor(width * share);
-    ImGui::TableSetupColumn("left", ImGuiTableColumnFlags_WidthFixed, left - pad);
-    ImGui::TableSetupColumn("right", ImGuiTableColumnFlags_WidthFixed, width - left - pad - 8);
-    ImGui::TableNextColumn();
-    return true;
-}
-
 }  // namespace
 
 std::string callLine(const Ui& ui, int mode, int course, const std::string& outcome, int result, int moneyBefore,
@@ -90,93 +71,114 @@ std::string callLine(const Ui& ui, int mode, int course, const std::string& outc
                                       : filled(ui.text("history.Course"), "{course}", std::to_string(course)));
     line += " · " + ui.text("history.outcome." + outcome);
     if (result != 0) line += ", " + ui.text(result > 0 ? "history.result.saved" : "history.result.lost");
-    const int pay = moneyAfter - moneyBefore;
+    // Any two stored sums differ by less than 2^32.
+    const std::int64_t pay = std::int64_t{moneyAfter} - moneyBefore;
     return line + " · " + (pay > 0 ? "+" : "") + std::to_string(pay) + "$";
 }
 
 void HistoryView::draw(MenuScene& scene, Ui& ui, ImVec2 display) {
+    (void)display;
     auto tag = ui.of("HistoryPanel");
-    const ImVec2 pos{10, 10}, size{display.x - 20, display.y - 20};
-    ImGui::SetNextWindowPos(pos);
-    ImGui::SetNextWindowSize(size);
+    const History& h = *scene.history;
+    const ImGuiStyle& st = ImGui::GetStyle();
+    const float line = ImGui::GetTextLineHeight();
+    const float headingH = (ui.bigFont ? ui.bigFont->FontSize * 0.7f : line) + st.ItemSpacing.y + 2;
+    // A row: two lines of text inside a button's padding.
+    const HistoryLayout l = historyLayout(ui.metrics, headingH, 2 * line + 2 * std::min(st.FramePadding.y, line * 0.4f));
+    ImGui::SetNextWindowPos(l.panel.min());
+    ImGui::SetNextWindowSize(l.panel.size());
     ImGui::SetNextWindowFocus();
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.07f, 0.08f, 0.1f, 1});
-    ImGui::Begin("##HistoryPanel", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    // A still screen: its pixels are kept while it draws the same.
+    ui.beginKept("##HistoryPanel", kFixed & ~ImGuiWindowFlags_NoBringToFrontOnFocus);
     ImGui::PopStyleColor();
-    ui.record("panel", "HistoryPanel", pos, add(pos, size));
-    const float width = ImGui::GetContentRegionAvail().x;
-    const History& h = *scene.history;
+    ui.record("panel", "HistoryPanel", l.panel.min(), l.panel.max());
     const bool call = ui.shown(scene, "HistoryDebrief");
+    ImGui::SetCursorScreenPos(l.heading.min());
     if (call) {
-        drawCall(scene, ui, width);
+        Box area = l.heading;
+        area.h = l.footer.y - ui.metrics.gap - area.y;
+        drawCall(scene, ui, area);
     } else {
         bigHeading(ui, ui.text("history.Title"));
-        if (!h.kept())
+        if (!h.kept()) {
             ui.label(ui.text("history.None"), kGrey);
-        else
-            drawList(scene, ui, width, size.y);
+        } else {
+            drawList(scene, ui, l);
+            // The window's room sets how many calls a page holds.
+            if (h.pageSize() != l.rows) ui.push("HistoryRows", l.rows);
+        }
     }
-    ImGui::Separator();
+    ImGui::SetCursorScreenPos(l.footer.min());
     if (call)
-        ui.button(ui.text("history.Back") + " [Esc]", "close HistoryDebrief", std::nullopt, true, {-1, 0});
+        ui.button(keyed(ui, ui.text("history.Back"), "Esc"), "close HistoryDebrief", std::nullopt, true,
+                  l.footer.size());
     else
-        ui.button(ui.text("Control.close") + " [Esc]##history", "close HistoryPanel", std::nullopt, true, {-1, 0});
+        ui.button(keyed(ui, ui.text("Control.close"), "Esc") + "##history", "close HistoryPanel", std::nullopt, true,
+                  l.footer.size());
     ImGui::End();
 }
 
-void HistoryView::drawList(MenuScene& scene, Ui& ui, float width, float height) {
+void HistoryView::drawList(MenuScene& scene, Ui& ui, const HistoryLayout& l) {
     const History& h = *scene.history;
-    if (!columns("##historylist", width, 0.62f)) return;
-    const float listW = ImGui::GetContentRegionAvail().x;
+    const ImGuiStyle& st = ImGui::GetStyle();
+    ImGui::SetCursorScreenPos(l.list.min());
     if (h.rows().empty()) ui.label(ui.text("history.Empty"), kGrey);
-    // A row: when and how the call went, then what the patient had.
-    const float lineH = ImGui::GetTextLineHeight();
-    const float rowH = std::floor(std::clamp(height * 0.085f, 2 * lineH + 6, 2 * lineH + 12));
-    const float textW = listW - 2 * ImGui::GetStyle().FramePadding.x;
+    // A row: when and how the call went, then what the patient had; saved
+    // and lost in words too, not by their colour alone.
+    const float textW = l.list.w - 2 * st.FramePadding.x;
     ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, {0, 0.5f});
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {st.FramePadding.x, 2});
+    int i = 0;
     for (const CallRow& r : h.rows()) {
+        if (i >= l.rows) break;
         const std::string first = "#" + std::to_string(r.id) + "  " + shownDate(r.date) + " · " +
                                   callLine(ui, r.mode, r.course, r.outcome, r.result, r.moneyBefore, r.moneyAfter);
-        const std::string label = fitted(first, textW) + "\n" + fitted(conditionNames(ui, r.conditions), textW) +
+        const std::string label = fittedText(first, textW) + "\n" + fittedText(conditionNames(ui, r.conditions), textW) +
                                   "##call" + std::to_string(r.id);
-        ImGui::PushStyleColor(ImGuiCol_Button, r.result > 0   ? ImVec4{0.16f, 0.32f, 0.22f, 1}
-                                               : r.result < 0 ? ImVec4{0.36f, 0.16f, 0.15f, 1}
-                                                              : ImVec4{0.2f, 0.24f, 0.3f, 1});
-        ui.button(label, "HistoryOpen", static_cast<int>(std::min<std::int64_t>(r.id, 0x7fffffff)), true,
-                  {-1, rowH});
+        ImGui::PushStyleColor(ImGuiCol_Button, r.result > 0   ? ImVec4{0.13f, 0.27f, 0.18f, 1}
+                                               : r.result < 0 ? ImVec4{0.32f, 0.13f, 0.12f, 1}
+                                                              : ImVec4{0.18f, 0.21f, 0.27f, 1});
+        ImGui::SetCursorScreenPos({l.list.x, l.rowY(i++)});
+        ui.button(label, "HistoryOpen", r.id, true, {l.list.w, l.rowH});
         ImGui::PopStyleColor();
     }
-    ImGui::PopStyleVar();
+    ImGui::PopStyleVar(2);
     // The pages, newest first.
-    const float third = (listW - 2 * ImGui::GetStyle().ItemSpacing.x) / 3;
-    ui.button(ui.text("history.Newer"), "HistoryPage", h.page() - 1, h.page() > 0, {third, 0});
+    const float third = std::floor((l.pager.w - 2 * st.ItemSpacing.x) / 3);
+    ImGui::SetCursorScreenPos(l.pager.min());
+    ui.button(ui.text("history.Newer"), "HistoryPage", h.page() - 1, h.page() > 0, {third, l.pager.h});
     ImGui::SameLine();
-    ui.button(ui.text("history.Older"), "HistoryPage", h.page() + 1, h.page() + 1 < h.pages(), {third, 0});
+    ui.button(ui.text("history.Older"), "HistoryPage", h.page() + 1, h.page() + 1 < h.pages(), {third, l.pager.h});
     ImGui::SameLine();
-    ImGui::AlignTextToFramePadding();
     ui.label(filled(filled(ui.text("history.Page"), "{page}", std::to_string(h.page() + 1)), "{pages}",
                     std::to_string(h.pages())),
              kGrey, false);
 
-    ImGui::TableNextColumn();
+    // The totals, as many as the room holds.
+    ImGui::SetCursorScreenPos(l.totals.min());
+    ImGui::BeginGroup();
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + l.totals.w);
     ui.label(ui.text("history.Totals"), kCaption);
     if (h.totals().empty()) ui.label(ui.text("history.NoTotals"), kGrey);
-    constexpr std::size_t kShown = 12;
-    for (std::size_t i = 0; i < h.totals().size() && i < kShown; ++i) {
-        const History::Total& t = h.totals()[i];
+    const float lineH = ImGui::GetTextLineHeightWithSpacing();
+    const std::size_t room = static_cast<std::size_t>(std::max(1.0f, std::floor(l.totals.h / lineH) - 2));
+    const std::size_t shown = h.totals().size() > room ? room - std::min<std::size_t>(room, 1) : h.totals().size();
+    for (std::size_t k = 0; k < shown; ++k) {
+        const History::Total& t = h.totals()[k];
         const std::string key = t.condition == "Anafilact" ? "debrief.AnafilactName" : "condition." + t.condition + "bool";
-        const std::string line = filled(filled(filled(ui.text("history.Total"), "{condition}", ui.text(key)), "{saved}",
+        const std::string text = filled(filled(filled(ui.text("history.Total"), "{condition}", ui.text(key)), "{saved}",
                                                std::to_string(t.saved)),
                                         "{lost}", std::to_string(t.lost));
-        ui.label(line, t.lost > t.saved ? kRed : kGreen);
+        ui.label(fittedText(text, l.totals.w), t.lost > t.saved ? kRed : kGreen, false);
     }
-    if (h.totals().size() > kShown)
-        ui.label(filled(ui.text("history.More"), "{count}", std::to_string(h.totals().size() - kShown)), kGrey);
-    ImGui::EndTable();
+    if (h.totals().size() > shown)
+        ui.label(filled(ui.text("history.More"), "{count}", std::to_string(h.totals().size() - shown)), kGrey);
+    ImGui::PopTextWrapPos();
+    ImGui::EndGroup();
 }
 
-void HistoryView::drawCall(MenuScene& scene, Ui& ui, float width) {
+void HistoryView::drawCall(MenuScene& scene, Ui& ui, Box area) {
     const History& h = *scene.history;
     {
         auto tag = ui.of("HistoryDebrief");
@@ -186,14 +188,21 @@ void HistoryView::drawCall(MenuScene& scene, Ui& ui, float width) {
     if (ui.shown(scene, "HistoryUnreadable")) {
         bigHeading(ui, ui.text("history.Title"));
         auto tag = ui.of("HistoryUnreadable");
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + area.w);
         ui.label(filled(ui.text("history.Unreadable"), "{reason}", shortened(ui.textOf(scene, "HistoryUnreadable"), 200)),
                  kRed);
+        ImGui::PopTextWrapPos();
         return;
     }
     if (!h.call()) return;
     const CallRecord& c = *h.call();
-    bigHeading(ui, filled(ui.text("history.CallTitle"), "{id}", std::to_string(c.id)) + " · " + shownDate(c.date));
-    if (!columns("##historycall", width, 0.36f)) return;
+    bigHeading(ui, fittedText(filled(ui.text("history.CallTitle"), "{id}", std::to_string(c.id)) + " · " + shownDate(c.date),
+                          area.w));
+    area.takeTop(ImGui::GetCursorScreenPos().y - area.y);
+    const KeptCallLayout l = keptCallLayout(ui.metrics, area, linesHeight_);
+    ImGui::SetCursorScreenPos(l.lines.min());
+    ImGui::BeginChild("##calllines", l.lines.size(), false, ImGuiWindowFlags_NoBackground);
+    ImGui::PushTextWrapPos(ImGui::GetContentRegionAvail().x);
     ui.label(callLine(ui, c.mode, c.course, c.outcome, c.result, c.moneyBefore, c.moneyAfter), kWhite);
     ui.label(filled(ui.text("history.GameTime"), "{time}", clockText(c.gameSeconds)), kGrey);
     ImGui::Spacing();
@@ -201,65 +210,96 @@ void HistoryView::drawCall(MenuScene& scene, Ui& ui, float width) {
     ImGui::Spacing();
     if (ui.shown(scene, "HistoryStale")) {
         auto stale = ui.of("HistoryStale");
-        const char* why = h.check().verdict == ReplayCheck::Verdict::Differs ? "history.Differs" : "history.Stale";
-        ui.label(filled(ui.text(why), "{content}", shortened(ui.textOf(scene, "HistoryStale"), 120)), kYellow);
+        using V = ReplayCheck::Verdict;
+        const V verdict = h.check().verdict;
+        const char* why = verdict == V::Differs   ? "history.Differs"
+                          : verdict == V::Damaged ? "history.Damaged"
+                          : verdict == V::TooLong ? "history.TooLong"
+                                                  : "history.Stale";
+        const std::string said = shortened(ui.textOf(scene, "HistoryStale"), 120);
+        ui.label(filled(filled(ui.text(why), "{content}", said), "{reason}", said), kYellow);
     } else {
-        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.2f, 0.45f, 0.3f, 1});
+        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.16f, 0.38f, 0.25f, 1});
         ui.button(ui.text("history.Replay"), "HistoryReplay", std::nullopt, h.check().replayable(), {-1, 0});
         ImGui::PopStyleColor();
     }
-    ImGui::TableNextColumn();
-    drawDebrief(ui, c, ImGui::GetContentRegionAvail().x);
-    ImGui::EndTable();
+    ImGui::PopTextWrapPos();
+    linesHeight_ = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
+    ImGui::EndChild();
+    drawDebrief(ui, c, l.debrief);
 }
 
 void HistoryView::drawReplayBar(Ui& ui, Replay& replay, int speed, bool paused, ImVec2 display) {
-    const float w = std::min(980.0f, display.x - 20);
-    ImGui::SetNextWindowPos({display.x * 0.5f, 4}, ImGuiCond_Always, {0.5f, 0});
+    const Metrics& m = ui.metrics;
+    const float w = std::min(std::floor(58 * ImGui::GetFontSize()), display.x - 2 * m.gap);
+    ImGui::SetNextWindowPos({display.x * 0.5f, m.gap}, ImGuiCond_Always, {0.5f, 0});
     ImGui::SetNextWindowSize({w, 0});
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.12f, 0.1f, 0.2f, 0.96f});
+    const TouchSized touch(m);
     ImGui::Begin("##replaybar", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_AlwaysAutoResize);
     const CallRecord& kept = replay.kept();
     const double now = replay.game() ? replay.host().services().scheduler.now() : kept.gameSeconds;
+    const std::string title = filled(ui.text("replay.Title"), "{id}", std::to_string(kept.id)) + "  " + clockText(now) +
+                              " / " + clockText(kept.gameSeconds);
+    const float inner = ImGui::GetContentRegionAvail().x, spacing = ImGui::GetStyle().ItemSpacing.x;
+    // Its title beside the six buttons where they fit, over them where not.
+    const float least = std::max(m.target, ImGui::CalcTextSize("x20 [0]").x + 2 * ImGui::GetStyle().FramePadding.x);
+    const bool beside = inner - ImGui::CalcTextSize(title.c_str()).x - spacing >= 6 * least + 5 * spacing;
     ImGui::AlignTextToFramePadding();
-    ui.label(filled(ui.text("replay.Title"), "{id}", std::to_string(kept.id)) + "  " + clockText(now) + " / " +
-                 clockText(kept.gameSeconds),
-             kYellow, false);
-    const float buttons = ImGui::GetContentRegionAvail().x - ImGui::GetItemRectSize().x - 8;
-    const float each = std::floor((buttons - 5 * ImGui::GetStyle().ItemSpacing.x) / 6);
-    ImGui::SameLine();
-    ui.button(ui.text(paused ? "replay.Play" : "replay.Pause"), "ReplayPause", std::nullopt, true, {each, 0});
+    ui.label(title, kYellow, false);
+    if (beside) ImGui::SameLine();
+    const float buttons = beside ? ImGui::GetContentRegionAvail().x : inner;
+    const float each = std::floor((buttons - 5 * spacing) / 6);
+    ui.button(keyed(ui, ui.text(paused ? "replay.Play" : "replay.Pause"), ui.text("keys.Space")), "ReplayPause",
+              std::nullopt, true, {each, 0});
     const char* const keys[] = {"1", "2", "5", "0"};
     int k = 0;
     for (int s : {1, 2, 5, 20}) {
         ImGui::SameLine();
+        // The speed in use is told by a tick, not by its colour alone.
         const bool on = s == speed;
-        if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.25f, 0.45f, 0.75f, 1});
-        ui.button("x" + std::to_string(s) + " [" + keys[k++] + "]", "ReplaySpeed", s, true, {each, 0});
+        if (on) ImGui::PushStyleColor(ImGuiCol_Button, kChosen);
+        ui.button(chosen(on) + keyed(ui, "x" + std::to_string(s), keys[k++]), "ReplaySpeed", s, true, {each, 0});
         if (on) ImGui::PopStyleColor();
     }
     ImGui::SameLine();
-    ui.button(ui.text("replay.Back"), "ReplayBack", std::nullopt, true, {each, 0});
+    ui.button(keyed(ui, ui.text("replay.Back"), "Esc"), "ReplayBack", std::nullopt, true, {each, 0});
     ImGui::End();
     ImGui::PopStyleColor();
 }
 
 void HistoryView::drawReplayOver(Ui& ui, Replay& replay, ImVec2 display) {
-    const ImVec2 pos{10, 10}, size{display.x - 20, display.y - 20};
-    ImGui::SetNextWindowPos(pos);
-    ImGui::SetNextWindowSize(size);
+    (void)display;
+    const Metrics& m = ui.metrics;
+    const Box panel = m.window().inset(m.gap);
+    ImGui::SetNextWindowPos(panel.min());
+    ImGui::SetNextWindowSize(panel.size());
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.07f, 0.08f, 0.1f, 0.97f});
+    const TouchSized touch(m);
     ImGui::Begin("##replayover", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleColor();
-    ui.record("panel", "replay over", pos, add(pos, size));
+    ui.record("panel", "replay over", panel.min(), panel.max());
     const CallRecord& kept = replay.kept();
     const CallRecord* played = replay.recorder().last() ? &*replay.recorder().last() : nullptr;
-    bigHeading(ui, filled(ui.text("replay.Title"), "{id}", std::to_string(kept.id)) + " · " + ui.text("replay.Over"));
-    const float width = ImGui::GetContentRegionAvail().x;
-    if (played && columns("##replayover", width, 0.36f)) {
+    Box area = panel.inset(m.gap);
+    const Box foot = area.takeBottom(m.target);
+    area.takeBottom(m.gap);
+    ImGui::SetCursorScreenPos(area.min());
+    bigHeading(ui, fittedText(filled(ui.text("replay.Title"), "{id}", std::to_string(kept.id)) + " · " +
+                              ui.text("replay.Over"),
+                          area.w));
+    area.takeTop(ImGui::GetCursorScreenPos().y - area.y);
+    if (played) {
+        // Its lines as tall as they were drawn last.
+        ImGuiStorage* heights = ImGui::GetStateStorage();
+        const ImGuiID linesId = ImGui::GetID("##overlinesheight");
+        const KeptCallLayout l = keptCallLayout(m, area, heights->GetFloat(linesId, 0));
+        ImGui::SetCursorScreenPos(l.lines.min());
+        ImGui::BeginChild("##overlines", l.lines.size(), false, ImGuiWindowFlags_NoBackground);
+        ImGui::PushTextWrapPos(ImGui::GetContentRegionAvail().x);
         const bool matched = sameCall(*played, kept);
         ui.label(ui.text(matched ? "replay.Matched" : "replay.Mismatch"), matched ? kGreen : kRed);
         ui.label(callLine(ui, played->mode, played->course, played->outcome, played->result, played->moneyBefore,
@@ -269,12 +309,14 @@ void HistoryView::drawReplayOver(Ui& ui, Replay& replay, ImVec2 display) {
         drawPayLines(ui, *played);
         ImGui::Spacing();
         ui.button(ui.text("replay.Again"), "ReplayAgain", std::nullopt, true, {-1, 0});
-        ImGui::TableNextColumn();
-        drawDebrief(ui, *played, ImGui::GetContentRegionAvail().x);
-        ImGui::EndTable();
+        ImGui::PopTextWrapPos();
+        const float linesH = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
+        ImGui::EndChild();
+        heights->SetFloat(linesId, linesH);
+        drawDebrief(ui, *played, l.debrief);
     }
-    ImGui::Separator();
-    ui.button(ui.text("replay.Back"), "ReplayBack", std::nullopt, true, {-1, 0});
+    ImGui::SetCursorScreenPos(foot.min());
+    ui.button(keyed(ui, ui.text("replay.Back"), "Esc"), "ReplayBack", std::nullopt, true, foot.size());
     ImGui::End();
 }
 

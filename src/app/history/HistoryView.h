@@ -21,8 +21,10 @@ public:
     static void drawReplayOver(Ui& ui, Replay& replay, ImVec2 display);
 
 private:
-    void drawList(MenuScene& scene, Ui& ui, float width, float height);
-    void drawCall(MenuScene& scene, Ui& ui, float width);
+    void drawList(MenuScene& scene, Ui& ui, const struct HistoryLayout& l);
+    void drawCall(MenuScene& scene, Ui& ui, Box area);
+    // The open call's own lines as tall as they were drawn last.
+    float linesHeight_ = 0;
 };
 
 // What a kept call was, in one line: its mode and course, how it ended, its pay.

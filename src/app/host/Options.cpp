@@ -18,16 +18,23 @@ const char* const kUsage =
     "  --lang en|ru          language of the game (default: the one chosen in the game,\n"
     "                        else from the locale)\n"
     "  --fullscreen          start in fullscreen (F11 toggles)\n"
-    "  --size WxH            the window's size at start (default 1280x720, at least 1024x600)\n"
+    "  --size WxH            the window's size at start (default 1280x720, at least 360x360)\n"
+    "  --ui-scale F          draw text and controls at this scale (0.25 to 8) instead of\n"
+    "                        the one that follows the window, the display and the setting\n"
     "  --script FILE         play controls: `<seconds since the scene loaded> <control> [int]`\n"
     "                        per line, as ulvaro-sim does\n"
     "  --screenshot FILE     write a PNG of the last frame and quit one second after the script;\n"
     "                        such a run plays four steps a frame, faster than real time\n"
     "  --dump-ui FILE        write the drawn widgets as JSON and quit like --screenshot\n"
     "  --dev                 show the development money buttons in the menu\n"
-    "  --bench-frames N      time N frames of a call in progress (at --size); prints the\n"
-    "                        median and 99th percentile frame time, peak memory and the\n"
-    "                        time to the first frame\n"
+    "  --bench-frames N      time N frames of a screen (at --size); prints the median and\n"
+    "                        99th percentile frame time, peak memory and the time to the\n"
+    "                        first frame\n"
+    "  --bench-screen S      the screen --bench-frames times: call (default), title, hangar\n"
+    "                        or history\n"
+    "  --touch-script FILE   play finger events into the window (for tests): per line\n"
+    "                        `<seconds> tap X Y`, `pinch X Y FACTOR`, `drag X0 Y0 X1 Y1`\n"
+    "                        or `wait`, at window points, timed as --script\n"
     "  --verbose             print every log line on stderr, not only warnings and errors\n"
     "  --version             show the version and quit\n"
     "  -h, --help            show this help\n"
@@ -69,7 +76,8 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& out) {
         } else if (a == "--dev") {
             out.dev = true;
         } else if (a == "--data-dir" || a == "--seed" || a == "--script" || a == "--screenshot" || a == "--dump-ui" ||
-                   a == "--bench-frames" || a == "--lang" || a == "--size") {
+                   a == "--bench-frames" || a == "--lang" || a == "--size" || a == "--ui-scale" ||
+                   a == "--bench-screen" || a == "--touch-script") {
             const auto v = value();
             if (!v) return a + " needs a value";
             if (a == "--data-dir") {
@@ -95,6 +103,19 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& out) {
                            std::to_string(kMinHeight) + ", not '" + *v + "'";
                 out.width = static_cast<int>(*w);
                 out.height = static_cast<int>(*h);
+            } else if (a == "--ui-scale") {
+                char* end = nullptr;
+                errno = 0;
+                const float f = std::strtof(v->c_str(), &end);
+                if (v->empty() || *end != '\0' || errno == ERANGE || !(f >= kMinUiScale && f <= kMaxUiScale))
+                    return "--ui-scale needs a number from 0.25 to 8, not '" + *v + "'";
+                out.uiScale = f;
+            } else if (a == "--bench-screen") {
+                if (*v != "call" && *v != "title" && *v != "hangar" && *v != "history")
+                    return "--bench-screen must be call, title, hangar or history, not '" + *v + "'";
+                out.benchScreen = *v;
+            } else if (a == "--touch-script") {
+                out.touchScript = *v;
             } else if (a == "--script") {
                 out.script = *v;
             } else if (a == "--screenshot") {

@@ -15,6 +15,9 @@ struct Options {
     std::optional<std::string> screenshot;
     std::optional<std::string> dumpUi;
     std::optional<long> benchFrames;
+    std::string benchScreen = "call";  // what --bench-frames times: call, title, hangar or history
+    float uiScale = 0;                 // --ui-scale: the UI scale forced; 0 follows the window
+    std::optional<std::string> touchScript;  // finger events played into the window, for the tests
     int width = 1280, height = 720;  // the window's size at start
     std::string language;  // "en" or "ru"; empty: from the locale
     bool fullscreen = false;
@@ -23,7 +26,9 @@ struct Options {
 
 extern const char* const kUsage;
 // The smallest window the game is laid out for.
-constexpr int kMinWidth = 1024, kMinHeight = 600;
+constexpr int kMinWidth = 360, kMinHeight = 360;
+// The UI scales --ui-scale accepts.
+constexpr float kMinUiScale = 0.25f, kMaxUiScale = 8;
 
 // Parses the command line; on a bad argument returns the problem and leaves `out` partly filled.
 std::optional<std::string> parseOptions(int argc, char** argv, Options& out);

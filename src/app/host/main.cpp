@@ -29,6 +29,7 @@
 #include "app/ui/StoreFailurePanel.h"
 #include "app/ui/Ui.h"
 #include "app/host/SdlInput.h"
+#include "app/host/Touch.h"
 #include "flow/CallRecorder.h"
 #include "flow/Replay.h"
 #include "flow/SceneHost.h"
@@ -95,7 +96,9 @@ public:
         SDL_Quit();
     }
 
-    std::optional<std::string> open(int w, int h, bool fullscreen, bool vsync, Ui& ui) {
+    std::optional<std::string> open(int w, int h, bool fullscreen, bool vsync) {
+        // Fingers are read as fingers (see Touch); a mouse made up of them would press twice.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
             return std::string("cannot open a window: no display available (") + SDL_GetError() + ")";
         // Without a display SDL may fall back to drawing nowhere; that is no window for a player.
@@ -110,6 +113,7 @@ public:
         if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow("Ulvaro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
+        // The layout follows any window down to the smallest phone's.
         SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
         gl_ = SDL_GL_CreateContext(window_);
         if (!gl_) return std::string("cannot start OpenGL: ") + SDL_GetError();
@@ -133,9 +137,7 @@ public:
         style.FrameRounding = 5;
         style.WindowRounding = 8;
         style.FramePadding = {8, 6};
-        // DejaVu carries the Cyrillic of the Russian texts.
-        const std::string regular = std::string(kFontDir) + "DejaVuSans.ttf";
-        const std::string bold = std::string(kFontDir) + "DejaVuSans-Bold.ttf";
+        baseStyle_ = style;  // at scale 1; each UI scale starts from it
         // Cyrillic, the dashes of its punctuation, and the few signs the views
         // draw: a tick for a named condition, a cross for a missed one, a bullet for a list.
         ImFontGlyphRangesBuilder glyphs;
@@ -144,17 +146,56 @@ public:
         glyphs.AddRanges(punctuation);
         glyphs.AddText("✓✗•");
         glyphs.BuildRanges(&glyphRanges_);
-        const ImWchar* ranges = glyphRanges_.Data;
-        if (std::filesystem::exists(regular) && std::filesystem::exists(bold)) {
-            io.Fonts->AddFontFromFileTTF(regular.c_str(), 17.0f, nullptr, ranges);
-            ui.bigFont = io.Fonts->AddFontFromFileTTF(bold.c_str(), 40.0f, nullptr, ranges);
-        } else {
+        if (!std::filesystem::exists(std::string(kFontDir) + "DejaVuSans.ttf") ||
+            !std::filesystem::exists(std::string(kFontDir) + "DejaVuSans-Bold.ttf"))
             std::fprintf(stderr, "ulvaro: DejaVu fonts not found in %s; Russian texts will not show\n", kFontDir);
-            io.Fonts->AddFontDefault();
-        }
         ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
         ImGui_ImplOpenGL3_Init(kHostTraits.glsl);
         return std::nullopt;
+    }
+
+    // The fonts and the style at the UI's size. The font atlas is built anew
+    // only when a size in whole pixels changes; before the first frame it is
+    // only laid out, and the renderer makes its texture.
+    void useSize(const Metrics& m, Ui& ui) {
+        const float text = std::round(m.text), big = std::round(m.big);
+        if (text == fontText_ && big == fontBig_) return;
+        fontText_ = text;
+        fontBig_ = big;
+        ImGuiIO& io = ImGui::GetIO();
+        io.Fonts->Clear();
+        // DejaVu carries the Cyrillic of the Russian texts.
+        const std::string regular = std::string(kFontDir) + "DejaVuSans.ttf";
+        const std::string bold = std::string(kFontDir) + "DejaVuSans-Bold.ttf";
+        if (std::filesystem::exists(regular) && std::filesystem::exists(bold)) {
+            io.Fonts->AddFontFromFileTTF(regular.c_str(), text, nullptr, glyphRanges_.Data);
+            ui.bigFont = io.Fonts->AddFontFromFileTTF(bold.c_str(), big, nullptr, glyphRanges_.Data);
+        } else {
+            ImFontConfig plain;
+            plain.SizePixels = text;
+            io.Fonts->AddFontDefault(&plain);
+            ui.bigFont = nullptr;
+        }
+        if (fontsMade_) {
+            ImGui_ImplOpenGL3_DestroyFontsTexture();
+            ImGui_ImplOpenGL3_CreateFontsTexture();
+        }
+        ImGuiStyle& style = ImGui::GetStyle();
+        style = baseStyle_;
+        style.ScaleAllSizes(text / kBaseText);
+        ++fontGeneration_;
+    }
+    // The renderer has made the font texture of the first frame.
+    void fontsMade() { fontsMade_ = true; }
+    // Rises whenever the fonts are built anew.
+    std::uint64_t fontGeneration() const { return fontGeneration_; }
+
+    // What the display's dots per inch ask for, 1 at 96 dpi; 1 where SDL does not know.
+    float dpiScale() const {
+        float dpi = 0;
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || !(dpi > 0)) return 1;
+        return dpi / 96.0f;
     }
 
     void toggleFullscreen() {
@@ -171,6 +212,10 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     ImVector<ImWchar> glyphRanges_;  // the font atlas reads them until it is built
+    ImGuiStyle baseStyle_;
+    float fontText_ = 0, fontBig_ = 0;
+    bool fontsMade_ = false;
+    std::uint64_t fontGeneration_ = 0;
     bool imgui_ = false;
     bool vsync_ = false;
     int refresh_ = 60;
@@ -216,8 +261,14 @@ public:
 
     int run(std::vector<ScriptLine> script, std::chrono::steady_clock::time_point launched) {
         launched_ = launched;
+        if (options_.touchScript) {
+            std::string text;
+            if (auto err = readTextFile(*options_.touchScript, text)) return fail(*err, 2);
+            touchScript_.emplace();
+            if (auto err = touchScript_->parse(text, *options_.touchScript)) return fail(*err, 2);
+        }
         const bool bench = options_.benchFrames.has_value();
-        if (auto err = window_.open(options_.width, options_.height, options_.fullscreen && !bench, !bench, ui_))
+        if (auto err = window_.open(options_.width, options_.height, options_.fullscreen && !bench, !bench))
             return fail(*err, 1);
         if (!bench) audio_.open();
         kept_.init(kHostTraits.keptFrames ? SDL_GL_GetProcAddress : nullptr);
@@ -230,9 +281,19 @@ public:
                 scriptError_ = *options_.script + ":" + std::to_string(line.line) + ": the scene has no control '" +
                                line.control + "'";
         };
-        // A benchmark times a call in progress; a player starts in the menu.
-        host_.loadNow(bench ? 1 : 0);
+        // A benchmark times a call in progress, or a screen of the menu; a player starts in the menu.
+        const bool benchCall = bench && options_.benchScreen == "call";
+        if (bench && options_.benchScreen == "history") benchHistory();
+        host_.loadNow(benchCall ? 1 : 0);
         if (bench) return benchmark(*options_.benchFrames);
+        // However the program ends (the window closed, SIGTERM, the end of a
+        // script), a call still open is kept as left; a paid one already is.
+        struct Leaving {
+            Program& p;
+            ~Leaving() {
+                if (p.host_.game()) p.recorder_.end(p.host_, true);
+            }
+        } leaving{*this};
         // A store that fails as the menu first reads it is as unusable as one
         // that cannot be opened: nothing is played over it.
         if (storeFailure_.failed()) return fail("the game does not start on a progress store it cannot use", 1);
@@ -254,18 +315,20 @@ public:
                 if (auto status = step()) return *status;
             }
             hostKeep(sqlite_);
-            draw();
+            // A run that ends in a screenshot or a dump reads every frame back.
+            const bool shown = draw(quitAfterScript);
             if (quit_) return 1;
             ++frames;
             // One second after the script's last line the frame is kept and the program ends.
-            if (quitAfterScript && host_.scriptDone()) {
+            if (quitAfterScript && host_.scriptDone() && (!touchScript_ || touchScript_->done())) {
                 if (!scriptDoneAt_) scriptDoneAt_ = steps_;
                 if (steps_ >= *scriptDoneAt_ + 60 && frames >= 3) return finish();
             }
-            SDL_GL_SwapWindow(window_.sdl());
+            if (shown) SDL_GL_SwapWindow(window_.sdl());
             if (frames == 1) firstFrame_ = std::chrono::steady_clock::now();
             hostFrameDone(frameState());
-            if (!window_.vsync() && !quitAfterScript) pace(now);
+            // A frame not shown waits for no display refresh.
+            if ((!window_.vsync() || !shown) && !quitAfterScript) pace(now);
         }
     }
 
@@ -286,6 +349,7 @@ private:
         ++steps_;
         if (scriptError_) return fail(*scriptError_, 2);
         followLanguage();
+        followUiSize();
         stepReplay();
         return std::nullopt;
     }
@@ -311,13 +375,13 @@ private:
 
     // The controls of the replay's bar, from a click, a key or a script; false
     // for any other control.
-    bool replayControl(const std::string& control, std::optional<int> arg) {
+    bool replayControl(const std::string& control, std::optional<std::int64_t> arg) {
         if (control.rfind("Replay", 0) != 0 || !replay_) return false;
         if (control == "ReplayPause") {
             replayPaused_ = !replayPaused_;
         } else if (control == "ReplaySpeed") {
             if (arg != 1 && arg != 2 && arg != 5 && arg != 20) return true;
-            replaySpeed_ = *arg;
+            replaySpeed_ = static_cast<int>(*arg);
             replayPaused_ = false;
         } else if (control == "ReplayAgain") {
             startReplay(CallRecord(replay_->kept()));
@@ -346,6 +410,12 @@ private:
         language_ = chosen;
     }
 
+    // The settings' size of text and controls; the next frame is drawn at it.
+    void followUiSize() {
+        const int percent = host_.services().store.getInt(keys::UiSize);
+        playerFactor_ = keys::isUiSize(percent) ? static_cast<float>(percent) / 100.0f : 1.0f;
+    }
+
     // A newly loaded scene gets a fresh view.
     void noticeLoad() {
         Scene* scene = host_.current();
@@ -359,12 +429,24 @@ private:
     }
 
     bool events() {
+        if (touchScript_) touchScript_->push(host_.sceneSeconds(), window_.sdl());
+        int points = 0, pointsHigh = 0;
+        SDL_GetWindowSize(window_.sdl(), &points, &pointsHigh);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (touch_.event(e, points, pointsHigh)) continue;
+            // Whatever a system still makes of fingers as a mouse is left out: Touch has them.
+            if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.which == SDL_TOUCH_MOUSEID)
+                continue;
+            if (e.type == SDL_MOUSEMOTION && e.motion.which == SDL_TOUCH_MOUSEID) continue;
             ImGui_ImplSDL2_ProcessEvent(&e);
             if (e.type == SDL_QUIT) return false;
+            // A window shown again, or anew, has no pixels of its own until a frame is swapped.
+            if (e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_MOVED) exposed_ = true;
             if (e.type == SDL_MOUSEWHEEL && host_.game()) gameView_.wheel(*host_.game(), ui_, e.wheel.preciseY);
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                // A player who uses keys is shown them on the buttons from now on.
+                ui_.keyHints = true;
                 if (e.key.keysym.sym == SDLK_F11) {
                     window_.toggleFullscreen();
                 } else if (storeFailure_.open()) {
@@ -379,8 +461,28 @@ private:
                 }
             }
         }
+        pinch();
         applyClicks();
         return true;
+    }
+
+    // Whether a slider of the last frame lies under `at`.
+    bool onSlider(ImVec2 at) const {
+        return std::any_of(ui_.widgets.begin(), ui_.widgets.end(), [at](const Widget& w) {
+            return w.kind == "slider" && at.x >= w.x && at.y >= w.y && at.x <= w.x + w.w && at.y <= w.y + w.h;
+        });
+    }
+
+    // Two fingers' spread zooms what lies under their middle.
+    void pinch() {
+        ImVec2 middle;
+        const float factor = touch_.takePinch(middle);
+        if (factor == 1 || storeFailure_.open() || replay_) return;
+        ImGui::GetIO().MousePos = middle;
+        if (host_.game())
+            gameView_.pinch(*host_.game(), ui_, factor);
+        else if (host_.menu())
+            menuView_.pinch(*host_.menu(), ui_, host_.services().games, factor);
     }
 
     void replayKey(int key) {
@@ -406,7 +508,9 @@ private:
         ui_.clicks.clear();
     }
 
-    void draw() {
+    // Draws a frame; false when it would show what the screen shows already
+    // (nothing to swap), unless `force`d.
+    bool draw(bool force) {
         int w = 0, h = 0;
         window_.size(w, h);
         // While a corner is dragged the pictures are not rasterised anew at every size.
@@ -414,14 +518,20 @@ private:
         if (drawnWidth_ != 0 && (w != drawnWidth_ || h != drawnHeight_)) resizedAt_ = now;
         drawnWidth_ = w;
         drawnHeight_ = h;
-        art_.beginFrame(std::chrono::duration<double>(now - resizedAt_).count() < 0.3);
+        const bool resizing = std::chrono::duration<double>(now - resizedAt_).count() < 0.3;
+        art_.beginFrame(resizing);
+        ui_.metrics = metricsFor(static_cast<float>(w), static_cast<float>(h), window_.dpiScale(), playerFactor_,
+                                 options_.uiScale);
+        // Nor are the fonts; the first frame has them at its size.
+        if (!resizing || window_.fontGeneration() == 0) window_.useSize(ui_.metrics, ui_);
         ImGui_ImplOpenGL3_NewFrame();
+        window_.fontsMade();
         ImGui_ImplSDL2_NewFrame();
         // A coarse clock (the browser's) can give two frames the same time; Dear ImGui wants a step.
         if (ImGui::GetIO().DeltaTime <= 0) ImGui::GetIO().DeltaTime = 1e-4f;
+        touch_.apply(ImGui::GetIO(), 0.4f * ui_.metrics.target, onSlider(touch_.start()));
         ImGui::NewFrame();
         ui_.beginFrame(&content_);
-        ui_.metrics = metricsFor(static_cast<float>(w), static_cast<float>(h));
         noticeLoad();
         ui_.blocked = storeFailure_.open();
         if (replay_) {
@@ -437,8 +547,13 @@ private:
         ui_.blocked = false;
         if (storeFailure_.draw(ui_, host_.current())) quit_ = true;
         ImGui::Render();
-        kept_.render(ImGui::GetDrawData(), ui_.kept, ui_.shifted, {0.08f, 0.09f, 0.1f, 1}, art_.generation());
+        const Box& d = ui_.dimmed;
+        const bool shown = kept_.render(ImGui::GetDrawData(), ui_.kept, ui_.shifted, {0.08f, 0.09f, 0.1f, 1},
+                                        art_.generation() + window_.fontGeneration(), force || exposed_,
+                                        {d.x, d.y, d.x + d.w, d.y + d.h, ui_.dimming});
+        exposed_ = false;
         art_.endFrame();
+        return shown;
     }
 
     // The replayed call as the player saw it, nothing in it to click; its bar
@@ -470,8 +585,9 @@ private:
     int finish() {
         int w = 0, h = 0;
         window_.size(w, h);
+        const std::vector<std::uint8_t> pixels = readPixels(w, h);
         if (options_.screenshot) {
-            const std::string err = writePng(*options_.screenshot, w, h, readPixels(w, h));
+            const std::string err = writePng(*options_.screenshot, w, h, pixels);
             if (!err.empty()) return fail(err, 1);
         }
         if (options_.dumpUi) {
@@ -483,15 +599,48 @@ private:
             } else if (MenuScene* m = host_.menu()) {
                 objects = coverageState(menuCoverage(), *m, ui_.widgets);
             }
-            const std::string json = widgetsJson(ui_.widgets, w, h, ui_.missingNames, objects, audio_.heardJson());
+            groundWidgets(ui_.widgets, pixels, w, h);
+            const std::string json =
+                widgetsJson(ui_.widgets, ui_.metrics, ui_.missingNames, objects, audio_.heardJson());
             if (auto err = writeOutputFile(*options_.dumpUi, json)) return fail(*err, 1);
         }
         return 0;
     }
 
+    // A History of a long career for the benchmark: rows of calls of every kind and end.
+    void benchHistory() {
+        static const char* const conditions[] = {"Stenocardiya", "ONMK", "HOBL", "LungsOtek", "Poisoning",
+                                                 "Bleeding+Cherepno+InnerBleeding", "VentricalFibrillation+Anafilact"};
+        static const char* const outcomes[] = {"home", "hospital", "died", "left", "timeout"};
+        for (int i = 0; i < 400; ++i) {
+            CallRow row;
+            row.date = "2026-12-" + std::to_string(1 + i % 28) + " 10:" + std::to_string(10 + i % 50);
+            row.mode = i % 3;
+            row.course = i % 6;
+            row.seed = static_cast<std::uint64_t>(i);
+            row.content = contentId_;
+            row.conditions = conditions[i % 7];
+            row.outcome = outcomes[i % 5];
+            row.result = row.outcome == std::string("died") ? -1 : row.outcome == std::string("left") ? 0 : 1;
+            row.moneyBefore = 100 + i;
+            row.moneyAfter = row.moneyBefore + (row.result > 0 ? 60 : 0);
+            row.gameSeconds = 60.0 + i % 120;
+            benchHistory_.keepCall(row, 0);
+        }
+        host_.services().history = &benchHistory_;
+    }
+
     int benchmark(long frames) {
-        if (!host_.game()) return fail("the benchmark call did not start", 1);
-        host_.game()->controls.invoke("unPause");
+        const std::string& screen = options_.benchScreen;
+        if (screen == "call") {
+            if (!host_.game()) return fail("the benchmark call did not start", 1);
+            host_.game()->controls.invoke("unPause");
+        } else {
+            if (!host_.menu()) return fail("the benchmark menu did not start", 1);
+            Controls& k = host_.menu()->controls;
+            if (screen == "hangar") k.invoke("ShowHangar");
+            if (screen == "history") k.invoke("show HistoryPanel");
+        }
         std::vector<double> ms;
         ms.reserve(static_cast<std::size_t>(frames));
         long redrawing = 0;  // frames that drew a kept window again
@@ -499,8 +648,7 @@ private:
             const auto t0 = std::chrono::steady_clock::now();
             if (!events()) break;
             if (auto status = step()) return *status;
-            draw();
-            SDL_GL_SwapWindow(window_.sdl());
+            if (draw(false)) SDL_GL_SwapWindow(window_.sdl());
             glFinish();
             if (i == 0) firstFrame_ = std::chrono::steady_clock::now();
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -535,6 +683,8 @@ private:
     Audio audio_;
     GameView gameView_;
     MenuView menuView_;
+    Touch touch_;
+    std::optional<TouchScript> touchScript_;
     std::string language_;
     StoreFailurePanel& storeFailure_;
     const std::string contentId_;  // what the calls are played with
@@ -542,6 +692,7 @@ private:
     CallRecorder recorder_;
     std::unique_ptr<Replay> replay_;
     GameView replayView_;
+    MemoryCallHistory benchHistory_;
     int replaySpeed_ = 1;  // steps of the replayed call a step of the window
     bool replayPaused_ = false;
     bool quit_ = false;  // the player chose to quit on the store-failure panel
@@ -549,6 +700,8 @@ private:
     std::optional<std::uint64_t> scriptDoneAt_;
     std::uint64_t steps_ = 0;
     int drawnWidth_ = 0, drawnHeight_ = 0;
+    float playerFactor_ = 1;  // the player's size of text and controls
+    bool exposed_ = true;     // the next frame is drawn and shown, whatever it holds
     std::chrono::steady_clock::time_point resizedAt_;
     const Scene* shownScene_ = nullptr;
     double shownSeconds_ = 0;
@@ -610,6 +763,9 @@ int main(int argc, char** argv) {
         store->setInt(keys::Career, 1);
         store->setInt(keys::Course, 0);
         store->setInt(keys::Mode, 0);
+        // The menu's screens are timed as a returning player sees them: no first-run panels over them.
+        store->setInt(keys::TutorialPanel, 1);
+        store->setString(keys::Language, o.language.empty() ? "en" : o.language);
     }
 
     // The game's lines: every one to ulvaro.log in the data folder, warnings and

@@ -84,6 +84,7 @@ const std::vector<Coverage>& menuCoverage() {
         drawn("HistoryDebrief", "a kept call's debrief over the History screen", "HistoryPanel");
         drawn("HistoryStale", "the line that a kept call no longer replays as it was played", "HistoryDebrief");
         drawn("HistoryUnreadable", "the line that a kept call cannot be read, with the reason", "HistoryDebrief");
+        drawn("HistoryKeepConfirm", "the question before fewer calls kept drops the oldest", "SettingsPanel");
         panel("Opacity", "the fade-in over the hangar view after a call", [](const Scene& s) {
             return shownIn(s, "Opacity") && shownIn(s, "MusicStart") && shownIn(s, "PanelOff1");
         });

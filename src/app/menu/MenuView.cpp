@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "app/ui/Art.h"
+#include "app/menu/MenuLayout.h"
 #include "app/menu/MenuPanels.h"
+#include "app/ui/Settings.h"
+#include "app/menu/MenuWidgets.h"
 #include "flow/CallRecorder.h"
 #include "menu/Course.h"
 #include "menu/DrugsUpdate.h"
@@ -26,8 +29,7 @@ namespace {
 const ImVec4 kGreen{0.3f, 0.9f, 0.45f, 1}, kCyan{0.45f, 0.8f, 1.0f, 1}, kYellow{1.0f, 0.85f, 0.35f, 1};
 const ImVec4 kRed{1.0f, 0.35f, 0.3f, 1}, kWhite{1, 1, 1, 1}, kGrey{0.65f, 0.68f, 0.72f, 1};
 
-constexpr float kTopBar = 64;
-// Child windows of the menu never scroll: everything is laid out to fit.
+// Child windows of the menu that hold what always fits.
 constexpr ImGuiWindowFlags kNoScroll = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
 
 ImU32 u32(ImVec4 c) { return ImGui::ColorConvertFloat4ToU32(c); }
@@ -46,27 +48,6 @@ std::string priced(const Ui& ui, const char* key, int level, int price) {
 float textWidth(const std::string& s) { return ImGui::CalcTextSize(s.c_str()).x; }
 float buttonWidth(const std::string& s) { return textWidth(s) + 2 * ImGui::GetStyle().FramePadding.x; }
 
-// The text broken into lines no wider than `width`, at spaces (a button's
-// label does not wrap by itself).
-std::string wrappedLines(const std::string& text, float width) {
-    std::string out, line;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find(' ', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string word = text.substr(at, end - at);
-        const std::string longer = line.empty() ? word : line + " " + word;
-        if (!line.empty() && textWidth(longer) > width) {
-            out += line + "\n";
-            line = word;
-        } else {
-            line = longer;
-        }
-        at = end + 1;
-    }
-    return out + line;
-}
-
 void dimIfCovered(const Ui& ui) {
     if (!ui.covered) return;
     const ImVec2 p = ImGui::GetWindowPos(), sz = ImGui::GetWindowSize();
@@ -80,13 +61,17 @@ void area(Ui& ui, const std::string& object) {
     ui.record("panel", object, p, add(p, ImGui::GetWindowSize()));
 }
 
-// A centred panel over the menu.
-void panel(Ui& ui, const char* id, float width, ImVec2 display) {
-    ImGui::SetNextWindowPos({display.x * 0.5f, display.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
-    ImGui::SetNextWindowSize({std::min(width, display.x - 20), 0});
+// A centred panel over the menu, about `ems` body-text sizes wide; taller
+// than the window, it scrolls under a finger.
+void panel(Ui& ui, const char* id, float ems) {
+    const Metrics& m = ui.metrics;
+    const Box most = dialogBox(m, ems * ImGui::GetFontSize(), m.height);
+    ImGui::SetNextWindowPos({m.width * 0.5f, m.height * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
+    ImGui::SetNextWindowSizeConstraints({most.w, 0}, most.size());
     ImGui::SetNextWindowFocus();
-    ImGui::Begin(id, nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::Begin(id, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                  ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                  ImGuiWindowFlags_AlwaysAutoResize);
     ui.record("panel", id + 2, ImGui::GetWindowPos(), add(ImGui::GetWindowPos(), ImGui::GetWindowSize()));
 }
 
@@ -100,7 +85,7 @@ void heading(Ui& ui, const std::string& s, ImVec4 color) {
 // The foot of a panel: the button that closes it, as Esc does.
 void closeButton(Ui& ui, const std::string& control) {
     ImGui::Separator();
-    ui.button(ui.text("Control.close") + " [Esc]##" + control, control, std::nullopt, true, {-1, 0});
+    ui.button(keyed(ui, ui.text("Control.close"), "Esc") + "##" + control, control, std::nullopt, true, {-1, 0});
 }
 
 // Two buttons side by side filling the width.
@@ -130,13 +115,14 @@ void MenuView::reset() {
 
 void MenuView::draw(MenuScene& scene, Ui& ui, GamesService* games) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const TouchSized touch(ui.metrics);
+    const MenuFrame frame = menuFrame(ui.metrics, ui.metrics.big);
     ui.covered = (games && games->screen()) || topMenuPanel(scene);
-    drawTopBar(scene, ui, display.x);
-    const ImVec2 body{0, kTopBar}, bodySize{display.x, display.y - kTopBar};
+    drawTopBar(scene, ui, frame);
     if (ui.shown(scene, "PanelOff1"))
-        drawHangar(scene, ui, body, bodySize);
+        drawHangar(scene, ui, frame.body);
     else if (ui.shown(scene, "StartPanel"))
-        drawTitle(scene, ui, body, bodySize, games);
+        drawTitle(scene, ui, frame.body, games);
     ui.covered = false;
 
     // The fade-in over the hangar view after a call.
@@ -150,14 +136,19 @@ void MenuView::draw(MenuScene& scene, Ui& ui, GamesService* games) {
     drawPanels(scene, ui, games, display);
 }
 
-void MenuView::drawTopBar(MenuScene& scene, Ui& ui, float width) {
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({width, kTopBar});
+void MenuView::drawTopBar(MenuScene& scene, Ui& ui, const MenuFrame& frame) {
+    const Box bar = frame.bar;
+    ImGui::SetNextWindowPos(bar.min());
+    ImGui::SetNextWindowSize(bar.size());
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.1f, 0.16f, 0.24f, 1});
     ui.beginKept("##menutop", kFixed);
-    const float top = ImGui::GetCursorPosY(), pad = ImGui::GetStyle().WindowPadding.x, gap = 24;
+    const Metrics& m = ui.metrics;
+    const float gap = std::max(m.gap * 2, ImGui::GetFontSize());
+    // Rows of the bar: the name and the settings, and the day, money and reputation beside them or under them.
+    const float rowH = (bar.h - 2 * m.gap - (frame.twoRows ? m.gap : 0)) / (frame.twoRows ? 2 : 1);
+    const float row1 = m.gap, row2 = frame.twoRows ? m.gap * 2 + rowH : m.gap;
+    const float line = ImGui::GetTextLineHeight(), frameH = ImGui::GetFrameHeight();
 
-    // Day, money, reputation and the settings at the right; the subtitle only where it fits.
     struct Item {
         std::string object, text;
         ImVec4 color;
@@ -169,47 +160,70 @@ void MenuView::drawTopBar(MenuScene& scene, Ui& ui, float width) {
         if (ui.shown(scene, carma)) items.push_back({carma, ui.text(carma), i <= 2 ? kRed : i == 3 ? kYellow : kGreen});
     }
     const std::string settings = ui.text("view.Settings");
-    float right = buttonWidth(settings);
-    for (const Item& it : items) right += textWidth(it.text) + gap;
-    float x = width - pad - right;
+    const float settingsW = std::max(m.target, buttonWidth(settings));
+    float itemsW = 0;
+    for (const Item& it : items) itemsW += textWidth(it.text) + gap;
 
+    const float left = m.gap, right = bar.w - m.gap;
+    const std::string title = ui.text("menu.Title");
     if (ui.bigFont) ImGui::PushFont(ui.bigFont);
-    ui.label(ui.text("menu.Title"), {1.0f, 0.42f, 0.38f, 1}, false);
+    // The name as big as its row holds.
+    const float fontScale = std::min(1.0f, rowH / ImGui::GetFontSize());
+    ImGui::SetWindowFontScale(fontScale);
+    const float titleW = textWidth(title), titleH = ImGui::GetTextLineHeight();
+    // In one row the name goes first where the window is too narrow for it and the rest.
+    const bool name = frame.twoRows || left + titleW + gap + itemsW + settingsW <= right;
+    if (name) {
+        ImGui::SetCursorPos({left, row1 + std::max(0.0f, (rowH - titleH) / 2)});
+        ui.label(title, {1.0f, 0.45f, 0.4f, 1}, false);
+    }
+    ImGui::SetWindowFontScale(1);
     if (ui.bigFont) ImGui::PopFont();
+    float x = frame.twoRows ? left : right - settingsW - itemsW;
     const std::string subtitle = ui.text("menu.Subtitle");
-    if (ImGui::GetItemRectMax().x + 12 + textWidth(subtitle) + gap <= x) {
-        ImGui::SameLine(0, 12);
-        ImGui::SetCursorPosY(top + 14);
+    const float afterName = left + titleW + m.gap;
+    if (name && afterName + textWidth(subtitle) + gap <= (frame.twoRows ? right - settingsW - gap : x)) {
+        ImGui::SetCursorPos({afterName, row1 + (rowH - line) / 2});
         ui.label(subtitle, kGrey, false);
     }
     for (const Item& it : items) {
         auto tag = ui.of(it.object);
-        ImGui::SameLine();
-        ImGui::SetCursorPos({x, top + 14});
+        ImGui::SetCursorPos({x, row2 + (rowH - line) / 2});
         ui.label(it.text, it.color, false);
         x += textWidth(it.text) + gap;
     }
-    ImGui::SameLine();
-    ImGui::SetCursorPos({x, top + 8});
-    ui.button(settings, "show SettingsPanel");
+    ImGui::SetCursorPos({right - settingsW, row1 + std::max(0.0f, (rowH - frameH) / 2)});
+    ui.button(settings, "show SettingsPanel", std::nullopt, true, {settingsW, 0});
     dimIfCovered(ui);
     ImGui::End();
     ImGui::PopStyleColor();
 }
 
-void MenuView::drawModes(Ui& ui, float width, float height, bool hints) {
-    const char* keysOf[] = {" [Enter]", " [D]", " [R]"};
+void MenuView::drawModes(Ui& ui, float width, int columns, bool hints, bool beside) {
+    const char* keysOf[] = {"Enter", "D", "R"};
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float each = beside ? std::floor(width * 0.4f)
+                              : std::floor((width - static_cast<float>(columns - 1) * spacing) / static_cast<float>(columns));
     for (int mode = 0; mode < 3; ++mode) {
         const std::string n = std::to_string(mode);
-        ImGui::PushStyleColor(ImGuiCol_Button, mode == 0 ? ImVec4{0.2f, 0.5f, 0.3f, 1} : ImVec4{0.22f, 0.3f, 0.45f, 1});
-        ui.button(ui.text("Control.LoadLevel." + n) + keysOf[mode] + "##mode" + n, "LoadLevel", mode, true,
-                  {width, height});
+        if (mode % columns != 0) ImGui::SameLine();
+        const float y = ImGui::GetCursorPosY();
+        ImGui::PushStyleColor(ImGuiCol_Button, mode == 0 ? ImVec4{0.16f, 0.42f, 0.25f, 1} : ImVec4{0.2f, 0.27f, 0.42f, 1});
+        fittedButton(ui, keyed(ui, ui.text("Control.LoadLevel." + n), keysOf[mode]) + "##mode" + n, "LoadLevel", mode,
+                     true, {each, ImGui::GetFrameHeight()});
         ImGui::PopStyleColor();
-        if (hints) {
-            ImGui::SetWindowFontScale(0.88f);
-            ui.label(ui.text("menu.ModeHint." + n), {0.78f, 0.8f, 0.84f, 1});
-            ImGui::SetWindowFontScale(1.0f);
+        if (!hints) continue;
+        if (!beside) {
+            ui.label(ui.text("menu.ModeHint." + n), {0.8f, 0.82f, 0.86f, 1});
+            continue;
         }
+        const float below = ImGui::GetCursorPosY();
+        ImGui::SameLine();
+        ImGui::SetCursorPosY(y);
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - each - spacing);
+        ui.label(ui.text("menu.ModeHint." + n), {0.8f, 0.82f, 0.86f, 1});
+        ImGui::PopTextWrapPos();
+        ImGui::SetCursorPosY(std::max(below, ImGui::GetCursorPosY()));
     }
 }
 
@@ -228,8 +242,12 @@ void MenuView::drawStatistics(MenuScene& scene, Ui& ui) {
     if (const SceneObject* p = ui.find(scene, "Progress"); p && p->activeSelf()) {
         auto tag = ui.of("Progress");
         const int bought = static_cast<int>(p->sliderValue);
-        ui.bar(ui.text("Progress.Caption") + ": " + std::to_string(bought) + " / 5", p->sliderValue / 5.0f,
-               {0.3f, 0.6f, 0.95f, 1}, {-1, 0});
+        const std::string caption = ui.text("Progress.Caption") + ": " + std::to_string(bought) + " / 5";
+        // A narrow board says it over the bar instead of in it.
+        const bool inside = buttonWidth(caption) <= ImGui::GetContentRegionAvail().x;
+        if (!inside) ui.label(caption, kWhite);
+        // Deep enough a blue that the white caption reads on its filled part.
+        ui.bar(inside ? caption : "", p->sliderValue / 5.0f, {0.16f, 0.38f, 0.7f, 1}, {-1, 0});
     }
 }
 
@@ -254,10 +272,10 @@ void MenuView::drawCloud(MenuScene& scene, Ui& ui, GamesService* games, float wi
     }
     auto tag = ui.of("Content_o");
     const float h = (width - ImGui::GetStyle().ItemSpacing.x) / 2;
-    ui.button(ui.text("menu.ShowSave"), "ShowSave", std::nullopt, true, {h, 0});
+    fittedButton(ui, ui.text("menu.ShowSave"), "ShowSave", std::nullopt, true, {h, 0});
     ImGui::SameLine();
-    ui.button(ui.text("menu.LoadSave"), "Load", std::nullopt, true, {h, 0});
-    ui.button(ui.text("menu.SavedGames"), "showUI", std::nullopt, true, {width, 0});
+    fittedButton(ui, ui.text("menu.LoadSave"), "Load", std::nullopt, true, {h, 0});
+    fittedButton(ui, ui.text("menu.SavedGames"), "showUI", std::nullopt, true, {width, 0});
     drawUnreadableCloud(scene, ui);
 }
 
@@ -296,33 +314,35 @@ void MenuView::drawLinks(const MenuScene& scene, Ui& ui, float width) {
     int n = 0;
     for (const char* link : links) {
         if (n++ % 2 != 0) ImGui::SameLine();
-        ui.button(ui.text(std::string("Control.") + link), link, std::nullopt, true, {h, 0});
+        fittedButton(ui, ui.text(std::string("Control.") + link), link, std::nullopt, true, {h, 0});
     }
 }
 
-void MenuView::drawTitle(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size, GamesService* games) {
-    ImGui::SetNextWindowPos(pos);
-    ImGui::SetNextWindowSize(size);
-    ui.beginKept("##title", kFixedClear);
+void MenuView::drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games) {
+    const Metrics& m = ui.metrics;
+    const float line = ImGui::GetTextLineHeight();
+    // Upright, the boards leave room for the scroll bar at the side.
+    Box boards = body;
+    if (m.portrait) boards.w -= ImGui::GetStyle().ScrollbarSize;
+    const TitleLayout t = titleLayout(m, boards, line, statsHeight_, modesHeight_, sideHeight_, ui.keyHints);
+    ImGui::SetNextWindowPos(body.min());
+    ImGui::SetNextWindowSize(body.size());
+    // Upright, the boards stand one under the other and the screen scrolls.
+    ui.beginKept("##title", m.portrait ? kFixedClear & ~ImGuiWindowFlags_NoScrollbar : kFixedClear);
     area(ui, "StartPanel");
     const ImGuiStyle& st = ImGui::GetStyle();
-    const float pad = st.WindowPadding.x, gap = 16;
-    const float colW = std::floor(std::clamp((size.x - 2 * pad - 2 * gap) * 0.29f, 250.0f, 420.0f));
-    const float footer = ImGui::GetTextLineHeightWithSpacing() + 4;
-    const float colH = size.y - 2 * pad - footer;
-    const float midW = size.x - 2 * pad - 2 * colW - 2 * gap;
-    // The modes stand on the forecourt.
-    const float modesH = std::min(modesHeight_ > 0 ? modesHeight_ : colH * 0.6f, colH);
-    const float modesY = pos.y + pad + colH - modesH;
+    const ImVec2 pos = body.min(), size = body.size();
 
-    // The base at dusk, its ground just above the modes, with the player's
-    // ambulance of its bought level in front of the open bay.
+    // The base at dusk, its ground just above the modes (at the foot when
+    // upright), with the player's ambulance of its bought level in front of the open bay.
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const float aspect = ui.art ? ui.art->aspect("base") : 2.0f;
     const float scale = std::max(size.x / kBaseW, size.y / (kBaseW / aspect));
     const float artH = kBaseW / aspect * scale;
-    const float top = std::clamp(modesY - 10 - kBaseGround * scale, pos.y + size.y - artH, pos.y);
+    const float ground = m.portrait ? pos.y + size.y * 0.9f : t.modes.y - m.gap;
+    const float top = std::clamp(ground - kBaseGround * scale, pos.y + size.y - artH, pos.y);
     const ImVec2 b0{pos.x + (size.x - kBaseW * scale) / 2, top}, b1{b0.x + kBaseW * scale, top + artH};
+    dl->PushClipRect(body.min(), body.max());
     if (!ui.picture(dl, "base", b0, b1, "base"))
         dl->AddRectFilledMultiColor(pos, add(pos, size), u32({0.08f, 0.12f, 0.24f, 1}), u32({0.08f, 0.12f, 0.24f, 1}),
                                     u32({0.4f, 0.25f, 0.2f, 1}), u32({0.4f, 0.25f, 0.2f, 1}));
@@ -332,38 +352,48 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size, Game
     if (!ui.picture(dl, ("car-" + std::to_string(car)).c_str(), c0, {c0.x + carW, c0.y + carH},
                     "ambulance " + std::to_string(car)))
         dl->AddRectFilled(c0, {c0.x + carW, c0.y + carH * 0.8f}, u32({0.9f, 0.9f, 0.9f, 1}), 8);
+    dl->PopClipRect();
 
-    // The record on the left, the cloud, links and reset on the right, on dark boards.
-    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4{0.04f, 0.05f, 0.07f, 0.82f});
+    // The record, the modes, and the cloud, links and reset, on dark boards;
+    // each as tall as what it held last time, so that the base shows around it.
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4{0.04f, 0.05f, 0.07f, 0.86f});
     ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 8);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {10, 8});
-    const ImGuiWindowFlags board = kNoScroll | ImGuiWindowFlags_AlwaysUseWindowPadding;
-    // Each board as tall as what it held last time, so that the base shows around it.
-    auto fitted = [&](float last) { return last > 0 ? std::min(last, colH) : colH; };
-    ImGui::SetCursorScreenPos({pos.x + pad, pos.y + pad});
-    ImGui::BeginChild("##stats", {colW, fitted(statsHeight_)}, false, board);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {m.gap + 2, m.gap});
+    const ImGuiWindowFlags board = ImGuiWindowFlags_AlwaysUseWindowPadding;
+    const auto begin = [&](const char* id, const Box& b) {
+        ImGui::SetCursorPos({b.x - pos.x, b.y - pos.y});
+        ImGui::BeginChild(id, b.size(), false, board);
+    };
+    // What a board holds, to its foot.
+    const auto held = [&] { return ImGui::GetCursorPosY() + st.WindowPadding.y; };
+    begin("##stats", t.stats);
     area(ui, "PanelOn1");
     drawStatistics(scene, ui);
-    statsHeight_ = ImGui::GetCursorPosY() + st.WindowPadding.y;
+    statsHeight_ = held();
     dimIfCovered(ui);
     ImGui::EndChild();
 
-    ImGui::SetCursorScreenPos({pos.x + pad + colW + gap, modesY});
-    ImGui::BeginChild("##modes", {midW, modesH}, false, board);
+    begin("##modes", t.modes);
     area(ui, "PanelOn2");
     ui.section(ui.text("menu.Modes"));
     const float inner = ImGui::GetContentRegionAvail().x;
-    drawModes(ui, inner, 40, true);
-    const float halfInner = (inner - ImGui::GetStyle().ItemSpacing.x) / 2;
-    ui.button(ui.text("menu.ToHangar") + " [H]", "ShowHangar", std::nullopt, true, {halfInner, 40});
-    ImGui::SameLine();
-    ui.button(ui.text("history.Open"), "show HistoryPanel", std::nullopt, true, {halfInner, 40});
-    modesHeight_ = ImGui::GetCursorPosY() + st.WindowPadding.y;
+    // On a board wide enough each mode's words stand beside its button.
+    drawModes(ui, inner, 1, true, !m.portrait && inner >= 18 * ImGui::GetFontSize());
+    // The ways to the hangar and the History, on this board or on their own.
+    const auto ways = [&](float w) {
+        const float halfW = std::floor((w - st.ItemSpacing.x) / 2);
+        fittedButton(ui, keyed(ui, ui.text("menu.ToHangar"), "H"), "ShowHangar", std::nullopt, true,
+                     {halfW, ImGui::GetFrameHeight()});
+        ImGui::SameLine();
+        fittedButton(ui, ui.text("history.Open"), "show HistoryPanel", std::nullopt, true,
+                     {halfW, ImGui::GetFrameHeight()});
+    };
+    if (t.nav.h <= 0) ways(inner);
+    modesHeight_ = held();
     dimIfCovered(ui);
     ImGui::EndChild();
 
-    ImGui::SetCursorScreenPos({pos.x + size.x - pad - colW, pos.y + pad});
-    ImGui::BeginChild("##side", {colW, fitted(sideHeight_)}, false, board);
+    begin("##side", t.side);
     area(ui, "PanelOn2");
     const float sideW = ImGui::GetContentRegionAvail().x;
     drawCloud(scene, ui, games, sideW);
@@ -371,23 +401,35 @@ void MenuView::drawTitle(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size, Game
     ImGui::Spacing();
     ImGui::Separator();
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.45f, 0.16f, 0.14f, 1});
-    ui.button(ui.text("menu.Reset"), "show ResetConfirm", std::nullopt, true, {sideW, 0});
+    fittedButton(ui, ui.text("menu.Reset"), "show ResetConfirm", std::nullopt, true, {sideW, 0});
     ImGui::PopStyleColor();
     if (dev) {
         ui.section(ui.text("menu.Dev"));
-        const float h = (sideW - st.ItemSpacing.x) / 2;
-        ui.button(ui.text("Control.Money0"), "Money0", std::nullopt, true, {h, 0});
+        const float h = std::floor((sideW - st.ItemSpacing.x) / 2);
+        fittedButton(ui, ui.text("Control.Money0"), "Money0", std::nullopt, true, {h, 0});
         ImGui::SameLine();
-        ui.button(ui.text("Control.Money1500"), "Money1500", std::nullopt, true, {h, 0});
+        fittedButton(ui, ui.text("Control.Money1500"), "Money1500", std::nullopt, true, {h, 0});
     }
-    sideHeight_ = ImGui::GetCursorPosY() + st.WindowPadding.y;
+    sideHeight_ = held();
     dimIfCovered(ui);
     ImGui::EndChild();
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();
+    if (t.nav.h > 0) {
+        ImGui::SetCursorPos({t.nav.x - pos.x, t.nav.y - pos.y});
+        ways(t.nav.w);
+    }
 
-    ImGui::SetCursorScreenPos({pos.x + pad, pos.y + size.y - pad - footer + 4});
-    ui.label(ui.text("menu.Shortcuts"), {0.8f, 0.82f, 0.86f, 1}, false);
+    if (m.portrait) {
+        // The scrolled length of the stacked boards.
+        ImGui::SetCursorPos({0, t.content - 1});
+        ImGui::Dummy({1, 1});
+    }
+    // The keys, once the player uses them, where the line fits.
+    if (ui.keyHints && !m.portrait && textWidth(ui.text("menu.Shortcuts")) <= t.footer.w) {
+        ImGui::SetCursorPos({t.footer.x - pos.x, t.footer.y - pos.y});
+        ui.label(ui.text("menu.Shortcuts"), {0.85f, 0.87f, 0.9f, 1}, false);
+    }
     dimIfCovered(ui);
     ImGui::End();
 }
@@ -498,12 +540,17 @@ void MenuView::drawModels(MenuScene& scene, Ui& ui, ImVec2 o, ImVec2 size) {
     ui.record("image", "CameraMove", o, add(o, size));
 }
 
-void MenuView::drawZoom(MenuScene& scene, Ui& ui, float width) {
+void MenuView::drawZoom(MenuScene& scene, Ui& ui, Box row) {
     int percent = zoom(scene, ui);
     const std::string text = filled(ui.text("menu.Zoom"), "{percent}", std::to_string(percent));
     auto tag = ui.of("ScaleUI");
+    // Nearer and farther by buttons for a finger, the slider between them.
+    const float side = std::max(row.h, ui.metrics.target), spacing = ImGui::GetStyle().ItemSpacing.x;
+    ImGui::SetCursorScreenPos(row.min());
+    ui.button("-##zoomout", "ScaleUI", std::max(percent - 10, 0), !ui.covered && percent > 0, {side, row.h});
+    ImGui::SameLine(0, spacing);
     if (ui.covered) ImGui::BeginDisabled();
-    ImGui::SetNextItemWidth(width);
+    ImGui::SetNextItemWidth(row.w - 2 * side - 2 * spacing);
     // The slider's own format: its text with every "%" doubled.
     const bool moved = ImGui::SliderInt("##zoom", &percent, 0, 100, filled(text, "%", "%%").c_str());
     if (ui.covered) ImGui::EndDisabled();
@@ -511,46 +558,50 @@ void MenuView::drawZoom(MenuScene& scene, Ui& ui, float width) {
     ui.widgets.back().control = "ScaleUI";
     ui.widgets.back().value = percent;
     if (moved && !ui.covered) ui.push("ScaleUI", percent);
+    ImGui::SameLine(0, spacing);
+    ui.button("+##zoomin", "ScaleUI", std::min(zoom(scene, ui) + 10, 100), !ui.covered && zoom(scene, ui) < 100,
+              {side, row.h});
 }
 
-void MenuView::drawHangar(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
-    ImGui::SetNextWindowPos(pos);
-    ImGui::SetNextWindowSize(size);
+void MenuView::drawHangar(MenuScene& scene, Ui& ui, Box body) {
+    const Metrics& m = ui.metrics;
+    const HangarLayout l = hangarLayout(m, body, ImGui::GetTextLineHeight());
+    ImGui::SetNextWindowPos(body.min());
+    ImGui::SetNextWindowSize(body.size());
     ui.beginKept("##hangar", kFixedClear);
     area(ui, "PanelOff1");
     const ImGuiStyle& st = ImGui::GetStyle();
-    const float pad = st.WindowPadding.x, gap = 12;
-    const float leftW = std::floor(std::clamp(size.x * 0.3f, 300.0f, 420.0f));
-    const float rightW = size.x - 2 * pad - leftW - gap, h = size.y - 2 * pad;
 
-    ImGui::BeginChild("##hangarleft", {leftW, h}, false, kNoScroll);
-    ui.section(ui.text("menu.Hangar"));
-    // Below the models: the zoom, the modes and the way back, each a frame high.
-    const float sectionH = ImGui::GetTextLineHeightWithSpacing() + 2 * st.ItemSpacing.y + 4;
-    const float below = 5 * ImGui::GetFrameHeightWithSpacing() + 3 * 8 + sectionH + st.ItemSpacing.y;
-    const float modelsH = std::clamp(h - ImGui::GetCursorPosY() - below, 120.0f, 320.0f);
-    drawModels(scene, ui, ImGui::GetCursorScreenPos(), {leftW, modelsH});
-    drawZoom(scene, ui, leftW);
-    ui.section(ui.text("menu.Modes"));
-    drawModes(ui, leftW, ImGui::GetFrameHeight() + 8, false);
-    ui.button(ui.text("menu.ToTitle") + " [H]", "ShowTitle", std::nullopt, true, {leftW, 0});
-    dimIfCovered(ui);
-    ImGui::EndChild();
-    ImGui::SameLine(0, gap);
+    ImGui::SetCursorScreenPos(l.heading.min());
+    ui.label(ui.text("menu.Hangar"), {0.55f, 0.75f, 1.0f, 1}, false);
+    ImGui::SetCursorScreenPos(l.models.min());
+    drawModels(scene, ui, l.models.min(), l.models.size());
+    drawZoom(scene, ui, l.zoom);
+    // The modes and the way back, one or two a row.
+    ImGui::SetCursorScreenPos(l.modes.min());
+    ImGui::BeginGroup();
+    drawModes(ui, l.modes.w, l.modeColumns, false, false);
+    if (l.modeColumns == 2) ImGui::SameLine();
+    const float each = l.modeColumns == 2 ? std::floor((l.modes.w - st.ItemSpacing.x) / 2) : l.modes.w;
+    fittedButton(ui, keyed(ui, ui.text("menu.ToTitle"), "H"), "ShowTitle", std::nullopt, true,
+                 {each, ImGui::GetFrameHeight()});
+    ImGui::EndGroup();
 
-    ImGui::BeginChild("##shops", {rightW, h}, false, kNoScroll);
-    const float third = (rightW - 2 * st.ItemSpacing.x) / 3;
+    // The shops' tabs: the open one marked, not by colour alone.
+    const float third = std::floor((l.tabs.w - 2 * st.ItemSpacing.x) / 3);
     const char* tabs[] = {"EquipmentShop", "DrugShop", "CourseShop"};
     const char* captions[] = {"menu.Equipment", "menu.DrugShop", "menu.Courses"};
+    ImGui::SetCursorScreenPos(l.tabs.min());
     for (int t = 0; t < 3; ++t) {
         if (t > 0) ImGui::SameLine();
         const bool on = ui.shown(scene, tabs[t]);
-        if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.25f, 0.45f, 0.75f, 1});
-        ui.button(ui.text(captions[t]) + "##tab", "ShowShop", t, true, {third, 34});
+        if (on) ImGui::PushStyleColor(ImGuiCol_Button, kChosen);
+        fittedButton(ui, chosen(on) + ui.text(captions[t]) + "##tab", "ShowShop", t, true, {third, l.tabs.h});
         if (on) ImGui::PopStyleColor();
     }
-    ImGui::Separator();
-    ImGui::BeginChild("##shop", {rightW, 0}, false, kNoScroll);
+    // The shop open: as much as the window holds, the rest a finger's drag away.
+    ImGui::SetCursorScreenPos(l.shop.min());
+    ImGui::BeginChild("##shop", l.shop.size(), false, ImGuiWindowFlags_None);
     const float w = ImGui::GetContentRegionAvail().x;
     for (int t = 0; t < 3; ++t) {
         if (!ui.shown(scene, tabs[t])) continue;
@@ -563,26 +614,28 @@ void MenuView::drawHangar(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size) {
     dimIfCovered(ui);
     ImGui::EndChild();
     dimIfCovered(ui);
-    ImGui::EndChild();
-    dimIfCovered(ui);
     ImGui::End();
 }
 
 void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
     const ImGuiStyle& st = ImGui::GetStyle();
     const int money = scene.services().store.getInt(keys::Money);
-    const float cardW = std::floor((width - st.ItemSpacing.x) / 2);
-    const float line = ImGui::GetTextLineHeightWithSpacing();
+    const int cols = columnsFor(width, 19 * ImGui::GetFontSize(), st.ItemSpacing.x, 3);
+    const float cardW = std::floor((width - static_cast<float>(cols - 1) * st.ItemSpacing.x) / static_cast<float>(cols));
+    const float lineH = ImGui::GetTextLineHeightWithSpacing();
     // A card: its title, the level it stands at, what buying gives, the buttons.
-    const float cardH = 2 * st.WindowPadding.y + 3 * line + ImGui::GetFrameHeight() + 2;
+    const float pad = std::max(2.0f, std::floor(ui.metrics.gap / 2));
+    const float cardH = 2 * pad + 3 * lineH + ImGui::GetFrameHeight() + 2;
     const int price2[] = {scene.ivl->Price2, scene.infusion->Price2, scene.bloodStop->Price2, scene.car->Price2,
                           scene.defibrill->Price2};
     const int price3[] = {scene.ivl->Price3, scene.infusion->Price3, scene.bloodStop->Price3, scene.car->Price3,
                           scene.defibrill->Price3};
     int n = 0;
     auto begin = [&](const std::string& name) {
-        if (n++ % 2 == 1) ImGui::SameLine();
+        if (n++ % cols != 0) ImGui::SameLine();
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {st.WindowPadding.x, pad});
         ImGui::BeginChild(("##card" + name).c_str(), {cardW, cardH}, true, kNoScroll);
+        ImGui::PopStyleVar();
         ui.label(ui.text(name + ".Title"), kCyan, false);
     };
     auto end = [&](const std::string& name) {
@@ -590,7 +643,15 @@ void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
         dimIfCovered(ui);
         ImGui::EndChild();
     };
-    auto row = [&](int r) { ImGui::SetCursorPosY(st.WindowPadding.y + static_cast<float>(r) * line); };
+    // A line of a card in one row: a little smaller where it is long, never below the least text.
+    auto line = [&](const std::string& text, ImVec4 color) {
+        const float room = ImGui::GetContentRegionAvail().x, w = textWidth(text);
+        const float shrink = w > room ? std::max(kMinText / ImGui::GetFontSize(), room / w) : 1.0f;
+        if (shrink < 1) ImGui::SetWindowFontScale(shrink);
+        ui.label(shrink < 1 && textWidth(text) > room ? fittedText(text, room) : text, color, false);
+        if (shrink < 1) ImGui::SetWindowFontScale(1);
+    };
+    auto row = [&](int r) { ImGui::SetCursorPosY(pad + static_cast<float>(r) * lineH); };
     for (std::size_t c = 0; c < 5; ++c) {
         const std::string name = kThreeLevel[c];
         const std::string p = name + ".";
@@ -621,29 +682,31 @@ void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
         row(1);
         if (current) {
             auto tag = ui.of(p + "Level" + std::to_string(current));
-            ui.label(ui.text(p + "Level" + std::to_string(current)), kGreen, false);
+            line(ui.text(p + "Level" + std::to_string(current)), kGreen);
         }
         row(2);
-        if (current == 1 || current == 2) ui.label(ui.text(p + "Level" + std::to_string(current + 1)), kGrey, false);
-        if (current == 3) ui.label(ui.text("menu.AllLevels"), kGrey, false);
+        if (current == 1 || current == 2) line(ui.text(p + "Level" + std::to_string(current + 1)), kGrey);
+        if (current == 3) line(ui.text("menu.AllLevels"), kGrey);
         row(3);
         // A level for sale, or its mark once bought.
+        const ImVec2 half{std::floor((ImGui::GetContentRegionAvail().x - st.ItemSpacing.x) / 2), ImGui::GetFrameHeight()};
         auto offer = [&](int level, int price) {
             const std::string l = std::to_string(level);
             if (ui.shown(scene, p + "Buy" + l)) {
                 auto tag = ui.of(p + "Buy" + l);
-                ui.button(priced(ui, "menu.BuyNext", level, price) + "##b" + l + name, p + "Buy" + l + "F",
-                          std::nullopt, money >= price);
+                fittedButton(ui, priced(ui, "menu.BuyNext", level, price) + "##b" + l + name, p + "Buy" + l + "F",
+                             std::nullopt, money >= price, half);
             } else if (ui.shown(scene, p + "Kuplenno" + l)) {
                 auto tag = ui.of(p + "Kuplenno" + l);
-                ui.plainButton(l + ": " + ui.text("Kuplenno") + "##k" + l + name, false);
+                fittedButton(ui, "\u2713 " + l + ": " + ui.text("Kuplenno") + "##k" + l + name, "", std::nullopt, false,
+                             half);
             }
         };
         offer(2, price2[c]);
         ImGui::SameLine();
         if (ui.shown(scene, p + "Before3")) {
             auto tag = ui.of(p + "Before3");
-            ui.plainButton(ui.text("Before3") + "##f3" + name, false);
+            fittedButton(ui, ui.text("Before3") + "##f3" + name, "", std::nullopt, false, half);
         } else {
             offer(3, price3[c]);
         }
@@ -660,24 +723,25 @@ void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
         for (const char* o : {"PriceO2", "PriceO3"}) {
             if (!ui.shown(scene, p + o)) continue;
             auto tag = ui.of(p + o);
-            ui.label(ui.text(p + o), kWhite, false);
+            line(ui.text(p + o), kWhite);
             forSale = true;
         }
-        if (!forSale && ui.shown(scene, p + "Vinosliv3")) ui.label(ui.text("menu.AllLevels"), kGrey, false);
+        if (!forSale && ui.shown(scene, p + "Vinosliv3")) line(ui.text("menu.AllLevels"), kGrey);
         row(2);
         bool first = true;
         for (const char* o : {"Vinosliv2", "Vinosliv3"}) {
             if (!ui.shown(scene, p + o)) continue;
             if (!first) ImGui::SameLine(0, 16);
             auto tag = ui.of(p + o);
-            ui.label(ui.text(p + o), kGreen, false);
+            line(ui.text(p + o), kGreen);
             first = false;
         }
         row(3);
         if (ui.shown(scene, p + "Buy")) {
             const int price = ui.shown(scene, p + "PriceO3") ? next3[c] : next2[c];
             auto tag = ui.of(p + "Buy");
-            ui.button(priced(ui, "menu.BuyNext", 0, price) + "##" + name, p + "Buy2F", std::nullopt, money >= price);
+            fittedButton(ui, priced(ui, "menu.BuyNext", 0, price) + "##" + name, p + "Buy2F", std::nullopt,
+                         money >= price, {std::floor((ImGui::GetContentRegionAvail().x - st.ItemSpacing.x) / 2), 0});
         }
         end(name);
     }
@@ -686,8 +750,9 @@ void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
 void MenuView::drawDrugs(MenuScene& scene, Ui& ui, float width) {
     const ImGuiStyle& st = ImGui::GetStyle();
     const int money = scene.services().store.getInt(keys::Money);
-    const float cellW = std::floor((width - st.ItemSpacing.x) / 2);
-    const float rowH = ImGui::GetFrameHeightWithSpacing() + ImGui::GetTextLineHeightWithSpacing() + 6;
+    const int cols = columnsFor(width, 18 * ImGui::GetFontSize(), st.ItemSpacing.x, 3);
+    const float cellW = std::floor((width - static_cast<float>(cols - 1) * st.ItemSpacing.x) / static_cast<float>(cols));
+    const float rowH = ImGui::GetFrameHeight() + ImGui::GetTextLineHeightWithSpacing() + st.ItemSpacing.y;
     const float top = ImGui::GetCursorPosY();
     int later = 0, k = 0;
     for (std::size_t i = 0; i < DrugsUpdate::kCount; ++i) {
@@ -696,13 +761,13 @@ void MenuView::drawDrugs(MenuScene& scene, Ui& ui, float width) {
             ++later;
             continue;
         }
-        // Two columns: the drug's name and its button, what it is for below.
-        const float x = static_cast<float>(k % 2) * (cellW + st.ItemSpacing.x);
-        const float y = top + static_cast<float>(k / 2) * rowH;
+        // In columns: the drug's name and its button, what it is for below.
+        const float x = static_cast<float>(k % cols) * (cellW + st.ItemSpacing.x);
+        const float y = top + static_cast<float>(k / cols) * rowH;
         ++k;
         const bool bought = ui.shown(scene, "Kuplenno" + drug);
         const int price = scene.drugsUpdate->Price[i];
-        const std::string label = bought ? ui.text("KuplennoDrug") + "##" + drug
+        const std::string label = bought ? "\u2713 " + ui.text("KuplennoDrug") + "##" + drug
                                          : priced(ui, "menu.BuyNext", 0, price) + "##" + drug;
         auto tag = ui.of("NotAvailable" + drug);
         ImGui::SetCursorPos({x, y});
@@ -715,10 +780,10 @@ void MenuView::drawDrugs(MenuScene& scene, Ui& ui, float width) {
         } else {
             ui.button(label, "Buy" + drug, std::nullopt, money >= price);
         }
-        ImGui::SetCursorPos({x, y + ImGui::GetFrameHeightWithSpacing()});
+        ImGui::SetCursorPos({x, y + ImGui::GetFrameHeight()});
         ui.label(ui.text("NotAvailable" + drug), kGrey, false);
     }
-    ImGui::SetCursorPosY(top + static_cast<float>((k + 1) / 2) * rowH + st.ItemSpacing.y);
+    ImGui::SetCursorPosY(top + static_cast<float>((k + cols - 1) / cols) * rowH + st.ItemSpacing.y);
     if (later > 0) ui.label(ui.text("menu.LaterDrugs"), kGrey);
 }
 
@@ -734,23 +799,28 @@ void MenuView::drawCourses(MenuScene& scene, Ui& ui, float width) {
         auto tag = ui.of("VseCpirce");
         ui.label(ui.text("VseCpirce"), kGreen);
     }
-    // The courses bought so far, as marks along the way.
+    // The courses bought so far, as marks along the way: a passed one filled, the rest rings.
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float step = std::min(60.0f, width / 6);
+    const float r = std::floor(ImGui::GetFontSize() * 0.62f);
+    const float step = std::min(r * 5, (width - 2 * r - 4) / 5);
     for (int i = 0; i < 6; ++i) {
         const std::string mark = "courseA" + std::to_string(i);
         const bool done = ui.shown(scene, mark);
-        const ImVec2 c{at.x + 14 + static_cast<float>(i) * step, at.y + 14};
-        if (i > 0) dl->AddLine({c.x - step + 10, c.y}, {c.x - 10, c.y}, u32(kGrey), 2);
-        dl->AddCircleFilled(c, 10, u32(done ? kGreen : ImVec4{0.25f, 0.27f, 0.3f, 1}));
+        const ImVec2 c{at.x + r + 2 + static_cast<float>(i) * step, at.y + r + 2};
+        if (i > 0) dl->AddLine({c.x - step + r, c.y}, {c.x - r, c.y}, u32(kGrey), 2);
+        if (done)
+            dl->AddCircleFilled(c, r, u32(kGreen));
+        else
+            dl->AddCircle(c, r - 1, u32(kGrey), 0, 2);
         const std::string label = std::to_string(i);
-        dl->AddText({c.x - 4, c.y - 8}, u32({0, 0, 0, 1}), label.c_str());
+        const ImVec2 ts = ImGui::CalcTextSize(label.c_str());
+        dl->AddText({c.x - ts.x / 2, c.y - ts.y / 2}, u32(done ? ImVec4{0, 0, 0, 1} : kWhite), label.c_str());
         if (!done) continue;
         auto tag = ui.of(mark);
-        ui.record("image", label, {c.x - 10, c.y - 10}, {c.x + 10, c.y + 10});
+        ui.record("image", label, {c.x - r, c.y - r}, {c.x + r, c.y + r});
     }
-    ImGui::Dummy({width, 30});
+    ImGui::Dummy({width, 2 * r + 6});
     for (int i = 0; i <= 5; ++i) {
         const std::string card = "course" + std::to_string(i);
         if (!ui.shown(scene, card)) continue;
@@ -769,7 +839,7 @@ void MenuView::drawCourses(MenuScene& scene, Ui& ui, float width) {
         ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.55f, 0.4f, 0.1f, 1});
         {
             auto tag = ui.of("exambutton");
-            ui.button(ui.text("exambutton"), "show ExamPanel", std::nullopt, true, {-1, 40});
+            fittedButton(ui, ui.text("exambutton"), "show ExamPanel", std::nullopt, true, {-1, 0});
         }
         ImGui::PopStyleColor();
         ImGui::EndGroup();
@@ -781,8 +851,8 @@ void MenuView::drawCourses(MenuScene& scene, Ui& ui, float width) {
         if (!ui.shown(scene, "Level" + std::to_string(level + 1))) continue;
         const int next = level + 1;
         const int price = scene.course->Price[static_cast<std::size_t>(level)];
-        ui.button(priced(ui, "menu.BuyCourse", next, price), "Buy" + std::to_string(next) + "F", std::nullopt,
-                  money >= price, {-1, 40});
+        fittedButton(ui, priced(ui, "menu.BuyCourse", next, price), "Buy" + std::to_string(next) + "F", std::nullopt,
+                     money >= price, {-1, 0});
     }
 }
 
@@ -793,8 +863,8 @@ void MenuView::drawLoading(MenuScene& scene, Ui& ui, ImVec2 display) {
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.05f, 0.07f, 0.1f, 1});
     ImGui::Begin("##Load", nullptr, kFixed & ~ImGuiWindowFlags_NoBringToFrontOnFocus);
     ui.record("panel", "Load", {0, 0}, display);
-    const float w = std::min(760.0f, display.x - 40);
-    ImGui::SetCursorPos({(display.x - w) / 2, display.y * 0.3f});
+    const float w = std::min(std::floor(44 * ImGui::GetFontSize()), display.x - 4 * ui.metrics.gap);
+    ImGui::SetCursorPos({(display.x - w) / 2, display.y * (ui.metrics.portrait ? 0.2f : 0.25f)});
     ImGui::BeginGroup();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + w);
     if (ui.bigFont) ImGui::PushFont(ui.bigFont);
@@ -808,7 +878,7 @@ void MenuView::drawLoading(MenuScene& scene, Ui& ui, ImVec2 display) {
     }
     ImGui::Spacing();
     const float done = scene.menuStart ? static_cast<float>(scene.menuStart->Timer) / 3.0f : 0;
-    ui.bar("", done, {0.3f, 0.6f, 0.95f, 1}, {w, 8});
+    ui.bar("", done, {0.3f, 0.6f, 0.95f, 1}, {w, std::max(8.0f, ImGui::GetFontSize() * 0.5f)});
     ImGui::PopTextWrapPos();
     ImGui::EndGroup();
     ImGui::End();
@@ -816,40 +886,48 @@ void MenuView::drawLoading(MenuScene& scene, Ui& ui, ImVec2 display) {
 }
 
 void MenuView::drawSavedGames(const SavedGamesScreen& s, Ui& ui, ImVec2 display) {
-    panel(ui, "##SavedGames", 640, display);
+    (void)display;
+    panel(ui, "##SavedGames", 38);
     heading(ui, s.title, kWhite);
     if (s.shown.empty()) ui.label(ui.text("menu.SavedGamesEmpty"), kGrey);
-    const float buttonsX = ImGui::GetContentRegionAvail().x - 250;
+    const ImGuiStyle& st = ImGui::GetStyle();
+    const std::string select = ui.text("menu.Select"), remove = ui.text("menu.Delete");
+    const float each = std::max({ui.metrics.target, buttonWidth(select), buttonWidth(remove)});
+    const float buttons = s.allowDelete ? 2 * each + st.ItemSpacing.x : each;
     bool ours = false;
     for (std::size_t i = 0; i < s.shown.size(); ++i) {
         const SavedGameMetadata& g = s.shown[i];
         ours = ours || g.name == GPG_CloudSaveSystem::m_saveName;
         const std::string when = localDateText(g.lastModifiedMs);
+        // Its name and date, the buttons beside them where they fit and under them where not.
+        const float avail = ImGui::GetContentRegionAvail().x;
+        const bool beside = avail - buttons >= 12 * ImGui::GetFontSize();
         const float y = ImGui::GetCursorPosY();
         ImGui::AlignTextToFramePadding();
-        ImGui::PushTextWrapPos(buttonsX - 8);
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + (beside ? avail - buttons - st.ItemSpacing.x : avail));
         ui.label(g.name + (when.empty() ? "" : "   " + when), kWhite);
         ImGui::PopTextWrapPos();
         const float below = ImGui::GetCursorPosY();
-        ImGui::SetCursorPos({buttonsX + ImGui::GetStyle().WindowPadding.x, y});
+        if (beside) ImGui::SetCursorPos({ImGui::GetCursorPosX() + avail - buttons, y});
         const int index = static_cast<int>(i);
-        ui.button(ui.text("menu.Select") + "##sel" + std::to_string(i), "SavedGamesSelect", index, true, {120, 0});
+        ui.button(select + "##sel" + std::to_string(i), "SavedGamesSelect", index, true, {each, 0});
         if (s.allowDelete) {
             ImGui::SameLine();
-            ui.button(ui.text("menu.Delete") + "##del" + std::to_string(i), "SavedGamesDelete", index, true, {120, 0});
+            ui.button(remove + "##del" + std::to_string(i), "SavedGamesDelete", index, true, {each, 0});
         }
         ImGui::SetCursorPosY(std::max(below, ImGui::GetCursorPosY()));
     }
     // The game keeps one saved game of its own; a new one is made only while there is none.
-    if (s.allowCreate) ui.button(ui.text("menu.NewSave"), "SavedGamesCreate", std::nullopt, !ours, {-1, 0});
+    if (s.allowCreate) fittedButton(ui, ui.text("menu.NewSave"), "SavedGamesCreate", std::nullopt, !ours, {-1, 0});
     if (!cloudFolder.empty()) ui.label(filled(ui.text("menu.CloudFolder"), "{folder}", cloudFolder), kGrey);
     closeButton(ui, "SavedGamesClose");
     ImGui::End();
 }
 
 void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
+    (void)display;
     auto tag = ui.of("ExamPanel");
-    panel(ui, "##ExamPanel", 720, display);
+    panel(ui, "##ExamPanel", 42);
     std::string title = ui.text("Exam");
     for (int i = 0; i <= 5; ++i)
         if (ui.shown(scene, "exam" + std::to_string(i))) title = ui.text("exam" + std::to_string(i));
@@ -863,7 +941,7 @@ void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
             auto whyText = ui.of("ExamWhy");
             ui.label(ui.textOf(scene, "ExamWhy"), kWhite);
         }
-        ui.button(ui.text("view.Continue") + "##wrong", "close ExamWrong", std::nullopt, true, {-1, 0});
+        fittedButton(ui, ui.text("view.Continue") + "##wrong", "close ExamWrong", std::nullopt, true, {-1, 0});
         ImGui::Separator();
     }
     if (ui.shown(scene, "ExamStep")) {
@@ -881,8 +959,13 @@ void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
         const std::string a = "ExamAnswer" + std::to_string(i);
         if (!ui.shown(scene, a)) continue;
         auto answer = ui.of(a);
-        ui.button(wrappedLines(std::to_string(i) + ". " + ui.textOf(scene, a), textW) + "##" + a, "AnswerExam", i,
-                  !wrong, {-1, 0});
+        // An answer of several lines keeps the padding of one.
+        const std::string text = wrappedLines(std::to_string(i) + ". " + ui.textOf(scene, a), textW);
+        const float textH = ImGui::CalcTextSize(text.c_str()).y;
+        const float h = std::max(ui.metrics.target, textH + 2 * ImGui::GetFontSize() * 0.4f);
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {ImGui::GetStyle().FramePadding.x, (h - textH) / 2});
+        ui.button(text + "##" + a, "AnswerExam", i, !wrong, {-1, h});
+        ImGui::PopStyleVar();
     }
     ImGui::PopStyleVar();
     closeButton(ui, "close ExamPanel");
@@ -890,20 +973,28 @@ void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
 }
 
 void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
+    (void)display;
     auto tag = ui.of("SettingsPanel");
-    panel(ui, "##SettingsPanel", 520, display);
+    // A short window sets the player's switches beside the rest instead of over them.
+    const float font = ImGui::GetFontSize();
+    const bool twoColumns = !ui.metrics.portrait && ui.metrics.height < 36 * font && ui.metrics.width >= 34 * font;
+    panel(ui, "##SettingsPanel", twoColumns ? 50 : 32);
     heading(ui, ui.text("view.Settings"), kWhite);
+    if (twoColumns) {
+        ImGui::BeginTable("##settings", 2, ImGuiTableFlags_SizingStretchSame | ImGuiTableFlags_NoPadOuterX);
+        ImGui::TableNextColumn();
+    }
     const PreferenceStore& store = scene.services().store;
     ui.label(ui.text("menu.Language"), kGrey, false);
     const bool russian = store.getString(keys::Language) == "ru";
     const float h = half();
     for (int language = 0; language < 2; ++language) {
         if (language > 0) ImGui::SameLine();
-        const bool chosen = (language == 1) == russian;
-        if (chosen) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.25f, 0.45f, 0.75f, 1});
-        ui.button(ui.text(language == 1 ? "menu.Language.ru" : "menu.Language.en"), "SetLanguage", language, true,
-                  {h, 0});
-        if (chosen) ImGui::PopStyleColor();
+        const bool on = (language == 1) == russian;
+        if (on) ImGui::PushStyleColor(ImGuiCol_Button, kChosen);
+        fittedButton(ui, chosen(on) + ui.text(language == 1 ? "menu.Language.ru" : "menu.Language.en"), "SetLanguage",
+                     language, true, {h, 0});
+        if (on) ImGui::PopStyleColor();
     }
     ImGui::Spacing();
     // The player's switches; the calls read them from the store.
@@ -918,36 +1009,54 @@ void MenuView::drawSettings(MenuScene& scene, Ui& ui, ImVec2 display) {
     for (int i = 0; i < 4; ++i) {
         if (i % 2 == 1) ImGui::SameLine();
         const bool on = store.getInt(switches[i].key) != 0;
-        ui.button(ui.text(switches[i].caption) + ": " + ui.text(on ? "view.On" : "view.Off") + "##" +
-                      switches[i].control,
-                  switches[i].control, on ? 0 : 1, true, {h, 0});
+        fittedButton(ui,
+                     ui.text(switches[i].caption) + ": " + ui.text(on ? "view.On" : "view.Off") + "##" +
+                         switches[i].control,
+                     switches[i].control, on ? 0 : 1, true, {h, 0});
     }
+    if (twoColumns) ImGui::TableNextColumn();
     // The monitor's trace lines in the calls to come.
     const std::string lines = store.getString(keys::TraceLines);
     for (int thin = 0; thin < 2; ++thin) {
         if (thin) ImGui::SameLine();
-        const bool chosen = lines == (thin ? "thin" : "thick");
-        if (chosen) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.25f, 0.45f, 0.75f, 1});
-        ui.button(ui.text(thin ? "view.ECGbig" : "view.ECGsmall"), thin ? "ECGbig" : "ECGsmall", std::nullopt, true,
-                  {h, 0});
-        if (chosen) ImGui::PopStyleColor();
+        const bool on = lines == (thin ? "thin" : "thick");
+        if (on) ImGui::PushStyleColor(ImGuiCol_Button, kChosen);
+        fittedButton(ui, chosen(on) + ui.text(thin ? "view.ECGbig" : "view.ECGsmall"), thin ? "ECGbig" : "ECGsmall",
+                     std::nullopt, true, {h, 0});
+        if (on) ImGui::PopStyleColor();
     }
+    // How big text and controls are drawn; the window follows at once.
+    ImGui::Spacing();
+    uiSizeSetting(ui, store);
     // How many finished calls the History screen keeps.
     ImGui::Spacing();
     ui.label(ui.text("menu.HistoryKeep"), kGrey, false);
     const int keep = store.getInt(keys::HistoryKeep);
-    const float quarter = (ImGui::GetContentRegionAvail().x - 3 * ImGui::GetStyle().ItemSpacing.x) / 4;
+    const float quarter = std::floor((ImGui::GetContentRegionAvail().x - 3 * ImGui::GetStyle().ItemSpacing.x) / 4);
     int n = 0;
     for (int calls : {100, 0, 10000, -1}) {
         if (n++ > 0) ImGui::SameLine();
-        const bool chosen = calls == keep || (calls == 0 && keep != 100 && keep != 10000 && keep >= 0);
-        if (chosen) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.25f, 0.45f, 0.75f, 1});
+        const bool on = calls == keep || (calls == 0 && keep != 100 && keep != 10000 && keep >= 0);
+        if (on) ImGui::PushStyleColor(ImGuiCol_Button, kChosen);
         const std::string label = calls < 0 ? ui.text("menu.HistoryKeepAll")
                                   : calls == 0 ? std::to_string(kHistoryKeepDefault)
                                                : std::to_string(calls);
-        ui.button(label + "##keep" + std::to_string(calls), "SetHistoryKeep", calls, true, {quarter, 0});
-        if (chosen) ImGui::PopStyleColor();
+        fittedButton(ui, chosen(on) + label + "##keep" + std::to_string(calls), "SetHistoryKeep", calls, true,
+                     {quarter, 0});
+        if (on) ImGui::PopStyleColor();
     }
+    if (ui.shown(scene, "HistoryKeepConfirm")) {
+        auto asking = ui.of("HistoryKeepConfirm");
+        ui.label(filled(ui.text("menu.HistoryKeepConfirm"), "{count}", ui.textOf(scene, "HistoryKeepConfirm")),
+                 kYellow);
+        const float each = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
+        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.6f, 0.15f, 0.12f, 1});
+        fittedButton(ui, ui.text("menu.HistoryKeepYes"), "HistoryKeepYes", std::nullopt, true, {each, 0});
+        ImGui::PopStyleColor();
+        ImGui::SameLine();
+        fittedButton(ui, ui.text("menu.Cancel") + "##keep", "close HistoryKeepConfirm", std::nullopt, true, {each, 0});
+    }
+    if (twoColumns) ImGui::EndTable();
     closeButton(ui, "close SettingsPanel");
     ImGui::End();
 }
@@ -970,38 +1079,40 @@ void MenuView::drawPanels(MenuScene& scene, Ui& ui, GamesService* games, ImVec2 
     if (name == "HistoryPanel") return history_.draw(scene, ui, display);
     auto tag = ui.of(name);
     if (name == "ResetConfirm") {
-        panel(ui, "##ResetConfirm", 560, display);
+        panel(ui, "##ResetConfirm", 33);
         heading(ui, ui.text("Control.Sbros"), kRed);
         ui.label(ui.text("menu.ResetConfirm"), kWhite);
         const float h = half();
         ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.6f, 0.15f, 0.12f, 1});
-        ui.button(ui.text("menu.ResetYes"), "Sbros", std::nullopt, true, {h, 0});
+        fittedButton(ui, ui.text("menu.ResetYes"), "Sbros", std::nullopt, true, {h, 0});
         ImGui::PopStyleColor();
         ImGui::SameLine();
-        ui.button(ui.text("menu.Cancel") + " [Esc]", "close ResetConfirm", std::nullopt, true, {h, 0});
+        fittedButton(ui, keyed(ui, ui.text("menu.Cancel"), "Esc"), "close ResetConfirm", std::nullopt, true, {h, 0});
     } else if (name == "LanguagePanel") {
-        panel(ui, "##LanguagePanel", 440, display);
+        panel(ui, "##LanguagePanel", 26);
         heading(ui, ui.text("LanguagePanel"), kWhite);
         const float h = half();
-        ui.button(ui.text("menu.Language.en"), "SetLanguage", 0, true, {h, 44});
+        ui.button(ui.text("menu.Language.en"), "SetLanguage", 0, true, {h, 0});
         ImGui::SameLine();
-        ui.button(ui.text("menu.Language.ru"), "SetLanguage", 1, true, {h, 44});
+        ui.button(ui.text("menu.Language.ru"), "SetLanguage", 1, true, {h, 0});
     } else if (name == "TutorialPanel") {
-        panel(ui, "##TutorialPanel", 680, display);
+        panel(ui, "##TutorialPanel", 40);
         const std::string text = ui.text("TutorialPanel");
         const std::size_t nl = text.find('\n');
         heading(ui, text.substr(0, nl), kCyan);
         if (nl != std::string::npos) ui.label(text.substr(nl + 1), kWhite);
-        if (ui.button(ui.text("Control.TutorialPanelF") + " [Esc]", "TutorialPanelF", std::nullopt, true, {-1, 0}))
+        if (fittedButton(ui, keyed(ui, ui.text("Control.TutorialPanelF"), "Esc"), "TutorialPanelF", std::nullopt, true,
+                         {-1, 0}))
             ui.push("close TutorialPanel");
     } else {  // a bonus
         const int b = name.back() - '0';
-        panel(ui, ("##" + name).c_str(), 480, display);
+        panel(ui, ("##" + name).c_str(), 28);
         heading(ui, ui.text(name), kYellow);
         const float h = half();
-        if (ui.button(ui.text("Control.Bonus"), "Bonus", b, true, {h, 0})) ui.push("close " + name);
+        if (fittedButton(ui, ui.text("Control.Bonus"), "Bonus", b, true, {h, 0})) ui.push("close " + name);
         ImGui::SameLine();
-        ui.button(ui.text("Control.close") + " [Esc]##" + name, "close " + name, std::nullopt, true, {h, 0});
+        fittedButton(ui, keyed(ui, ui.text("Control.close"), "Esc") + "##" + name, "close " + name, std::nullopt, true,
+                     {h, 0});
     }
     ImGui::End();
 }
@@ -1038,6 +1149,11 @@ void MenuView::key(MenuScene& scene, Ui& ui, GamesService* games, Key key) {
             break;
         default: break;
     }
+}
+
+void MenuView::pinch(MenuScene& scene, Ui& ui, GamesService* games, float factor) {
+    if (topMenuPanel(scene) || (games && games->screen()) || !ui.shown(scene, "PanelOff1")) return;
+    ui.push("ScaleUI", std::clamp(zoom(scene, ui) + static_cast<int>(std::lround((factor - 1) * 100)), 0, 100));
 }
 
 void MenuView::sounds(MenuScene& scene, Ui& ui, Sound& audio) {

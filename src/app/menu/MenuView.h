@@ -30,13 +30,15 @@ public:
     void reset();
     void draw(MenuScene& scene, Ui& ui, GamesService* games);
     void key(MenuScene& scene, Ui& ui, GamesService* games, Key key);
+    // Two fingers spread (`factor` above 1) or pinched on the hangar zoom it.
+    void pinch(MenuScene& scene, Ui& ui, GamesService* games, float factor);
     void sounds(MenuScene& scene, Ui& ui, Sound& audio);
 
 private:
-    void drawTopBar(MenuScene& scene, Ui& ui, float width);
-    void drawTitle(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size, GamesService* games);
-    void drawHangar(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size);
-    void drawModes(Ui& ui, float width, float height, bool hints);
+    void drawTopBar(MenuScene& scene, Ui& ui, const struct MenuFrame& frame);
+    void drawTitle(MenuScene& scene, Ui& ui, Box body, GamesService* games);
+    void drawHangar(MenuScene& scene, Ui& ui, Box body);
+    void drawModes(Ui& ui, float width, int columns, bool hints, bool beside);
     void drawStatistics(MenuScene& scene, Ui& ui);
     void drawCloud(MenuScene& scene, Ui& ui, GamesService* games, float width);
     void drawUnreadableCloud(const MenuScene& scene, Ui& ui);
@@ -45,7 +47,7 @@ private:
     void drawDrugs(MenuScene& scene, Ui& ui, float width);
     void drawCourses(MenuScene& scene, Ui& ui, float width);
     void drawModels(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size);
-    void drawZoom(MenuScene& scene, Ui& ui, float width);
+    void drawZoom(MenuScene& scene, Ui& ui, Box row);
     void drawPanels(MenuScene& scene, Ui& ui, GamesService* games, ImVec2 display);
     void drawLoading(MenuScene& scene, Ui& ui, ImVec2 display);
     void drawSavedGames(const SavedGamesScreen& screen, Ui& ui, ImVec2 display);

@@ -34,6 +34,7 @@ Coverage noForm(std::string name, std::string why) {
 bool wanted(const std::vector<Coverage>& table, const Coverage& row, const Scene& scene) {
     if (row.drawn.empty()) return false;
     if (!(row.when ? row.when(scene) : shownIn(scene, row.name))) return false;
+    if (row.open && !row.open(scene, row.name)) return false;
     if (row.within.empty()) return true;
     // "!Name": drawn while that object is hidden (the camera looks elsewhere while it is shown).
     if (row.within[0] == '!') return !shownIn(scene, row.within.substr(1));

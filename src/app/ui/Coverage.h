@@ -23,6 +23,9 @@ struct Coverage {
     std::string within;
     // When the view draws it, if not simply while it is shown (and `within` is drawn).
     bool (*when)(const Scene&) = nullptr;
+    // And only while this holds of the view: a part of the screen the player
+    // opens (a group of the call's tool drawer, its page).
+    bool (*open)(const Scene&, const std::string& name) = nullptr;
 };
 
 // A row for an object the view draws, and for one it does not.

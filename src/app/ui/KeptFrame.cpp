@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -50,6 +51,34 @@ std::string groupOf(const ImDrawList* list) {
 
 }  // namespace
 
+KeptFrame::Rect KeptFrame::drawnRect(const ImDrawList* list, ImVec2 origin, ImVec2 scale, int width, int height) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const ImDrawVert& v : list->VtxBuffer) {
+        x0 = std::min(x0, v.pos.x);
+        y0 = std::min(y0, v.pos.y);
+        x1 = std::max(x1, v.pos.x);
+        y1 = std::max(y1, v.pos.y);
+    }
+    float cx0 = 1e9f, cy0 = 1e9f, cx1 = -1e9f, cy1 = -1e9f;
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+        if (cmd.ElemCount == 0) continue;
+        cx0 = std::min(cx0, cmd.ClipRect.x);
+        cy0 = std::min(cy0, cmd.ClipRect.y);
+        cx1 = std::max(cx1, cmd.ClipRect.z);
+        cy1 = std::max(cy1, cmd.ClipRect.w);
+    }
+    auto px = [](float v, float o, float s, int limit) {
+        return std::clamp(static_cast<int>(std::floor((v - o) * s)), 0, limit);
+    };
+    auto pxUp = [](float v, float o, float s, int limit) {
+        return std::clamp(static_cast<int>(std::ceil((v - o) * s)), 0, limit);
+    };
+    // A pixel more all round: antialiased edges reach past their vertices.
+    return {px(std::max(x0, cx0) - 1, origin.x, scale.x, width), px(std::max(y0, cy0) - 1, origin.y, scale.y, height),
+            pxUp(std::min(x1, cx1) + 1, origin.x, scale.x, width),
+            pxUp(std::min(y1, cy1) + 1, origin.y, scale.y, height)};
+}
+
 KeptFrame::~KeptFrame() {
     if (fbo_) deleteFramebuffers(1, &fbo_);
     if (texture_) glDeleteTextures(1, &texture_);
@@ -62,6 +91,12 @@ void KeptFrame::init(Loader load) {
              entry(load, framebufferTexture2D, "glFramebufferTexture2D") &&
              entry(load, checkFramebufferStatus, "glCheckFramebufferStatus") &&
              entry(load, blitFramebuffer, "glBlitFramebuffer");
+    // Only a renderer in software is worth the mark in the corner: a GPU copies
+    // the whole screen in no time, and its drivers rarely keep a frame's pixels.
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "";
+    software_ = ready_ && (name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                           name.find("swrast") != std::string::npos);
 }
 
 bool KeptFrame::resize(int width, int height, ImVec4 clear) {
@@ -102,8 +137,28 @@ void KeptFrame::drawLists(ImDrawData* data, ImDrawList* const* lists, int count)
     ImGui_ImplOpenGL3_RenderDrawData(&part);
 }
 
-void KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
-                       const std::map<std::string, ImVec2>& shifted, ImVec4 clear, std::uint64_t generation) {
+namespace {
+
+// The vertices of `lists` inside the dimmed part drawn darker.
+void darken(ImDrawList* const* lists, std::size_t count, const Dimmed& d) {
+    const float keep = 1 - std::clamp(d.amount, 0.0f, 1.0f);
+    for (std::size_t i = 0; i < count; ++i)
+        for (ImDrawVert& v : lists[i]->VtxBuffer) {
+            if (v.pos.x < d.x0 || v.pos.x > d.x1 || v.pos.y < d.y0 || v.pos.y > d.y1) continue;
+            ImU32 c = v.col;
+            for (int shift : {IM_COL32_R_SHIFT, IM_COL32_G_SHIFT, IM_COL32_B_SHIFT}) {
+                const auto channel = static_cast<float>((c >> shift) & 0xFF) * keep;
+                c = (c & ~(0xFFu << shift)) | (static_cast<ImU32>(channel + 0.5f) << shift);
+            }
+            v.col = c;
+        }
+}
+
+}  // namespace
+
+bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
+                       const std::map<std::string, ImVec2>& shifted, ImVec4 clear, std::uint64_t generation,
+                       bool force, Dimmed dim) {
     const ImVec2 scale = data->FramebufferScale;
     const int width = static_cast<int>(data->DisplaySize.x * scale.x);
     const int height = static_cast<int>(data->DisplaySize.y * scale.y);
@@ -132,8 +187,9 @@ void KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
         std::vector<ImDrawList*> all;
         for (const std::string& name : order) all.insert(all.end(), keptLists[name].begin(), keptLists[name].end());
         all.insert(all.end(), live.begin(), live.end());
+        if (dim.amount > 0) darken(all.data(), all.size(), dim);
         drawLists(data, all.data(), static_cast<int>(all.size()));
-        return;
+        return true;
     }
     std::map<std::string, Group> now;
     for (const std::string& name : order) {
@@ -207,6 +263,11 @@ void KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
     }
     generation_ = generation;
     groups_ = now;
+    const bool still = cleared.empty() && shifted.empty() && dim.amount <= 0 && shownWidth_ == width && shownHeight_ == height &&
+                       std::all_of(live.begin(), live.end(), [](const ImDrawList* l) { return l->VtxBuffer.Size == 0; });
+    shownWidth_ = width;
+    shownHeight_ = height;
+    if (still && !force) return false;
 
     glClearColor(clear.x, clear.y, clear.z, clear.w);
     if (!cleared.empty()) {
@@ -232,7 +293,74 @@ void KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
     // The kept pixels onto the screen (a plain copy), moved windows at their offset, the live windows over them.
     bindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    blitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const ImVec2 o = data->DisplayPos;
+    const Rect d{std::clamp(static_cast<int>(std::lround((dim.x0 - o.x) * scale.x)), 0, width),
+                 std::clamp(static_cast<int>(std::lround((dim.y0 - o.y) * scale.y)), 0, height),
+                 std::clamp(static_cast<int>(std::lround((dim.x1 - o.x) * scale.x)), 0, width),
+                 std::clamp(static_cast<int>(std::lround((dim.y1 - o.y) * scale.y)), 0, height)};
+    const bool dimming = dim.amount > 0 && d.x0 < d.x1 && d.y0 < d.y1;
+    std::vector<Rect> liveNow;
+    for (const ImDrawList* list : live)
+        if (list->VtxBuffer.Size > 0)
+            if (const Rect r = drawnRect(list, o, scale, width, height); r.x0 < r.x1 && r.y0 < r.y1)
+                liveNow.push_back(r);
+    const bool moved = std::any_of(shifted.begin(), shifted.end(), [&scale](const auto& s) {
+        return std::lround(s.second.x * scale.x) != 0 || std::lround(s.second.y * scale.y) != 0;
+    });
+    // Where the screen still holds the last frame, only what changed since is
+    // copied again: under what was live then and is live now, and the kept
+    // windows drawn again.
+    std::vector<Rect> restore;
+    // (A frame after one that showed kept windows moved is copied whole.)
+    bool partial = !moved && !movedBefore_ && !everything && holdsLastFrame(width, height);
+    if (partial) {
+        restore = lastLive_;
+        // What was dimmed and no longer is, is copied again.
+        if (lastDim_.x0 < lastDim_.x1 && !(dimming && lastDim_ == d)) restore.push_back(lastDim_);
+        restore.insert(restore.end(), liveNow.begin(), liveNow.end());
+        restore.insert(restore.end(), cleared.begin(), cleared.end());
+        double area = 0;
+        for (const Rect& r : restore) area += static_cast<double>(r.x1 - r.x0) * (r.y1 - r.y0);
+        partial = area < 0.6 * width * height;  // else a whole copy is as quick
+    }
+    auto copy = [&](const Rect& r) {
+        if (r.x0 < r.x1 && r.y0 < r.y1)
+            blitFramebuffer(r.x0, height - r.y1, r.x1, height - r.y0, r.x0, height - r.y1, r.x1, height - r.y0,
+                            GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    };
+    if (partial) {
+        for (const Rect& r : restore) copy(r);
+    } else if (!dimming) {
+        copy({0, 0, width, height});
+    } else {
+        // Around the dimmed part a plain copy.
+        for (const Rect& r : {Rect{0, 0, width, d.y0}, Rect{0, d.y1, width, height}, Rect{0, d.y0, d.x0, d.y1},
+                              Rect{d.x1, d.y0, width, d.y1}})
+            copy(r);
+    }
+    if (dimming) {
+        // In the dimmed part the kept pixels drawn darker.
+        bindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        ImDrawList quad(ImGui::GetDrawListSharedData());
+        quad._ResetForNewFrame();
+        quad.PushClipRectFullScreen();
+        // The darkened copy covers what is under it: no blending, one read a pixel fewer.
+        quad.AddCallback([](const ImDrawList*, const ImDrawCmd*) { glDisable(GL_BLEND); }, nullptr);
+        const auto k = static_cast<int>(std::lround(255 * (1 - std::clamp(dim.amount, 0.0f, 1.0f))));
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        const ImVec2 p0{o.x + static_cast<float>(d.x0) / scale.x, o.y + static_cast<float>(d.y0) / scale.y};
+        const ImVec2 p1{o.x + static_cast<float>(d.x1) / scale.x, o.y + static_cast<float>(d.y1) / scale.y};
+        // The framebuffer's rows go bottom up.
+        quad.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture_)), p0, p1,
+                      {static_cast<float>(d.x0) / w, 1 - static_cast<float>(d.y0) / h},
+                      {static_cast<float>(d.x1) / w, 1 - static_cast<float>(d.y1) / h}, IM_COL32(k, k, k, 255));
+        ImDrawList* one = &quad;
+        drawLists(data, &one, 1);
+        darken(live.data(), live.size(), dim);
+        bindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    }
     for (const auto& [name, by] : shifted) {
         auto g = now.find(name);
         if (g == now.end()) continue;
@@ -250,6 +378,38 @@ void KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
     bindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     drawLists(data, live.data(), static_cast<int>(live.size()));
+    lastLive_ = std::move(liveNow);
+    movedBefore_ = moved;
+    lastDim_ = dimming ? d : Rect{};
+    markFrame(width, height);
+    return true;
+}
+
+// A software renderer's screen keeps its pixels from one frame to the next;
+// whether this one did is told by a mark the last frame left in its corner
+// pixel (its number), which no other frame shows.
+bool KeptFrame::holdsLastFrame(int width, int height) {
+    if (!software_ || marked_ == 0 || width != markedWidth_ || height != markedHeight_) return false;
+    unsigned char px[4] = {};
+    bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    bindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    return px[0] == (marked_ & 0xFF) && px[1] == ((marked_ >> 8) & 0xFF) && px[2] == ((marked_ >> 16) & 0xFF);
+}
+
+void KeptFrame::markFrame(int width, int height) {
+    if (!software_) return;
+    marked_ = marked_ % 0xFFFFFF + 1;
+    markedWidth_ = width;
+    markedHeight_ = height;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glClearColor(static_cast<float>(marked_ & 0xFF) / 255, static_cast<float>((marked_ >> 8) & 0xFF) / 255,
+                 static_cast<float>((marked_ >> 16) & 0xFF) / 255, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace ulvaro::app

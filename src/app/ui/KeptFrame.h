@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace ulvaro::app {
 
@@ -17,6 +18,15 @@ namespace ulvaro::app {
 //
 // Kept windows must not overlap one another and lie under every live window:
 // the tiles of a screen, each with its child windows.
+// A part of the screen shown darker by `amount` (0 to 1), in display
+// coordinates: the call opening out of the dark. It costs no pass of its
+// own: the kept pixels there are copied darkened, and what is live there is
+// drawn in darker colours.
+struct Dimmed {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float amount = 0;
+};
+
 class KeptFrame {
 public:
     // The host's way to find a GL entry point by name.
@@ -29,8 +39,11 @@ public:
     // `kept`: the names of the kept windows; `shifted`: kept windows shown
     // moved by an offset in this frame (the camera's shake); `generation`
     // rises when textures change, which draws every kept window again.
-    void render(ImDrawData* data, const std::set<std::string>& kept, const std::map<std::string, ImVec2>& shifted,
-                ImVec4 clear, std::uint64_t generation);
+    // A frame that would show what the last one showed (every window kept and
+    // unchanged, nothing live) is not drawn at all unless `force`d: false then,
+    // and the screen keeps the last frame.
+    bool render(ImDrawData* data, const std::set<std::string>& kept, const std::map<std::string, ImVec2>& shifted,
+                ImVec4 clear, std::uint64_t generation, bool force = true, Dimmed dim = {});
 
     // Kept windows drawn again in the last frame.
     int redrawn() const { return redrawn_; }
@@ -46,11 +59,21 @@ private:
         Rect rect;
     };
     bool resize(int width, int height, ImVec4 clear);
+    static Rect drawnRect(const ImDrawList* list, ImVec2 origin, ImVec2 scale, int width, int height);
+    bool holdsLastFrame(int width, int height);
+    void markFrame(int width, int height);
     void drawLists(ImDrawData* data, ImDrawList* const* lists, int count);
 
     bool ready_ = false;
     unsigned fbo_ = 0, texture_ = 0;
     int width_ = 0, height_ = 0;
+    int shownWidth_ = 0, shownHeight_ = 0;  // the size of the frame last shown
+    bool software_ = false;                 // the renderer draws in software: the screen keeps its pixels
+    std::uint32_t marked_ = 0;              // the number the last frame left in its corner pixel
+    int markedWidth_ = 0, markedHeight_ = 0;
+    bool movedBefore_ = false;              // the last frame showed kept windows moved
+    Rect lastDim_;                          // the part the last frame showed dimmed
+    std::vector<Rect> lastLive_;            // where the last frame drew live
     std::uint64_t generation_ = 0;
     std::map<std::string, Group> groups_;
     int redrawn_ = 0;

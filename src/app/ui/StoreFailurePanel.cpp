@@ -1,5 +1,8 @@
 #include "app/ui/StoreFailurePanel.h"
 
+#include <algorithm>
+#include <cmath>
+
 
 namespace ulvaro::app {
 
@@ -60,13 +63,16 @@ bool StoreFailurePanel::draw(Ui& ui, const Scene* scene) {
         ImGui::End();
         ImGui::PopStyleColor();
 
-        const float width = std::min(640.0f, display.x - 20);
+        // As wide as its text wants, within the window; taller than the window, it scrolls.
+        const Metrics& m = ui.metrics;
+        const float width = std::min(std::floor(38 * ImGui::GetFontSize()), display.x - 2 * m.gap);
         ImGui::SetNextWindowPos({display.x * 0.5f, display.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
-        ImGui::SetNextWindowSize({width, 0});
+        ImGui::SetNextWindowSizeConstraints({width, 0}, {width, display.y - 2 * m.gap});
         ImGui::SetNextWindowFocus();
         ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.16f, 0.05f, 0.05f, 1});
         ImGui::Begin("##StoreFailure", nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                          ImGuiWindowFlags_AlwaysAutoResize);
         ui.record("panel", "StoreFailure", ImGui::GetWindowPos(), add(ImGui::GetWindowPos(), ImGui::GetWindowSize()));
         if (ui.bigFont) ImGui::PushFont(ui.bigFont);
@@ -82,25 +88,31 @@ bool StoreFailurePanel::draw(Ui& ui, const Scene* scene) {
         ui.label(ui.text("store.FailedText"), kGrey);
         ui.label(filled(ui.text("store.Details"), "{details}", shortened(details_, 200)), kGrey);
         ImGui::Separator();
-        const float half = (width - 2 * ImGui::GetStyle().WindowPadding.x - ImGui::GetStyle().ItemSpacing.x) / 2;
-        if (ui.plainButton(ui.text("store.PlayOn"), true, {half, 0})) dismissed_ = true;
+        // Two buttons a finger presses.
+        const float half = std::floor((ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2);
+        const float tall = std::max(ImGui::GetFrameHeight(), m.target);
+        if (ui.plainButton(ui.text("store.PlayOn"), true, {half, tall})) dismissed_ = true;
         ImGui::SameLine();
-        if (ui.plainButton(ui.text("store.Quit"), true, {half, 0})) quit_ = true;
+        if (ui.plainButton(ui.text("store.Quit"), true, {half, tall})) quit_ = true;
         ImGui::End();
         ImGui::PopStyleColor();
     } else {
         // The strip stays: a game that is not being saved says so.
-        ImGui::SetNextWindowPos({display.x * 0.5f, display.y - 8}, ImGuiCond_Always, {0.5f, 1.0f});
+        ImGui::SetNextWindowPos({display.x * 0.5f, display.y - ui.metrics.gap}, ImGuiCond_Always, {0.5f, 1.0f});
+        ImGui::SetNextWindowSizeConstraints({0, 0}, {display.x - 2 * ui.metrics.gap, display.y / 3});
         ImGui::SetNextWindowBgAlpha(0.85f);
         ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.35f, 0.05f, 0.05f, 1});
         ImGui::Begin("##StoreNotSaving", nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings |
                          ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing);
-        ui.label(filled(ui.text("store.NotSaving"), "{reason}", reason), kWhite, false);
+        // A narrow window breaks the strip's lines rather than cut them.
+        ImGui::PushTextWrapPos(display.x - 4 * ui.metrics.gap);
+        ui.label(filled(ui.text("store.NotSaving"), "{reason}", reason), kWhite);
         if (unpaid) {
             auto tag = ui.of("NotPaid");
-            ui.label(ui.text("store.NotPaid"), kWhite, false);
+            ui.label(ui.text("store.NotPaid"), kWhite);
         }
+        ImGui::PopTextWrapPos();
         ImGui::End();
         ImGui::PopStyleColor();
     }

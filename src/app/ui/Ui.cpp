@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/ui/Art.h"
+#include "app/ui/Contrast.h"
 #include "platform/Helpers.h"
 #include "platform/Scene.h"
 
@@ -77,7 +78,9 @@ bool Ui::plainButton(const std::string& text, bool enabled, ImVec2 size, const s
     const float scale = ImGui::GetCurrentWindow()->FontWindowScale;
     float textWidth = ImGui::CalcTextSize(shown.c_str()).x + pad;
     const float width = size.x > 0 ? size.x : size.x < 0 ? ImGui::GetContentRegionAvail().x + size.x : textWidth;
-    const float shrink = textWidth > width ? std::max(kMinTextScale, (width - pad) / (textWidth - pad)) : 1.0f;
+    // Never below the least text size, though: such a label does not fit.
+    const float least = std::min(1.0f, std::max(kMinTextScale, kMinText / ImGui::GetFontSize()));
+    const float shrink = textWidth > width ? std::max(least, (width - pad) / (textWidth - pad)) : 1.0f;
     if (shrink < 1) {
         if (size.y <= 0) size.y = ImGui::GetFrameHeight();
         ImGui::SetWindowFontScale(scale * shrink);
@@ -85,13 +88,15 @@ bool Ui::plainButton(const std::string& text, bool enabled, ImVec2 size, const s
     }
     if (!on) ImGui::BeginDisabled();
     const bool pressed = ImGui::Button(label.c_str(), size);
+    // A disabled button's text is drawn faded.
+    const ImU32 color = ImGui::GetColorU32(ImGuiCol_Text);
     if (!on) ImGui::EndDisabled();
     if (shrink < 1) ImGui::SetWindowFontScale(scale);
-    recordItem("button", shown, on, textWidth).control = control;
+    recordItem("button", shown, on, textWidth, color).control = control;
     return pressed && on;
 }
 
-bool Ui::button(const std::string& label, const std::string& control, std::optional<int> arg, bool enabled,
+bool Ui::button(const std::string& label, const std::string& control, std::optional<std::int64_t> arg, bool enabled,
                 ImVec2 size) {
     const bool pressed = plainButton(label, enabled, size, control);
     widgets.back().value = arg;
@@ -115,7 +120,7 @@ void Ui::label(const std::string& text, ImVec4 color, bool wrapped) {
         ImGui::TextUnformatted(s.c_str());
     ImGui::PopStyleColor();
     // A line too long for its window reaches past the clipping: not visible.
-    recordItem("text", s, true, 0);
+    recordItem("text", s, true, 0, ImGui::GetColorU32(color));
 }
 
 void Ui::bar(const std::string& caption, float fraction, ImVec4 color, ImVec2 size) {
@@ -128,13 +133,14 @@ void Ui::bar(const std::string& caption, float fraction, ImVec4 color, ImVec2 si
         static_cast<int>(std::lround(shown * 100.0f));
 }
 
-Widget& Ui::recordItem(const std::string& kind, const std::string& text, bool enabled, float textWidth) {
-    record(kind, text, ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), enabled, textWidth);
+Widget& Ui::recordItem(const std::string& kind, const std::string& text, bool enabled, float textWidth,
+                       ImU32 color) {
+    record(kind, text, ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), enabled, textWidth, color);
     return widgets.back();
 }
 
 void Ui::record(const std::string& kind, const std::string& text, ImVec2 min, ImVec2 max, bool enabled,
-                float textWidth) {
+                float textWidth, ImU32 color) {
     Widget w;
     w.kind = kind;
     w.text = text;
@@ -156,6 +162,12 @@ void Ui::record(const std::string& kind, const std::string& text, ImVec2 min, Im
     }
     w.fits = textWidth <= w.w + slack;
     w.object = object_;
+    const bool showsText =
+        kind == "text" || kind == "button" || kind == "bar" || kind == "slider";
+    if (color != 0)
+        w.color = color;
+    else if (showsText && !text.empty())
+        w.color = ImGui::GetColorU32(ImGuiCol_Text);
     widgets.push_back(std::move(w));
 }
 
@@ -180,13 +192,35 @@ std::string jsonString(const std::string& s) {
 
 const char* boolean(bool b) { return b ? "true" : "false"; }
 
+std::string hex(ImU32 c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", (c >> IM_COL32_R_SHIFT) & 0xFF, (c >> IM_COL32_G_SHIFT) & 0xFF,
+                  (c >> IM_COL32_B_SHIFT) & 0xFF);
+    return buf;
+}
+
 }  // namespace
 
-std::string widgetsJson(const std::vector<Widget>& widgets, int width, int height,
+void groundWidgets(std::vector<Widget>& widgets, const std::vector<std::uint8_t>& rgba, int width, int height) {
+    for (Widget& w : widgets) {
+        if (!w.color) continue;
+        const ImU32 ground = commonColor(rgba, width, height, static_cast<int>(std::floor(w.x)),
+                                         static_cast<int>(std::floor(w.y)), static_cast<int>(std::ceil(w.x + w.w)),
+                                         static_cast<int>(std::ceil(w.y + w.h)), *w.color | IM_COL32_A_MASK);
+        if (ground == 0) continue;  // nothing of it is in the window
+        w.background = ground;
+        w.color = blend(*w.color, ground);
+    }
+}
+
+std::string widgetsJson(const std::vector<Widget>& widgets, const Metrics& metrics,
                         const std::set<std::string>& missingNames, const std::vector<ObjectState>& objects,
                         const std::string& sounds) {
-    std::string out = "{\"width\": " + std::to_string(width) + ", \"height\": " + std::to_string(height) +
-                      ",\n\"widgets\": [\n";
+    char head[160];
+    std::snprintf(head, sizeof head, "{\"width\": %.0f, \"height\": %.0f, \"scale\": %.3f, \"orientation\": \"%s\"",
+                  static_cast<double>(metrics.width), static_cast<double>(metrics.height),
+                  static_cast<double>(metrics.scale), metrics.portrait ? "portrait" : "landscape");
+    std::string out = std::string(head) + ",\n\"widgets\": [\n";
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         const Widget& w = widgets[i];
         char rect[128];
@@ -198,6 +232,8 @@ std::string widgetsJson(const std::vector<Widget>& widgets, int width, int heigh
         if (!w.control.empty()) out += ", \"control\": " + jsonString(w.control);
         if (w.value) out += ", \"value\": " + std::to_string(*w.value);
         if (!w.object.empty()) out += ", \"object\": " + jsonString(w.object);
+        if (w.color) out += ", \"color\": " + jsonString(hex(*w.color));
+        if (w.background) out += ", \"background\": " + jsonString(hex(*w.background));
         if (w.kind == "chart") {
             out += ", \"series\": [";
             for (std::size_t k = 0; k < w.series.size(); ++k) out += (k ? ", " : "") + jsonString(w.series[k]);

@@ -1,6 +1,7 @@
 #pragma once
 #include <imgui.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -22,24 +23,27 @@ class ArtLibrary;
 
 // One widget as it was drawn, for the --dump-ui file.
 struct Widget {
-    std::string kind;  // "button", "text", "bar", "panel", "trace", "image", "slider", "chart"
+    std::string kind;  // "button", "text", "bar", "panel", "trace", "image", "slider", "chart", "scene"
     std::string text;
     float x = 0, y = 0, w = 0, h = 0;
     bool enabled = true;
     bool visible = true;  // wholly inside the window and its scroll region
     bool fits = true;     // the text is no wider than the widget
     std::string control;  // what a button or slider calls
-    std::optional<int> value;
+    std::optional<std::int64_t> value;
     std::string object;  // the scene object it draws, if any
     // A chart: the names of its lines and how many marks it sets on its time axis.
     std::vector<std::string> series;
     int marks = 0;
+    // A widget that draws its text: the text's colour, and once the frame is
+    // drawn (groundWidgets), what the text is drawn on.
+    std::optional<ImU32> color, background;
 };
 
 // A control pressed this frame; invoked after drawing, between steps.
 struct Click {
     std::string control;
-    std::optional<int> arg;
+    std::optional<std::int64_t> arg;
 };
 
 // No label or button shows more than this many characters (content texts
@@ -64,7 +68,7 @@ constexpr ImGuiWindowFlags kFixed = ImGuiWindowFlags_NoDecoration | ImGuiWindowF
 // spares a software renderer one pass over every pixel.
 constexpr ImGuiWindowFlags kFixedClear = kFixed | ImGuiWindowFlags_NoBackground;
 
-// Labels are drawn down to this share of their size to fit their button.
+// Labels are drawn down to this share of their size to fit their button, never below kMinText.
 constexpr float kMinTextScale = 0.72f;
 
 // The drawing helpers every scene's view shares: widgets are recorded and
@@ -78,6 +82,7 @@ public:
         shifted.clear();
         content_ = content;
         object_.clear();
+        dimming = 0;
     }
 
     // The player's text for a key of the content (the key itself when absent).
@@ -104,7 +109,7 @@ public:
     Of of(std::string object) { return Of(*this, std::move(object)); }
 
     // A button that runs a control; `label` is shown as is (a "##" suffix only keeps it apart).
-    bool button(const std::string& label, const std::string& control, std::optional<int> arg = std::nullopt,
+    bool button(const std::string& label, const std::string& control, std::optional<std::int64_t> arg = std::nullopt,
                 bool enabled = true, ImVec2 size = {0, 0});
     // A button whose press the caller handles; `control` names what it stands for in the dump.
     bool plainButton(const std::string& label, bool enabled = true, ImVec2 size = {0, 0},
@@ -114,10 +119,16 @@ public:
     void label(const std::string& s, ImVec4 color = {1, 1, 1, 1}, bool wrapped = true);
     // A horizontal bar filled to `fraction`.
     void bar(const std::string& caption, float fraction, ImVec4 color, ImVec2 size);
-    // `textWidth` is how wide the widget's text is drawn (0 when it has none or it wraps).
+    // `textWidth` is how wide the widget's text is drawn (0 when it has none or it wraps);
+    // `color` the colour its text is drawn in (0: the style's text colour, for
+    // the kinds that show their text: "text", "button", "bar", "slider").
     void record(const std::string& kind, const std::string& text, ImVec2 min, ImVec2 max, bool enabled = true,
-                float textWidth = 0);
-    void push(const std::string& control, std::optional<int> arg = std::nullopt) { clicks.push_back({control, arg}); }
+                float textWidth = 0, ImU32 color = 0);
+    // The drawn scene of a call (the ambulance, the patient, the monitor) at [min, max].
+    void scene(ImVec2 min, ImVec2 max) { record("scene", "", min, max); }
+    void push(const std::string& control, std::optional<std::int64_t> arg = std::nullopt) {
+        clicks.push_back({control, arg});
+    }
     // Draws a picture of the art: its whole image at [min, max], rasterised at
     // `raster` pixels (else at the size drawn), tinted; and records it as an
     // image widget named `text`, as far as the window shows it. Without its
@@ -128,8 +139,13 @@ public:
 
     // How big this window draws everything; set by the host each frame.
     Metrics metrics;
-    // Key hints are shown on buttons only once the player has used a key.
+    // Key hints are shown on buttons only once the player has used a key;
+    // the host sets it at the first key pressed.
     bool keyHints = false;
+    // `label` with its key's hint ("Push [Space]") once the player uses keys, else as it is.
+    std::string withKey(const std::string& label, const char* key) const {
+        return keyHints ? label + " [" + key + "]" : label;
+    }
 
     // Disables everything drawn while a panel covers the scene.
     bool covered = false;
@@ -147,11 +163,16 @@ public:
     // (tiles that do not overlap), and kept windows shown moved (the shake).
     std::set<std::string> kept;
     std::map<std::string, ImVec2> shifted;
+    // A part of the screen shown darker in this frame by `dimming` (0 to 1):
+    // the call opening out of the dark. Cheaper than a dark shape over it.
+    Box dimmed;
+    float dimming = 0;
     // Begins a fixed tile window that is kept.
     bool beginKept(const char* name, ImGuiWindowFlags flags);
 
 private:
-    Widget& recordItem(const std::string& kind, const std::string& text, bool enabled, float textWidth);
+    Widget& recordItem(const std::string& kind, const std::string& text, bool enabled, float textWidth,
+                       ImU32 color = 0);
 
     const Content* content_ = nullptr;
     std::string object_;
@@ -169,8 +190,13 @@ struct ObjectState {
     bool drawn = false;
 };
 // `sounds` is what the game asked to hear (an object of JSON), kept as it is.
-std::string widgetsJson(const std::vector<Widget>& widgets, int width, int height,
+// The window's size, its UI scale and orientation come from `metrics`.
+std::string widgetsJson(const std::vector<Widget>& widgets, const Metrics& metrics,
                         const std::set<std::string>& missingNames, const std::vector<ObjectState>& objects,
                         const std::string& sounds = "{}");
+
+// Sets what each widget's text is drawn on from the drawn frame (RGBA, rows
+// top down, the window's size), and the text's colour as drawn over it.
+void groundWidgets(std::vector<Widget>& widgets, const std::vector<std::uint8_t>& rgba, int width, int height);
 
 }  // namespace ulvaro::app

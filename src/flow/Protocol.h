@@ -1,11 +1,31 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
-#include "CallRun.h"
+#include "flow/SceneHost.h"
 
-namespace ulvaro::sim {
+namespace ulvaro {
+
+// What a player does during a call: looks before a frame runs, and says when
+// it looks next, so that the frames between run without anyone looking.
+class Policy {
+public:
+    struct NextLook {
+        std::uint64_t frames = 1;  // this frame and the ones after it
+        bool orWhenStill = false;  // or sooner, after the frame in which game time stops
+    };
+    virtual ~Policy() = default;
+    virtual void onStep(SceneHost& host) = 0;
+    virtual NextLook nextLook(const SceneHost&) const { return {}; }
+};
+
+// Plays the game scene loaded in the host with `policy` (none: nobody acts)
+// until it leaves for the menu or `maxSteps` frames have run. With
+// `stopWhenIdle` the run also ends once the host's script is done and game
+// time stands still (nobody is left to resume).
+void playScene(SceneHost& host, std::uint64_t maxSteps, Policy* policy, bool stopWhenIdle);
 
 // A plain, sensible medic: resumes the call, treats what the monitor and the
 // case show with the equipment and drugs at hand, takes critical patients to
@@ -42,4 +62,4 @@ private:
     std::array<const SceneObject*, kSeenCount> seen_{};
 };
 
-}  // namespace ulvaro::sim
+}  // namespace ulvaro

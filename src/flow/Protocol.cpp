@@ -1,4 +1,6 @@
-#include "Protocol.h"
+#include "flow/Protocol.h"
+
+#include <algorithm>
 
 #include "cases/Results.h"
 #include "cases/Sostoyaniya.h"
@@ -9,7 +11,7 @@
 #include "physiology/Lungs.h"
 #include "treatment/Actions.h"
 
-namespace ulvaro::sim {
+namespace ulvaro {
 
 namespace {
 
@@ -198,4 +200,17 @@ void Protocol::finish(GameScene& g) {
     k.invoke("ToMenu");
 }
 
-}  // namespace ulvaro::sim
+void playScene(SceneHost& host, std::uint64_t maxSteps, Policy* policy, bool stopWhenIdle) {
+    Scheduler& scheduler = host.services().scheduler;
+    while (host.game() && !host.menuRequested() && host.steps() < maxSteps) {
+        Policy::NextLook next;
+        if (policy) {
+            policy->onStep(host);
+            next = policy->nextLook(host);
+        }
+        host.runFrames(std::min(next.frames, maxSteps - host.steps()), next.orWhenStill);
+        if (stopWhenIdle && host.game() && host.scriptDone() && scheduler.speed() == 0) break;
+    }
+}
+
+}  // namespace ulvaro
