@@ -55,7 +55,10 @@ if(TARGET ulvaro-sim)
   ulvaro_man_page(ulvaro-sim)
 endif()
 
-if(TARGET ulvaro)
+if(EMSCRIPTEN)
+  # The browser's game is build-web/ itself, put on a web host as it is.
+  target_link_libraries(ulvaro PRIVATE ulvaro_version)
+elseif(TARGET ulvaro)
   target_link_libraries(ulvaro PRIVATE ulvaro_version)
   install(TARGETS ulvaro RUNTIME DESTINATION bin)
   ulvaro_man_page(ulvaro)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the normal, the Release and the sanitizer
 # builds and runs every test in each, checks the install and the Debian
-# package, then runs the fuzz targets briefly. Exits non-zero on any failure.
+# package, runs the fuzz targets briefly, then builds and tests the browser
+# build. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -30,6 +31,12 @@ UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
 # Every outside text the game reads, fed random bytes for a short while (clang, libFuzzer).
 say "Fuzzing each target for ${ULVARO_FUZZ_SECONDS:-15} s"
 scripts/fuzz.sh "${ULVARO_FUZZ_SECONDS:-15}" || status=1
+# The same game built for the browser: its unit tests under node, the simulator's
+# outputs against the desktop's, the page in headless Chromium (ULVARO_WEB=0 skips it).
+if [[ ${ULVARO_WEB:-1} != 0 ]]; then
+    say "The game in the browser"
+    ULVARO_NATIVE_BUILD=build scripts/web.sh test || status=1
+fi
 
 if ((status == 0)); then say "All tests passed"; else say "Some tests FAILED"; fi
 exit "$status"

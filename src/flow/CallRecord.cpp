@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/Content.h"
+#include "platform/NumberText.h"
 
 namespace ulvaro {
 
@@ -24,19 +25,27 @@ constexpr std::int16_t kNoValue = std::numeric_limits<std::int16_t>::min();
 
 template <class T>
 std::string number(T v) {
-    char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+    if constexpr (std::is_floating_point_v<T>) {
+        return shortestText(v);
+    } else {
+        char buf[64];
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        return ec == std::errc() ? std::string(buf, end) : std::string("0");
+    }
 }
 
 template <class T>
 bool parse(std::string_view s, T& out) {
     if (s.empty()) return false;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(out)) return false;
+        T v{};
+        if (!readNumber(s, v) || !std::isfinite(v)) return false;
+        out = v;
+        return true;
+    } else {
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && end == s.data() + s.size();
     }
-    return ec == std::errc() && end == s.data() + s.size();
 }
 
 // Texts inside a line: blanks, controls and '%' as %XX, so words stay apart.

@@ -61,7 +61,13 @@ void DesktopOpener::open(const std::string& address) {
     std::string arg = address;
     char* argv[] = {program.data(), arg.data(), nullptr};
     pid_t pid = 0;
+#ifdef __EMSCRIPTEN__
+    // The browser starts no programs; its host opens a tab instead.
+    const int err = ENOSYS;
+    (void)argv;
+#else
     const int err = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+#endif
     if (err != 0) {
         lastError_ = std::string("xdg-open could not start: ") + std::strerror(err);
         return;

@@ -10,7 +10,7 @@ bool MemoryCallHistory::keepCall(CallRow& row, std::int64_t keep, const std::vec
     if (!progress.empty() && (!progress_ || !progress_->writeAll(progress))) return false;
     row.id = ++last_;
     rows_.push_back(row);
-    if (keep > 0 && callCount() > keep) rows_.erase(rows_.begin(), rows_.end() - keep);
+    if (keep > 0 && callCount() > keep) rows_.erase(rows_.begin(), rows_.end() - static_cast<std::ptrdiff_t>(keep));
     return true;
 }
 

@@ -22,6 +22,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A rename that fails with EEXIST instead of replacing. The browser's file
+// system has no renameat2; its one thread has nobody to race the check with.
+int renameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef __EMSCRIPTEN__
+    if (::access(to.c_str(), F_OK) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from.c_str(), to.c_str());
+#else
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+#endif
+}
+
 constexpr const char* kExtension = ".sav";
 // A write goes to ".<name>.sav.tmp-XXXXXX" first.
 constexpr const char* kTemporary = ".tmp-";
@@ -375,7 +389,7 @@ void LocalGamesService::backUp(const std::string& name, BackUpCallback done) {
         unsigned long long n = backups.empty() ? 1 : backups.rbegin()->first + 1;
         for (int attempt = 0; attempt < 100; ++attempt, ++n) {
             const std::string kept = backupName(n);
-            if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, (dir / kept).c_str(), RENAME_NOREPLACE) == 0) {
+            if (renameNoReplace(file, dir / kept) == 0) {
                 for (const auto& [older, path] : backups) {
                     if (older + kKeptBackups > n) break;
                     // A folder moved aside is left for the player; a link goes as the link.

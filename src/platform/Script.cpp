@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Helpers.h"
+#include "platform/NumberText.h"
 
 namespace ulvaro {
 
@@ -27,8 +28,7 @@ std::vector<std::string_view> words(std::string_view s) {
 
 std::optional<double> parseSeconds(std::string_view w) {
     double v = 0;
-    auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-    if (ec != std::errc() || ptr != w.data() + w.size() || !std::isfinite(v)) return std::nullopt;
+    if (!readNumber(w, v) || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

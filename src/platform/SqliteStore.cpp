@@ -691,6 +691,18 @@ std::filesystem::path SqliteStore::defaultDataDir() {
 
 std::filesystem::path SqliteStore::defaultPath() { return defaultDataDir() / "progress.db"; }
 
+std::vector<unsigned char> SqliteStore::image() const {
+    if (!db_) return {};
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = sqlite3_serialize(db_, "main", &size, 0);
+    if (!bytes) return {};
+    std::vector<unsigned char> out(bytes, bytes + size);
+    sqlite3_free(bytes);
+    return out;
+}
+
+std::int64_t SqliteStore::changes() const { return db_ ? sqlite3_total_changes64(db_) : 0; }
+
 std::unique_ptr<SqliteStore> openProgressStore(const std::optional<std::filesystem::path>& dataDir) {
     return std::make_unique<SqliteStore>(dataDir ? *dataDir / "progress.db" : SqliteStore::defaultPath());
 }

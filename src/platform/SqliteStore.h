@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/CallHistory.h"
 #include "platform/PreferenceStore.h"
@@ -100,6 +101,13 @@ public:
     std::optional<CallRow> call(std::int64_t id) const override;
     std::int64_t callCount() const override;
     std::vector<CallGroup> callGroups() const override;
+
+    // The whole database as one file's bytes, the last commit included, for a
+    // host that keeps its progress as such copies (the browser); empty when it
+    // cannot be read.
+    std::vector<unsigned char> image() const;
+    // Grows with every row a write here changed: a new image is due when it moved.
+    std::int64_t changes() const;
 
 private:
     // A file of the current version, of the second (no practice branches

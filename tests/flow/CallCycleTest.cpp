@@ -265,7 +265,8 @@ TEST(Speed, ControlsFollowTheTable) {
 
 TEST(Investigation, BarCompletesAfterTheTicksOfEachTimeLevel) {
     const std::pair<int, int> cases[] = {{1, 167}, {2, 125}, {3, 91}};
-    for (const auto& [level, ticks] : cases) {
+    for (const auto& [time, ticks] : cases) {
+        const int level = time;  // a lambda takes no structured binding before clang 16
         SCOPED_TRACE(level);
         CallScene t(CallScene::kNoMode, [&](PreferenceStore& s) { s.setInt(keys::Time, level); });
         t.c().setUpgrades->SetUpgardesF();

@@ -96,7 +96,8 @@ TEST(Equipment, CoursesShowTheirInvestigationsAndProcedures) {
         {-1, {}}, {0, {}}, {1, {"Actionkonikotomiya"}}, {2, {"Actionkonikotomiya", "ResearchInsult", "ActionPlevral"}},
         {3, six}, {4, nine}, {5, ten}, {6, {}},
     };
-    for (const auto& [course, want] : cases) {
+    for (const auto& [level, want] : cases) {
+        const int course = level;  // a lambda takes no structured binding before clang 16
         SCOPED_TRACE(course);
         CallScene t(CallScene::kNoMode, [&](PreferenceStore& s) { s.setInt(keys::Course, course); });
         t.c().setUpgrades->SetUpgardesF();

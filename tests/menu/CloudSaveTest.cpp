@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
@@ -401,9 +402,10 @@ TEST_F(CloudSaveTest, SummaryFollowsWhatBecomesKnown) {
     EXPECT_EQ(object("mySave").text, "Course Opened: 0  Day: 8");
     EXPECT_FALSE(object("NoSave").activeSelf());
     EXPECT_FALSE(object("ErrorLoad").activeSelf());
-    const auto saved = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::file_clock::to_sys(fs::last_write_time(file)).time_since_epoch())
-                           .count();
+    // The file's time as the saved-game list reads it (stat, as in the browser build too).
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    const std::int64_t saved = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
     EXPECT_EQ(scene->cloudSave->savedAt(), saved);
     EXPECT_TRUE(object("SaveDate").activeSelf());
     EXPECT_EQ(object("SaveDate").text, "Saved " + localDateText(saved));

@@ -143,6 +143,29 @@ TEST(SqliteStore, KeepsBothTypesAcrossReopen) {
     EXPECT_EQ(s.lastError(), "");
 }
 
+// The browser keeps its progress as these images: one file that opens as the
+// store with every commit in it, though the commits still sit in the WAL.
+TEST(SqliteStore, ImageIsTheWholeStoreWithItsLastCommit) {
+    TempDir dir;
+    SqliteStore s(dir / "progress.db");
+    const std::int64_t before = s.changes();
+    s.setInt("Money", 40);
+    s.writeAll({{"Day", PreferenceStore::Value(3)}, {"Name", PreferenceStore::Value(std::string("Ann"))}});
+    EXPECT_GT(s.changes(), before);
+    const std::int64_t after = s.changes();
+    EXPECT_EQ(s.getInt("Money"), 40);
+    EXPECT_EQ(s.changes(), after);  // reads change nothing
+    const std::vector<unsigned char> image = s.image();
+    ASSERT_GT(image.size(), 100u);
+    const auto copy = dir / "copy" / "progress.db";
+    std::filesystem::create_directories(copy.parent_path());
+    writeBytes(copy, std::string(image.begin(), image.end()));
+    SqliteStore reopened(copy);
+    EXPECT_EQ(reopened.getInt("Money"), 40);
+    EXPECT_EQ(reopened.getInt("Day"), 3);
+    EXPECT_EQ(reopened.getString("Name"), "Ann");
+}
+
 TEST(SqliteStore, DeleteAllEmptiesTheFileForGood) {
     TempDir dir;
     const auto file = dir / "progress.db";
@@ -680,6 +703,8 @@ TEST(SqliteStore, CreatesItsFolderAndFollowsXdg) {
     }
 }
 
+// Needs a child process (not in the browser build under node).
+#if GTEST_HAS_DEATH_TEST
 // Opens the progress store as a player does and tells by its exit: 0 opened and
 // written, 1 refused with the message on stderr. Root passes every permission
 // check, so a root test run opens it as the unprivileged user "nobody".
@@ -760,6 +785,8 @@ TEST(SqliteStore, ProgressStoreThatCannotBeWrittenIsRefusedNamingItsFile) {
                 literally((xdg / "ulvaro" / "progress.db").string()));
     for (const fs::path& p : {locked, xdg}) fs::permissions(p, fs::perms::owner_all);
 }
+
+#endif  // GTEST_HAS_DEATH_TEST
 
 // The game is killed at random moments while it writes; every write it was
 // told had landed must be there afterwards, in a sound file.

@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,9 +26,12 @@ inline std::string slurp(const std::filesystem::path& p) {
 
 // Runs the simulator built beside the tests, without a shell, with extra
 // environment entries ("NAME=value"); its output goes through files in `scratch`.
+// ULVARO_SIM_PROGRAM names another build of it to run instead (the browser
+// build's, under node), so that its outputs meet the same tests.
 inline SimResult runSim(const std::vector<std::string>& args, const std::filesystem::path& scratch,
                         const std::vector<std::string>& extraEnv = {}) {
-    std::vector<std::string> argv{ULVARO_SIM};
+    const char* other = std::getenv("ULVARO_SIM_PROGRAM");
+    std::vector<std::string> argv{other && *other ? other : ULVARO_SIM};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());

@@ -18,6 +18,7 @@
 #include "persistence/StoreKeys.h"
 #include "platform/Content.h"
 #include "platform/Helpers.h"
+#include "platform/NumberText.h"
 #include "platform/Log.h"
 #include "platform/OutputFile.h"
 #include "platform/ProgramFiles.h"
@@ -53,9 +54,7 @@ std::unique_ptr<SqliteStore> openHistory(const Options& o, bool& failed,
 }
 
 std::string secondsText(std::uint64_t step) {
-    char buf[40];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<double>(step) * SceneHost::kStep);
-    return ec == std::errc() ? std::string(buf, end) : "0";
+    return shortestText(static_cast<double>(step) * SceneHost::kStep);
 }
 
 // A control as a line of a script, when a script reads it back as the same

@@ -446,6 +446,10 @@ int runBatch(const Options& o) {
     plan.seed = seedOf(o);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     plan.jobs = static_cast<unsigned>(whole(o, "--jobs", cores, 1, 1024));
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads; the totals are the same for every N.
+    plan.jobs = 1;
+#endif
     plan.oneStore = plan.mode == 0 || o.count("--store");
     const Content content = loadEnglish();
 
@@ -458,12 +462,17 @@ int runBatch(const Options& o) {
     Progress progress(plan.count, done);
     sim::BatchTotals totals;
     const auto wallStart = std::chrono::steady_clock::now();
-    std::thread player([&] {
+    auto play = [&] {
         totals = sim::playBatch(plan, content, *store, done, &storeFailed);
         progress.finish();
-    });
+    };
+#ifdef __EMSCRIPTEN__
+    play();
+#else
+    std::thread player(play);
     progress.follow();
     player.join();
+#endif
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (storeFailed || totals.stoppedByStore) {
         std::fprintf(stderr, "ulvaro-sim: the batch stopped at call %lld of %lld\n", totals.calls, plan.count);

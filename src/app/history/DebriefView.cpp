@@ -127,7 +127,9 @@ void drawChart(Ui& ui, const CallRecord& r, float width, float height) {
 
     // What the lines and the marks are.
     Legend legend(width);
-    for (int s = 0; s < kSeries; ++s) legend.item(ui, chart.series[static_cast<std::size_t>(s)], kLines[s].color);
+    // (A copy of each name: the legend's labels grow ui.widgets, which moves `chart`.)
+    const std::vector<std::string> series = chart.series;
+    for (int s = 0; s < kSeries; ++s) legend.item(ui, series[static_cast<std::size_t>(s)], kLines[s].color);
     bool present[std::size(kKindNames)] = {};
     for (const CallMark& m : r.marks) present[static_cast<std::size_t>(m.kind)] = true;
     for (std::size_t k = 0; k < std::size(kKindNames); ++k)

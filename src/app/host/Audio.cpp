@@ -1,10 +1,10 @@
 #include "app/host/Audio.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include "app/host/Host.h"
 
 namespace ulvaro::app {
 
@@ -22,21 +22,10 @@ constexpr double kBeat[3] = {0.5, 0.6, 0.45};
 
 double noteHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
-extern "C" void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-// Without a sound card ALSA prints its own search to stderr; the game says
-// once that it plays silent instead. SDL loads the same library later.
-void quietAlsa() {
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    void* lib = dlopen("libasound.so.2", RTLD_LAZY);
-    if (!lib) return;
-    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"))) set(&quietAlsaError);
-}
-
 }  // namespace
 
 bool Audio::open() {
-    quietAlsa();
+    hostQuietSoundLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "ulvaro: no sound (%s); playing silent\n", SDL_GetError());
         return false;

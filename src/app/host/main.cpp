@@ -18,6 +18,7 @@
 
 #include "app/ui/Art.h"
 #include "app/host/Audio.h"
+#include "app/host/Host.h"
 #include "app/ui/Coverage.h"
 #include "app/call/GameView.h"
 #include "app/history/HistoryView.h"
@@ -104,6 +105,7 @@ public:
         const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
         if (!std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy" || driver == "evdev"))
             return "cannot open a window: no display available (set DISPLAY or WAYLAND_DISPLAY)";
+        if (kHostTraits.glEs) SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -116,8 +118,12 @@ public:
         gl_ = SDL_GL_CreateContext(window_);
         if (!gl_) return std::string("cannot start OpenGL: ") + SDL_GetError();
         SDL_GL_MakeCurrent(window_, gl_);
-        vsync_ = vsync && SDL_GL_SetSwapInterval(1) == 0;
-        if (!vsync) SDL_GL_SetSwapInterval(0);
+        if (kHostTraits.pacesFrames) {
+            vsync_ = true;
+        } else {
+            vsync_ = vsync && SDL_GL_SetSwapInterval(1) == 0;
+            if (!vsync) SDL_GL_SetSwapInterval(0);
+        }
         SDL_DisplayMode mode{};
         if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) refresh_ = mode.refresh_rate;
 
@@ -148,7 +154,7 @@ public:
             !std::filesystem::exists(std::string(kFontDir) + "DejaVuSans-Bold.ttf"))
             std::fprintf(stderr, "ulvaro: DejaVu fonts not found in %s; Russian texts will not show\n", kFontDir);
         ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
-        ImGui_ImplOpenGL3_Init("#version 130");
+        ImGui_ImplOpenGL3_Init(kHostTraits.glsl);
         return std::nullopt;
     }
 
@@ -253,6 +259,7 @@ public:
         host_.services().history = dynamic_cast<CallHistory*>(&store);
         host_.services().contentId = &contentId_;
         menuView_.dev = o.dev;
+        sqlite_ = dynamic_cast<SqliteStore*>(&store);
         if (auto* local = dynamic_cast<LocalGamesService*>(games)) menuView_.cloudFolder = local->folder().string();
     }
 
@@ -268,7 +275,7 @@ public:
         if (auto err = window_.open(options_.width, options_.height, options_.fullscreen && !bench, !bench))
             return fail(*err, 1);
         if (!bench) audio_.open();
-        kept_.init(SDL_GL_GetProcAddress);
+        kept_.init(kHostTraits.keptFrames ? SDL_GL_GetProcAddress : nullptr);
         art_.load(contentDir_ / "art", log_);
         ui_.art = &art_;
         host_.setScript(std::move(script));
@@ -311,6 +318,7 @@ public:
                 acc -= SceneHost::kStep;
                 if (auto status = step()) return *status;
             }
+            hostKeep(sqlite_);
             // A run that ends in a screenshot or a dump reads every frame back.
             const bool shown = draw(quitAfterScript);
             if (quit_) return 1;
@@ -322,12 +330,21 @@ public:
             }
             if (shown) SDL_GL_SwapWindow(window_.sdl());
             if (frames == 1) firstFrame_ = std::chrono::steady_clock::now();
+            hostFrameDone(frameState());
             // A frame not shown waits for no display refresh.
             if ((!window_.vsync() || !shown) && !quitAfterScript) pace(now);
         }
     }
 
 private:
+    FrameState frameState() {
+        FrameState f;
+        f.inCall = host_.game() != nullptr && !replay_;
+        if (MenuScene* m = host_.menu())
+            f.onTitle = !replay_ && ui_.shown(*m, "StartPanel") && !ui_.shown(*m, "PanelOff1") && !storeFailure_.open();
+        return f;
+    }
+
     double programSeconds() const { return static_cast<double>(steps_) * SceneHost::kStep; }
 
     // One fixed step of the host: due script lines, the scene's own step, a requested load.
@@ -523,6 +540,8 @@ private:
         ImGui_ImplOpenGL3_NewFrame();
         window_.fontsMade();
         ImGui_ImplSDL2_NewFrame();
+        // A coarse clock (the browser's) can give two frames the same time; Dear ImGui wants a step.
+        if (ImGui::GetIO().DeltaTime <= 0) ImGui::GetIO().DeltaTime = 1e-4f;
         touch_.apply(ImGui::GetIO(), 0.4f * ui_.metrics.target, onSlider(touch_.start()));
         ImGui::NewFrame();
         ui_.beginFrame(&content_);
@@ -647,6 +666,7 @@ private:
             if (i == 0) firstFrame_ = std::chrono::steady_clock::now();
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             if (kept_.redrawn() > 0) ++redrawing;
+            hostFrameDone(frameState());
         }
         if (ms.empty()) return 0;
         std::sort(ms.begin(), ms.end());
@@ -662,6 +682,7 @@ private:
     }
 
     const Options& options_;
+    SqliteStore* sqlite_ = nullptr;  // the progress store, when it is a file (not a benchmark's)
     Scheduler scheduler_;
     SeededRandom random_;
     Log log_;
@@ -797,9 +818,9 @@ int main(int argc, char** argv) {
     // says "Player" in the language shown when it opens.
     if (const char* user = std::getenv("USER"); games && user && *user) games->setPlayerName(user);
     // A scripted run never opens a browser.
-    DesktopOpener desktop;
     RecordingOpener recorded;
-    AddressOpener& opener = o.script ? static_cast<AddressOpener&>(recorded) : desktop;
+    AddressOpener& opener = o.script ? static_cast<AddressOpener&>(recorded) : hostOpener();
+    hostStarted(dynamic_cast<SqliteStore*>(store.get()), content);
 
     const std::uint64_t seed =
         o.seed ? *o.seed
