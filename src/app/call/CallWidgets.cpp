@@ -14,28 +14,6 @@ namespace ulvaro::app::call {
 
 namespace {
 
-// The label in lines no wider than `width` at `fs` pixels, broken between words.
-std::vector<std::string> wrapped(ImFont* font, float fs, const std::string& text, float width) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find(' ', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string word = text.substr(at, end - at);
-        const std::string longer = line.empty() ? word : line + " " + word;
-        if (!line.empty() && font->CalcTextSizeA(fs, FLT_MAX, 0, longer.c_str()).x > width) {
-            lines.push_back(line);
-            line = word;
-        } else {
-            line = longer;
-        }
-        at = end + 1;
-    }
-    if (!line.empty() || lines.empty()) lines.push_back(line);
-    return lines;
-}
-
 float widest(ImFont* font, float fs, const std::vector<std::string>& lines) {
     float w = 0;
     for (const std::string& l : lines) w = std::max(w, font->CalcTextSizeA(fs, FLT_MAX, 0, l.c_str()).x);
@@ -56,10 +34,10 @@ bool wrapButton(Ui& ui, const std::string& text, const std::string& control, std
     ImFont* font = ImGui::GetFont();
     float fs = ImGui::GetFontSize();
     const float least = std::min(fs, std::max(kMinText, fs * kMinTextScale));
-    std::vector<std::string> lines = wrapped(font, fs, shown, room);
+    std::vector<std::string> lines = wrappedText(font, fs, shown, room);
     while (fs > least && (widest(font, fs, lines) > room || static_cast<float>(lines.size()) * fs > size.y)) {
         fs = std::max(least, fs - 1);
-        lines = wrapped(font, fs, shown, room);
+        lines = wrappedText(font, fs, shown, room);
     }
     // A control out of reach is drawn flat and opaque with a lighter grey
     // label: still legible over the scene, plainly not pressable.
@@ -141,10 +119,10 @@ void stateBar(Ui& ui, const std::string& caption, float fraction, ImVec4 color, 
     float fs = ImGui::GetFontSize();
     const float room = std::max(1.0f, size.x - 8);
     const float least = std::min(fs, std::max(kMinText, fs * kMinTextScale));
-    std::vector<std::string> lines = wrapped(font, fs, caption, room);
+    std::vector<std::string> lines = wrappedText(font, fs, caption, room);
     while (fs > least && (widest(font, fs, lines) > room || static_cast<float>(lines.size()) * fs > size.y)) {
         fs = std::max(least, fs - 1);
-        lines = wrapped(font, fs, caption, room);
+        lines = wrappedText(font, fs, caption, room);
     }
     float y = std::floor((p0.y + p1.y - static_cast<float>(lines.size()) * fs) * 0.5f);
     for (const std::string& line : lines) {

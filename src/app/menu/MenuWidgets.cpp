@@ -46,22 +46,10 @@ std::string fittedText(const std::string& text, float width) {
 }
 
 std::string wrappedLines(const std::string& text, float width) {
-    std::string out, line;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find(' ', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string word = text.substr(at, end - at);
-        const std::string longer = line.empty() ? word : line + " " + word;
-        if (!line.empty() && ImGui::CalcTextSize(longer.c_str()).x > width) {
-            out += line + "\n";
-            line = word;
-        } else {
-            line = longer;
-        }
-        at = end + 1;
-    }
-    return out + line;
+    std::string out;
+    for (const std::string& line : wrappedText(ImGui::GetFont(), ImGui::GetFontSize(), text, width))
+        out += (out.empty() ? "" : "\n") + line;
+    return out;
 }
 
 bool fittedButton(Ui& ui, const std::string& label, const std::string& control, std::optional<int> arg, bool enabled,

@@ -69,6 +69,9 @@ inline std::string shortened(const std::string& text, std::size_t maxChars = kMa
     return bounded(text, cut, maxChars);
 }
 
+// The text in lines no wider than `width` at `size` pixels of `font`, broken between words.
+std::vector<std::string> wrappedText(ImFont* font, float size, const std::string& text, float width);
+
 // The views' windows are laid out by the program: no title, no moving, no saved layout.
 constexpr ImGuiWindowFlags kFixed = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
