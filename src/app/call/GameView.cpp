@@ -946,8 +946,10 @@ void GameView::drawSettings(GameScene& scene, Ui& ui) {
     const float row = std::ceil(ui.metrics.target);
     const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
     auto chosen = [&](bool on, const std::string& label, const char* control, std::optional<int> value) {
+        // The choice is ticked as well as lit, as in the title's settings.
         if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4{0.25f, 0.45f, 0.75f, 1});
-        ui.button(label, control, value, true, {half, row});
+        ui.button((on ? "\u2713 " : "") + label + "##" + control + (value ? std::to_string(*value) : ""), control,
+                  value, true, {half, row});
         if (on) ImGui::PopStyleColor();
     };
     ui.label(ui.text("menu.Language"), kGrey, false);
