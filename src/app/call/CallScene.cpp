@@ -26,6 +26,17 @@ namespace {
 
 using namespace call;
 
+// A kept window of the scene at `pos` of `size`, with no padding and no border, so
+// that what it draws reaches its edges unclipped.
+void beginEdgeToEdge(Ui& ui, const char* name, ImVec2 pos, ImVec2 size) {
+    ImGui::SetNextWindowPos(pos);
+    ImGui::SetNextWindowSize(size);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ui.beginKept(name, kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::PopStyleVar(2);
+}
+
 // The sweep of both traces, in the monitor's own units.
 constexpr float kSweepLeft = -46.3f, kSweepRight = 15.4f;
 constexpr float kEcgBase = 398.8f, kPulseBase = 382.0f;
@@ -144,13 +155,8 @@ void GameView::drawInterior(GameScene& scene, Ui& ui, ImDrawList* dl) {
 
 void GameView::drawMonitor(GameScene& scene, Ui& ui, Box box, bool closeUp) {
     // The still monitor: the wall, the device and the grid of its screen.
-    ImGui::SetNextWindowPos(box.pos);
-    ImGui::SetNextWindowSize(box.size);
-    // No padding and no border: the device, a button, reaches the window's edges unclipped.
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
-    ui.beginKept("##monitor", kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    ImGui::PopStyleVar(2);
+    // The device, a button, reaches the window's edges.
+    beginEdgeToEdge(ui, "##monitor", box.pos, box.size);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     drawInterior(scene, ui, dl);
     ImVec2 d0, d1, p0, p1;
@@ -482,13 +488,8 @@ void GameView::noticeMarks(GameScene& scene, Ui& ui) {
 void GameView::drawPatient(GameScene& scene, Ui& ui, Box box, Box zoomBox) {
     // One window over the patient and the zoom under it.
     const Box whole{box.pos, {box.size.x, zoomBox.pos.y + zoomBox.size.y - box.pos.y}};
-    ImGui::SetNextWindowPos(whole.pos);
-    ImGui::SetNextWindowSize(whole.size);
-    // No padding and no border: the zoom's buttons reach the window's edges unclipped.
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
-    ui.beginKept("##patient", kFixedClear | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    ImGui::PopStyleVar(2);
+    // The zoom's buttons reach the window's edges.
+    beginEdgeToEdge(ui, "##patient", whole.pos, whole.size);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     drawInterior(scene, ui, dl);
     const ImVec2 o = add(box.pos, {6, 4});
