@@ -8,6 +8,7 @@
 #include "flow/CallRecorder.h"
 #include "flow/Protocol.h"
 #include "flow/Replay.h"
+#include "monitor/Interface.h"
 #include "physiology/Blood.h"
 #include "physiology/Brain.h"
 #include "physiology/Heart.h"
@@ -21,6 +22,8 @@ namespace {
 
 // Below this share of the full volume the circulation has lost too much blood to carry oxygen.
 constexpr float kBloodLost = 0.6f;
+// A sounding alarm shows for 1.5 s of every 3 s: soundings this close together are one run.
+constexpr double kAlarmRun = 2.0;
 // Below this gas exchange the lungs, not the heart or the airway, hold the oxygen back.
 constexpr float kLungsFailing = 0.5f;
 
@@ -104,6 +107,16 @@ void CallWatch::look(const CentralObject& c, double now) {
     shocking_ = heart.DefibMono || heart.DefibBi;
     critical_ = c.sostoyaniya->Critical;
     if (c.blood->Anafilact > 0 && !allergy_) allergy_ = now;
+    const Interface& monitor = *c.interface;
+    const SceneObject* const sounding[] = {monitor.Alarm1, monitor.Alarm2, monitor.Alarm3};
+    for (int a = 0; a < 3; ++a) {
+        if (!sounding[a] || !sounding[a]->activeSelf()) continue;
+        const auto last = std::find_if(alarms_.rbegin(), alarms_.rend(), [a](const AlarmSpell& s) { return s.alarm == a; });
+        if (last != alarms_.rend() && now - last->end <= kAlarmRun)
+            last->end = now;
+        else
+            alarms_.push_back({a, now, now});
+    }
 
     // The reserve the brain lost since the last look, shared between the
     // stroke and the low saturation by the rates the brain loses it at.

@@ -36,6 +36,14 @@ public:
     std::optional<double> allergy() const { return allergy_; }
     // The patient is critical: left at home, they die.
     bool critical() const { return critical_; }
+    // The monitor's alarms as they sounded: each run of one alarm (0 the heart
+    // rate, 1 the saturation, 2 the pressure) from its first sounding to its last.
+    struct AlarmSpell {
+        int alarm = 0;
+        double start = 0, end = 0;
+        bool operator==(const AlarmSpell&) const = default;
+    };
+    const std::vector<AlarmSpell>& alarms() const { return alarms_; }
 
 private:
     const char* hypoxiaCause(const CentralObject& c) const;
@@ -43,6 +51,7 @@ private:
 
     std::vector<Fibrillation> fibrillation_;
     std::vector<Loss> losses_;
+    std::vector<AlarmSpell> alarms_;
     std::optional<double> allergy_;
     std::optional<float> brain_;
     bool shocking_ = false;  // a shock sequence ran at the last look

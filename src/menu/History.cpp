@@ -77,6 +77,7 @@ void History::OpenCall(std::int64_t id) {
     }
     if (services_.content) {
         check_ = checkReplay(*call_, *services_.content, services_.contentId ? *services_.contentId : std::string());
+        if (check_.verdict == ReplayCheck::Verdict::Exact) debrief_ = ulvaro::debrief(*call_, *services_.content);
         if (!check_.replayable()) {
             HistoryStale->SetActive(true);
             // Another build: what it was played with; else what is wrong, or where the replay parts.
@@ -88,6 +89,7 @@ void History::OpenCall(std::int64_t id) {
 void History::CloseCall() {
     call_.reset();
     check_ = {};
+    debrief_.reset();
     for (SceneObject* o : {HistoryDebrief, HistoryStale, HistoryUnreadable}) o->SetActive(false);
 }
 

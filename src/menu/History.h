@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "flow/CallRecord.h"
+#include "flow/Debrief.h"
 #include "flow/Replay.h"
 #include "platform/CallHistory.h"
 #include "platform/SceneObject.h"
@@ -66,6 +67,8 @@ public:
     const std::optional<CallRecord>& call() const { return call_; }
     // Whether the open call replays as it was played.
     const ReplayCheck& check() const { return check_; }
+    // The open call beside the protocol player's on the same patient, when it replays exactly.
+    const std::optional<Debrief>& debrief() const { return debrief_; }
     bool kept() const { return services_.history != nullptr; }
 
     // A replay the window is asked to play; taken by the program.
@@ -80,6 +83,7 @@ private:
     std::vector<Total> totals_;
     std::optional<CallRecord> call_;
     ReplayCheck check_;
+    std::optional<Debrief> debrief_;
     int pendingKeep_ = 0;
 };
 

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/history/DebriefChart.h"
+#include "app/menu/MenuWidgets.h"
 #include "cases/Results.h"
 #include "flow/CallRecorder.h"
+#include "flow/Debrief.h"
 #include "platform/Helpers.h"
 
 namespace ulvaro::app {
@@ -14,25 +17,7 @@ namespace {
 
 const ImVec4 kGreen{0.3f, 0.95f, 0.4f, 1}, kRed{1.0f, 0.35f, 0.3f, 1}, kOrange{1.0f, 0.62f, 0.22f, 1};
 const ImVec4 kWhite{1, 1, 1, 1}, kGrey{0.65f, 0.68f, 0.72f, 1}, kCaption{0.55f, 0.75f, 1.0f, 1};
-
-// The chart's lines: colour and the top of each one's scale.
-struct Line {
-    ImVec4 color;
-    float top;
-};
-const Line kLines[kSeries] = {
-    {{0.3f, 1.0f, 0.35f, 1}, 200},  // heart rate
-    {{0.25f, 0.9f, 1.0f, 1}, 100},  // saturation
-    {{1.0f, 0.35f, 0.3f, 1}, 160},  // mean pressure
-    {{1.0f, 0.9f, 0.3f, 1}, 40},    // breathing rate
-    {{0.75f, 0.55f, 1.0f, 1}, 100}, // brain reserve
-    {{1.0f, 0.6f, 0.2f, 1}, 60},    // blood volume
-};
-
-const char* const kKindNames[] = {"drug", "procedure", "compressions", "shock", "investigation", "decision", "death"};
-const ImVec4 kKindColors[] = {{0.45f, 0.7f, 1.0f, 1},  {0.4f, 0.95f, 0.6f, 1}, {1.0f, 1.0f, 1.0f, 0.16f},
-                              {1.0f, 0.95f, 0.3f, 1},  {0.3f, 0.9f, 0.95f, 1}, {1.0f, 1.0f, 1.0f, 1},
-                              {1.0f, 0.25f, 0.2f, 1}};
+const ImVec4 kYellow{1.0f, 0.85f, 0.35f, 1};
 
 ImU32 u32(ImVec4 c) { return ImGui::ColorConvertFloat4ToU32(c); }
 
@@ -48,15 +33,21 @@ std::string filled(std::string text, const std::string& mark, const std::string&
 class Legend {
 public:
     explicit Legend(float width) : right_(ImGui::GetCursorPosX() + width) {}
-    void item(Ui& ui, const std::string& name, ImVec4 color) {
+    // `dashed`: a dashed line in place of the swatch.
+    void item(Ui& ui, const std::string& name, ImVec4 color, bool dashed = false) {
         const float swatch = ImGui::GetTextLineHeight() * 0.7f, gap = 12;
         const float w = swatch + 4 + ImGui::CalcTextSize(name.c_str()).x;
         if (any_ && ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + gap + w <= right_) ImGui::SameLine(0, gap);
         const ImVec2 p = ImGui::GetCursorScreenPos();
         const float dy = (ImGui::GetTextLineHeight() - swatch) / 2;
-        ImGui::GetWindowDrawList()->AddRectFilled({p.x, p.y + dy}, {p.x + swatch, p.y + dy + swatch},
-                                                  u32({color.x, color.y, color.z, 1}));
-        ImGui::Dummy({swatch, ImGui::GetTextLineHeight()});
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        if (dashed) {
+            const float y = p.y + ImGui::GetTextLineHeight() / 2;
+            for (float a = 0; a < 2 * swatch; a += 7) dl->AddLine({p.x + a, y}, {p.x + std::min(a + 4, 2 * swatch), y}, u32(color), 1.5f);
+        } else {
+            dl->AddRectFilled({p.x, p.y + dy}, {p.x + swatch, p.y + dy + swatch}, u32(color));
+        }
+        ImGui::Dummy({dashed ? 2 * swatch : swatch, ImGui::GetTextLineHeight()});
         ImGui::SameLine(0, 4);
         ui.label(name, kGrey, false);
         any_ = true;
@@ -67,74 +58,94 @@ private:
     bool any_ = false;
 };
 
-void drawChart(Ui& ui, const CallRecord& r, float width, float height) {
-    const ImVec2 p0 = ImGui::GetCursorScreenPos(), p1{p0.x + width, p0.y + height};
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->AddRectFilled(p0, p1, IM_COL32(12, 16, 22, 255), 4);
-    for (int i = 1; i < 4; ++i) {
-        const float y = p0.y + height * static_cast<float>(i) / 4;
-        dl->AddLine({p0.x, y}, {p1.x, y}, IM_COL32(60, 70, 85, 120));
-    }
-    const double sampled = r.samples.empty() ? 0 : static_cast<double>(r.samples.size() - 1) * r.samplePeriod;
-    const double end = std::max({r.gameSeconds, sampled, 1.0});
-    auto x = [&](double t) { return p0.x + static_cast<float>(std::clamp(t / end, 0.0, 1.0)) * width; };
-    auto y = [&](float v, float top) { return p1.y - std::clamp(v / top, 0.0f, 1.0f) * (height - 4) - 2; };
-
-    // The player's actions under the lines: compressions as bands, the rest as ticks.
-    int marks = 0;
-    const ImVec2 mouse = ImGui::GetIO().MousePos;
-    std::string hovered;
-    for (const CallMark& m : r.marks) {
-        const auto kind = static_cast<std::size_t>(m.kind);
-        const float xa = x(m.start), xb = std::max(x(m.end), xa + 3);
-        if (m.kind == CallMark::Kind::Compressions)
-            dl->AddRectFilled({xa, p0.y}, {xb, p1.y}, u32(kKindColors[kind]));
-        else
-            dl->AddLine({xa, p0.y + 2}, {xa, p1.y}, u32(kKindColors[kind]), m.kind == CallMark::Kind::Death ? 2.5f : 1.5f);
-        dl->AddTriangleFilled({xa - 4, p1.y}, {xa + 4, p1.y}, {xa, p1.y - 7},
-                              u32({kKindColors[kind].x, kKindColors[kind].y, kKindColors[kind].z, 1}));
-        if (mouse.y >= p0.y && mouse.y <= p1.y && mouse.x >= xa - 4 && mouse.x <= xb + 4)
-            hovered += (hovered.empty() ? "" : "\n") + clockText(m.start) + "  " +
-                       ui.text(CallRecorder::markLabel(m.what));
-        ++marks;
-    }
-    for (int s = 0; s < kSeries; ++s) {
-        const auto i = static_cast<std::size_t>(s);
-        std::vector<ImVec2> run;
-        auto flush = [&] {
-            if (run.size() > 1) dl->AddPolyline(run.data(), static_cast<int>(run.size()), u32(kLines[i].color), 0, 1.6f);
-            run.clear();
-        };
-        for (std::size_t k = 0; k < r.samples.size(); ++k) {
-            const float v = r.samples[k][i];
-            if (!std::isfinite(v)) {
-                flush();
-                continue;
-            }
-            run.push_back({x(static_cast<double>(k) * r.samplePeriod), y(v, kLines[i].top)});
-        }
-        flush();
-    }
-    dl->AddText({p0.x + 4, p0.y + 2}, IM_COL32(150, 160, 175, 255), "0:00");
-    const std::string last = clockText(end);
-    dl->AddText({p1.x - ImGui::CalcTextSize(last.c_str()).x - 4, p0.y + 2}, IM_COL32(150, 160, 175, 255), last.c_str());
-    ImGui::Dummy({width, height});
-    ui.record("chart", ui.text("debrief.Chart"), p0, p1);
-    Widget& chart = ui.widgets.back();
-    for (const char* name : kSeriesNames) chart.series.push_back(ui.text(std::string("debrief.series.") + name));
-    chart.marks = marks;
-    if (!hovered.empty() && ImGui::IsWindowHovered()) ImGui::SetTooltip("%s", hovered.c_str());
-
-    // What the lines and the marks are.
+// What the lines are, with their units, and what else the chart shows.
+void drawLegend(Ui& ui, const CallRecord& r, const Debrief* d, float width) {
     Legend legend(width);
-    // (A copy of each name: the legend's labels grow ui.widgets, which moves `chart`.)
-    const std::vector<std::string> series = chart.series;
-    for (int s = 0; s < kSeries; ++s) legend.item(ui, series[static_cast<std::size_t>(s)], kLines[s].color);
-    bool present[std::size(kKindNames)] = {};
-    for (const CallMark& m : r.marks) present[static_cast<std::size_t>(m.kind)] = true;
-    for (std::size_t k = 0; k < std::size(kKindNames); ++k)
-        if (present[k]) legend.item(ui, ui.text(std::string("debrief.mark.") + kKindNames[k]), kKindColors[k]);
+    for (int s = 0; s < kSeries; ++s)
+        legend.item(ui, ui.text(std::string("debrief.series.") + kSeriesNames[static_cast<std::size_t>(s)]) + ", " +
+                            ui.text(seriesUnit(s)),
+                    seriesColor(s));
+    if (d && !d->yoursWatch.alarms().empty()) legend.item(ui, ui.text("debrief.Alarm"), {1.0f, 0.3f, 0.25f, 1});
+    const bool missing = std::any_of(r.samples.begin(), r.samples.end(), [](const CallSample& s) {
+        return std::any_of(s.begin(), s.end(), [](float v) { return !std::isfinite(v); });
+    });
+    if (missing) legend.item(ui, ui.text("debrief.NoReading"), kGrey, true);
+    ui.label(ui.text("debrief.CursorHint"), kGrey, true);
 }
+
+std::string conditionName(const Ui& ui, int number) {
+    return ui.text(std::string("condition.") + Results::ConditionName(number));
+}
+
+// One critical action: ticked with its time, or crossed.
+std::string scoreText(const Ui& ui, const ScoreItem& s) {
+    std::string what;
+    if (s.key == "score.Named")
+        what = ui.text(s.key) + ": " + conditionName(ui, s.condition);
+    else if (s.key == "score.Decision" && s.done)
+        what = ui.text("debrief.Decided." + s.control);
+    else
+        what = ui.text(s.key) + (s.condition ? " (" + conditionName(ui, s.condition) + ")" : "");
+    return (s.done ? "✓ " + clockText(s.at) + " " : "✗ ") + what;
+}
+
+}  // namespace
+
+void drawVerdict(Ui& ui, const Debrief& d) {
+    const float width = ImGui::GetContentRegionAvail().x;
+    if (d.cause)
+        ui.label(filled(filled(ui.text("debrief.Cause"), "{time}", clockText(d.cause->at)), "{cause}",
+                        ui.text(d.cause->key)),
+                 kRed);
+    if (!d.score.empty()) {
+        const auto done = std::count_if(d.score.begin(), d.score.end(), [](const ScoreItem& s) { return s.done; });
+        ui.label(filled(filled(ui.text("debrief.Score"), "{done}", std::to_string(done)), "{all}",
+                        std::to_string(d.score.size())),
+                 kCaption, false);
+        // The actions side by side where they fit.
+        const float right = ImGui::GetCursorPosX() + width;
+        bool first = true;
+        for (const ScoreItem& s : d.score) {
+            const std::string text = fittedText(scoreText(ui, s), width);
+            const float w = ImGui::CalcTextSize(text.c_str()).x;
+            if (!first && ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + 16 + w <= right) ImGui::SameLine(0, 16);
+            ui.label(text, s.done ? kGreen : kOrange, false);
+            first = false;
+        }
+    }
+    const CallRecord& theirs = d.protocol.record;
+    std::string outcome = ui.text("history.outcome." + theirs.outcome);
+    if (theirs.result != 0) outcome += ", " + ui.text(theirs.result > 0 ? "history.result.saved" : "history.result.lost");
+    const std::string line = filled(filled(ui.text("debrief.Protocol"), "{outcome}", outcome), "{time}",
+                                    clockText(theirs.gameSeconds));
+    ImGui::BeginGroup();
+    ui.label(line, kCaption);
+    if (d.first) {
+        const char* key = d.first->byYours ? "debrief.First.yours" : "debrief.First.theirs";
+        ui.label(filled(filled(ui.text(key), "{time}", clockText(d.first->at)), "{action}",
+                        ui.text(CallRecorder::markLabel(d.first->mark.what))),
+                 kYellow);
+    } else {
+        ui.label(ui.text("debrief.First.none"), kGrey);
+    }
+    ImGui::EndGroup();
+    ui.record("protocol", line, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    Widget& w = ui.widgets.back();
+    std::string actions;
+    for (const CallMark& m : pressRuns(theirs.marks))
+        actions += std::string(actions.empty() ? "" : ", ") + "{\"t\": " + jsonNumber(m.start) +
+                   (m.end > m.start ? ", \"end\": " + jsonNumber(m.end) : std::string()) +
+                   ", \"control\": " + jsonString(m.what) + ", \"kind\": " + jsonString(markKindName(m.kind)) + "}";
+    w.fields = {{"outcome", jsonString(theirs.outcome)},
+                {"game_seconds", jsonNumber(theirs.gameSeconds)},
+                {"actions", "[" + actions + "]"}};
+    if (d.first)
+        w.fields.emplace_back("first_difference", "{\"t\": " + jsonNumber(d.first->at) + ", \"by\": " +
+                                                      jsonString(d.first->byYours ? "yours" : "protocol") +
+                                                      ", \"control\": " + jsonString(d.first->mark.what) + "}");
+}
+
+namespace {
 
 void drawConditions(Ui& ui, const CallRecord& r) {
     ui.label(ui.text("debrief.Conditions"), kCaption, false);
@@ -180,44 +191,65 @@ void drawPayLines(Ui& ui, const CallRecord& r) {
 
 namespace {
 
-// The chart `height` high and what goes under it, from the cursor; returns
-// how tall that part under the chart was.
-float drawDebriefAt(Ui& ui, const CallRecord& call, float width, float height) {
+// The chart `height` high and what goes under it (with the verdict of `d`
+// when `verdict`), from the cursor; returns how tall that part under the chart was.
+float drawDebriefAt(Ui& ui, const CallRecord& call, const Debrief* d, bool verdict, float width, float height) {
     ImGui::BeginGroup();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
     const float top = ImGui::GetCursorScreenPos().y;
-    drawChart(ui, call, width, height);
+    drawChart(ui, call, d, width, height);
+    drawLegend(ui, call, d, width);
     ImGui::Spacing();
+    if (d && verdict) {
+        drawVerdict(ui, *d);
+        ImGui::Spacing();
+    }
     drawConditions(ui, call);
     ImGui::PopTextWrapPos();
     ImGui::EndGroup();
     return ImGui::GetItemRectMax().y - top - height;
 }
 
+// The debrief of the call a result panel shows, once the call has ended and
+// been kept: the same as its History shows, computed once for that call.
+const Debrief* keptDebrief(const Ui& ui, const CallRecord& call) {
+    static std::optional<Debrief> last;
+    static std::int64_t lastId = 0;
+    if (call.id == 0 || !ui.content()) return nullptr;
+    if (lastId != call.id) {
+        lastId = call.id;
+        last = debrief(call, *ui.content());
+        if (!last->exact) last.reset();
+    }
+    return last ? &*last : nullptr;
+}
+
 }  // namespace
 
-void drawDebrief(Ui& ui, const CallRecord& call, Box box) {
-    // What goes under the chart (its legend, the conditions) was this tall
-    // last frame; the chart takes the rest, and never less than a few lines.
-    // In a small window what is left over scrolls under a finger.
+void drawDebrief(Ui& ui, const CallRecord& call, Box box, const Debrief* d) {
+    // What goes under the chart (its legend, the conditions) was this tall last frame; the chart takes the rest, and
+    // never less than its lanes need. In a small window what is left over
+    // scrolls under a finger.
     ImGui::SetCursorScreenPos(box.min());
     ImGui::BeginChild("##debrief", box.size(), false, ImGuiWindowFlags_NoBackground);
     ImGuiStorage* kept = ImGui::GetStateStorage();
     const ImGuiID belowId = ImGui::GetID("below");
     const float line = ImGui::GetTextLineHeightWithSpacing();
-    const float least = std::min(7 * line, 0.4f * box.h);
+    const float least = std::min(chartLeast(call, d), box.h);
     const float height = std::floor(std::max(box.h - kept->GetFloat(belowId, 8 * line), least));
     const float width = ImGui::GetContentRegionAvail().x;
-    kept->SetFloat(belowId, drawDebriefAt(ui, call, width, height));
+    kept->SetFloat(belowId, drawDebriefAt(ui, call, d, false, width, height));
     ImGui::EndChild();
 }
 
 void drawDebrief(Ui& ui, const CallRecord& call, float width) {
     // A panel that grows with what it holds: the chart a share of the window.
+    const Debrief* d = keptDebrief(ui, call);
     const float line = ImGui::GetTextLineHeightWithSpacing();
-    const float height = std::floor(std::clamp(ImGui::GetIO().DisplaySize.y * 0.26f, 7 * line, 16 * line));
+    const float height = std::floor(
+        std::max(chartLeast(call, d), std::clamp(ImGui::GetIO().DisplaySize.y * 0.3f, 7 * line, 18 * line)));
     ImGui::PushID("debrief");
-    drawDebriefAt(ui, call, width, height);
+    drawDebriefAt(ui, call, d, true, width, height);
     ImGui::PopID();
 }
 

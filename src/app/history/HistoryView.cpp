@@ -223,10 +223,14 @@ void HistoryView::drawCall(MenuScene& scene, Ui& ui, Box area) {
         ui.button(ui.text("history.Replay"), "HistoryReplay", std::nullopt, h.check().replayable(), {-1, 0});
         ImGui::PopStyleColor();
     }
+    if (h.debrief()) {
+        ImGui::Spacing();
+        drawVerdict(ui, *h.debrief());
+    }
     ImGui::PopTextWrapPos();
     linesHeight_ = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
     ImGui::EndChild();
-    drawDebrief(ui, c, l.debrief);
+    drawDebrief(ui, c, l.debrief, h.debrief() ? &*h.debrief() : nullptr);
 }
 
 void HistoryView::drawReplayBar(Ui& ui, Replay& replay, int speed, bool paused, ImVec2 display) {

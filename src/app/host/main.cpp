@@ -479,10 +479,10 @@ private:
         return true;
     }
 
-    // Whether a slider of the last frame lies under `at`.
+    // Whether a slider (or a chart, whose cursor a finger drags) of the last frame lies under `at`.
     bool onSlider(ImVec2 at) const {
         return std::any_of(ui_.widgets.begin(), ui_.widgets.end(), [at](const Widget& w) {
-            return w.kind == "slider" && at.x >= w.x && at.y >= w.y && at.x <= w.x + w.w && at.y <= w.y + w.h;
+            return (w.kind == "slider" || w.kind == "chart") && at.x >= w.x && at.y >= w.y && at.x <= w.x + w.w && at.y <= w.y + w.h;
         });
     }
 

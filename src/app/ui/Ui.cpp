@@ -198,8 +198,6 @@ void Ui::record(const std::string& kind, const std::string& text, ImVec2 min, Im
     widgets.push_back(std::move(w));
 }
 
-namespace {
-
 std::string jsonString(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
@@ -216,6 +214,15 @@ std::string jsonString(const std::string& s) {
     }
     return out + "\"";
 }
+
+std::string jsonNumber(double v) {
+    if (!std::isfinite(v)) return "null";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+namespace {
 
 const char* boolean(bool b) { return b ? "true" : "false"; }
 
@@ -287,6 +294,7 @@ std::string widgetsJson(const std::vector<Widget>& widgets, const Metrics& metri
         if (w.background) out += ", \"background\": " + jsonString(hex(*w.background));
         if (w.covered) out += ", \"covered\": true";
         if (w.amount) out += ", \"amount\": " + std::to_string(*w.amount);
+        for (const auto& [name, value] : w.fields) out += ", " + jsonString(name) + ": " + value;
         if (w.kind == "chart") {
             out += ", \"series\": [";
             for (std::size_t k = 0; k < w.series.size(); ++k) out += (k ? ", " : "") + jsonString(w.series[k]);

@@ -37,6 +37,9 @@ struct Widget {
     int marks = 0;
     // A money line ("pay"): the whole dollars it moved, signed.
     std::optional<int> amount;
+    // Further fields of the dump, their names and JSON values as written (a
+    // chart's axes and rows of marks, the protocol player's call).
+    std::vector<std::pair<std::string, std::string>> fields;
     // A widget that draws its text: the text's colour, and once the frame is
     // drawn (groundWidgets), what the text is drawn on.
     std::optional<ImU32> color, background;
@@ -99,6 +102,8 @@ public:
 
     // The player's text for a key of the content (the key itself when absent).
     std::string text(const std::string& key) const { return content_ ? content_->text(key) : key; }
+    // The content of this frame; none before the first.
+    const Content* content() const { return content_; }
 
     // Scene objects by their scene names; a name the scene lacks is noted, so
     // that a misspelt name fails the program tests instead of hiding a widget.
@@ -195,6 +200,10 @@ private:
 
 // The shown part of a label: without its "##" suffix.
 std::string shownText(const std::string& label);
+
+// A text as a JSON string, quotes included; a number as JSON (null when not finite).
+std::string jsonString(const std::string& s);
+std::string jsonNumber(double v);
 
 // JSON of one frame: its widgets, the scene names the view asked for in vain,
 // for each scene object of the coverage table whether the rules show it
