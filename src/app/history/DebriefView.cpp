@@ -53,6 +53,13 @@ public:
         any_ = true;
     }
 
+    // A text without a swatch, after the items where it fits.
+    void note(Ui& ui, const std::string& text) {
+        const float w = ImGui::CalcTextSize(text.c_str()).x;
+        if (any_ && ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + 12 + w <= right_) ImGui::SameLine(0, 12);
+        ui.label(text, kGrey, true);
+    }
+
 private:
     float right_;
     bool any_ = false;
@@ -70,7 +77,7 @@ void drawLegend(Ui& ui, const CallRecord& r, const Debrief* d, float width) {
         return std::any_of(s.begin(), s.end(), [](float v) { return !std::isfinite(v); });
     });
     if (missing) legend.item(ui, ui.text("debrief.NoReading"), kGrey, true);
-    ui.label(ui.text("debrief.CursorHint"), kGrey, true);
+    legend.note(ui, ui.text("debrief.CursorHint"));
 }
 
 std::string conditionName(const Ui& ui, int number) {
@@ -93,6 +100,7 @@ std::string scoreText(const Ui& ui, const ScoreItem& s) {
 
 void drawVerdict(Ui& ui, const Debrief& d) {
     const float width = ImGui::GetContentRegionAvail().x;
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
     if (d.cause)
         ui.label(filled(filled(ui.text("debrief.Cause"), "{time}", clockText(d.cause->at)), "{cause}",
                         ui.text(d.cause->key)),
@@ -113,6 +121,14 @@ void drawVerdict(Ui& ui, const Debrief& d) {
             first = false;
         }
     }
+    ImGui::PopTextWrapPos();
+}
+
+namespace {
+
+// The sensible medic's call on the same patient: how it ended and where the
+// two calls first differ; a widget of kind "protocol".
+void drawProtocol(Ui& ui, const Debrief& d) {
     const CallRecord& theirs = d.protocol.record;
     std::string outcome = ui.text("history.outcome." + theirs.outcome);
     if (theirs.result != 0) outcome += ", " + ui.text(theirs.result > 0 ? "history.result.saved" : "history.result.lost");
@@ -144,8 +160,6 @@ void drawVerdict(Ui& ui, const Debrief& d) {
                                                       jsonString(d.first->byYours ? "yours" : "protocol") +
                                                       ", \"control\": " + jsonString(d.first->mark.what) + "}");
 }
-
-namespace {
 
 void drawConditions(Ui& ui, const CallRecord& r) {
     ui.label(ui.text("debrief.Conditions"), kCaption, false);
@@ -192,16 +206,19 @@ void drawPayLines(Ui& ui, const CallRecord& r) {
 namespace {
 
 // The chart `height` high and what goes under it (with the verdict of `d`
-// when `verdict`), from the cursor; returns how tall that part under the chart was.
-float drawDebriefAt(Ui& ui, const CallRecord& call, const Debrief* d, bool verdict, float width, float height) {
+// when `verdict`, its protocol player's call when `protocol`), from the
+// cursor; returns how tall that part under the chart was.
+float drawDebriefAt(Ui& ui, const CallRecord& call, const Debrief* d, bool verdict, bool protocol, float width,
+                    float height) {
     ImGui::BeginGroup();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
     const float top = ImGui::GetCursorScreenPos().y;
     drawChart(ui, call, d, width, height);
     drawLegend(ui, call, d, width);
     ImGui::Spacing();
-    if (d && verdict) {
-        drawVerdict(ui, *d);
+    if (d && verdict) drawVerdict(ui, *d);
+    if (d && protocol) {
+        drawProtocol(ui, *d);
         ImGui::Spacing();
     }
     drawConditions(ui, call);
@@ -235,22 +252,38 @@ void drawDebrief(Ui& ui, const CallRecord& call, Box box, const Debrief* d) {
     ImGuiStorage* kept = ImGui::GetStateStorage();
     const ImGuiID belowId = ImGui::GetID("below");
     const float line = ImGui::GetTextLineHeightWithSpacing();
-    const float least = std::min(chartLeast(call, d), box.h);
+    // Upright the debrief scrolls under the call's lines; across, it fits its box.
+    const float least = std::min(chartLeast(call, d), ui.metrics.portrait ? box.h : std::max(0.35f * box.h, 6 * line));
     const float height = std::floor(std::max(box.h - kept->GetFloat(belowId, 8 * line), least));
     const float width = ImGui::GetContentRegionAvail().x;
-    kept->SetFloat(belowId, drawDebriefAt(ui, call, d, false, width, height));
+    kept->SetFloat(belowId, drawDebriefAt(ui, call, d, false, true, width, height));
     ImGui::EndChild();
 }
 
-void drawDebrief(Ui& ui, const CallRecord& call, float width) {
-    // A panel that grows with what it holds: the chart a share of the window.
-    const Debrief* d = keptDebrief(ui, call);
-    const float line = ImGui::GetTextLineHeightWithSpacing();
-    const float height = std::floor(
-        std::max(chartLeast(call, d), std::clamp(ImGui::GetIO().DisplaySize.y * 0.3f, 7 * line, 18 * line)));
+namespace {
+
+// A result panel's debrief, `width` wide from the cursor: the chart as tall
+// as the panel's room leaves it, the panel at most the window's height.
+void drawPanelDebrief(Ui& ui, const CallRecord& call, const Debrief* d, bool verdict, float width) {
+    // Beside the panel's lines the verdict and the protocol player's call go under those lines.
     ImGui::PushID("debrief");
-    drawDebriefAt(ui, call, d, true, width, height);
+    ImGuiStorage* kept = ImGui::GetStateStorage();
+    const ImGuiID belowId = ImGui::GetID("below");
+    const float line = ImGui::GetTextLineHeightWithSpacing();
+    const float display = ImGui::GetIO().DisplaySize.y;
+    const float preferred = std::max(chartLeast(call, d), std::clamp(display * 0.3f, 7 * line, 18 * line));
+    const float above = ImGui::GetCursorScreenPos().y - ImGui::GetWindowPos().y;
+    const float room = display - 2 * ui.metrics.gap - above - ImGui::GetStyle().WindowPadding.y -
+                       kept->GetFloat(belowId, 8 * line);
+    const float height = std::floor(std::clamp(room, std::min(preferred, 7 * line), preferred));
+    kept->SetFloat(belowId, drawDebriefAt(ui, call, d, verdict, verdict, width, height));
     ImGui::PopID();
+}
+
+}  // namespace
+
+void drawDebrief(Ui& ui, const CallRecord& call, float width) {
+    drawPanelDebrief(ui, call, keptDebrief(ui, call), true, width);
 }
 
 float resultPanelWidth(const CallRecord* call, float plain, float display) {
@@ -279,13 +312,26 @@ void beginBesideDebrief(const CallRecord* call, float panelWidth) {
 
 void endBesideDebrief(Ui& ui, const CallRecord* call) {
     if (!call) return;
+    const Debrief* d = keptDebrief(ui, *call);
     if (!besideNow) {
         ImGui::Spacing();
-        drawDebrief(ui, *call, ImGui::GetContentRegionAvail().x);
+        drawPanelDebrief(ui, *call, d, true, ImGui::GetContentRegionAvail().x);
         return;
     }
+    // What harmed the patient, the critical actions and the protocol player's
+    // call under the panel's own lines, where the window has room for them
+    // (else the History shows them).
+    ImGuiStorage* kept = ImGui::GetStateStorage();
+    const ImGuiID needId = ImGui::GetID("##verdictneeds");
+    const float room = ImGui::GetIO().DisplaySize.y - 2 * ui.metrics.gap - ImGui::GetStyle().WindowPadding.y;
+    if (d && kept->GetFloat(needId, 0) <= room) {
+        ImGui::Separator();
+        drawVerdict(ui, *d);
+        drawProtocol(ui, *d);
+        kept->SetFloat(needId, ImGui::GetCursorPosY());
+    }
     ImGui::TableNextColumn();
-    drawDebrief(ui, *call, ImGui::GetContentRegionAvail().x);
+    drawPanelDebrief(ui, *call, d, false, ImGui::GetContentRegionAvail().x);
     ImGui::EndTable();
 }
 

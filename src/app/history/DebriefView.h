@@ -12,17 +12,17 @@ namespace ulvaro::app {
 // player's actions in rows under its time axis, and the conditions the
 // patient had (named, missed or named wrong) with what the rules reward for
 // each; with its debrief `d` the chart also shades the alarms and has the
-// protocol player's actions under the player's. Drawn in the current window
-// filling `box` (window pixels): the chart takes what the rest leaves of its
-// height. The verdict of `d` goes beside it (drawVerdict).
+// protocol player's actions under the player's, and the protocol player's
+// call is told under the chart: how it ended, where the two first differ (a
+// widget of kind "protocol"). Drawn in the current window filling `box`
+// (window pixels): the chart takes what the rest leaves of its height. The
+// verdict of `d` goes beside it (drawVerdict).
 void drawDebrief(Ui& ui, const CallRecord& call, Box box, const Debrief* d = nullptr);
 // The same from the cursor, `width` wide, growing downwards; a call the
 // history kept is shown with its debrief and its verdict under the chart.
 void drawDebrief(Ui& ui, const CallRecord& call, float width);
-// What harmed the patient, the critical actions ticked or missed with their
-// times, and the sensible medic's call on the same patient: how it ended and
-// where the two first differ (a widget of kind "protocol"); from the cursor,
-// as wide as the window's room.
+// What harmed the patient and the critical actions ticked or missed with
+// their times; from the cursor, as wide as the window's room.
 void drawVerdict(Ui& ui, const Debrief& d);
 // The lines of what the call paid, and the money before and after: where no
 // result panel shows them.
