@@ -142,7 +142,7 @@ void sweep(const std::vector<std::pair<std::string, std::string>>& screens, cons
                     store.setInt(keys::Course, 5);
                     store.setInt(keys::CourseOpened, 5);
                 }
-                if (history && screen == "history") fs::copy_file(*history, p.data / "progress.db",
+                if (history && (screen == "history" || screen == "debrief")) fs::copy_file(*history, p.data / "progress.db",
                                                                   fs::copy_options::overwrite_existing);
                 p.lang = lang;
                 p.width = size.width;
@@ -166,7 +166,7 @@ TEST(ScreenSizes, ACareerCallFitsEveryWindow) {
 }
 
 TEST(ScreenSizes, TitleHangarAndHistoryFitEveryWindow) {
-    // A History of forty calls: one played, kept forty times.
+    // A History of forty calls: one played, kept forty times; and the debrief of one.
     Play source;
     source.data = scratch("sizes-history-source");
     careerPlayer(source.data, "en");
@@ -182,7 +182,10 @@ TEST(ScreenSizes, TitleHangarAndHistoryFitEveryWindow) {
             ASSERT_TRUE(store.keepCall(copy, 0));
         }
     }
-    sweep({{"title", "0.5 ShowTitle\n"}, {"hangar", "0.3 ShowHangar\n"}, {"history", "0.3 show HistoryPanel\n"}},
+    sweep({{"title", "0.5 ShowTitle\n"},
+           {"hangar", "0.3 ShowHangar\n"},
+           {"history", "0.3 show HistoryPanel\n"},
+           {"debrief", "0.3 show HistoryPanel\n0.4 HistoryOpen 1\n"}},
           &db);
 }
 

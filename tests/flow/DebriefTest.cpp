@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cases/Sostoyaniya.h"
 #include "support/TestScene.h"
 
@@ -103,6 +105,29 @@ TEST(CallDebrief, ScoreTicksWhatTheResultRewards) {
     CallRecord death = callOf(300, {});
     death.mode = 1;
     EXPECT_TRUE(scoreOf(death, nothing).empty());
+}
+
+// The monitor's own alarms, as runs: none for a well patient, and for a
+// fibrillating heart the pressure alarm from when it first sounds to the end.
+TEST(CallDebrief, AlarmsAreTheMonitorsOwnRuns) {
+    auto watched = [](bool fibrillating) {
+        test::TestScene t;
+        if (fibrillating) t.c().sostoyaniya->VentricalFibrillation();
+        CallWatch watch;
+        for (int i = 0; i < 600; ++i) {
+            t.run(0.05);
+            watch.look(t.c(), t.scheduler.now());
+        }
+        return watch.alarms();
+    };
+    EXPECT_TRUE(watched(false).empty());
+    const auto spells = watched(true);
+    const auto pressure = std::find_if(spells.begin(), spells.end(), [](const auto& s) { return s.alarm == 2; });
+    ASSERT_NE(pressure, spells.end());
+    EXPECT_EQ(std::count_if(spells.begin(), spells.end(), [](const auto& s) { return s.alarm == 2; }), 1)
+        << "one run, not a spell for each sounding";
+    EXPECT_GT(pressure->end, 27);
+    EXPECT_LT(pressure->start, pressure->end - 10);
 }
 
 }  // namespace

@@ -261,10 +261,11 @@ void drawChart(Ui& ui, const CallRecord& r, const Debrief* d, float width, float
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     auto timeAt = [&](float mx) { return std::clamp((mx - x0) / (x1 - x0), 0.0f, 1.0f) * end; };
     if (ImGui::IsItemActive()) kept->SetFloat(placedId, static_cast<float>(timeAt(mouse.x)));
+    const float placed = kept->GetFloat(placedId, -1);
     std::optional<double> cursor;
     if (ImGui::IsItemHovered() && mouse.x >= x0 - 4)
         cursor = timeAt(mouse.x);
-    else if (const float placed = kept->GetFloat(placedId, -1); placed >= 0)
+    else if (placed >= 0)
         cursor = std::min(static_cast<double>(placed), end);
     // Its time goes on the time axis, in place of the ticks' labels it would cover.
     float cursorFrom = 0, cursorTo = -1;
@@ -476,7 +477,9 @@ void drawChart(Ui& ui, const CallRecord& r, const Debrief* d, float width, float
             const float nw = ImGui::CalcTextSize(near.c_str()).x;
             tag(dl, {within(xc + 5, x0, x1 - nw), axisY - sz.line - 2}, near, IM_COL32(255, 255, 255, 255));
         }
-        cursorJson = "{\"t\": " + jsonNumber(*cursor) + ", \"values\": [" + values + "]}";
+        cursorJson = "{\"t\": " + jsonNumber(*cursor) + ", \"placed\": " +
+                     (placed >= 0 ? jsonNumber(std::min(static_cast<double>(placed), end)) : "null") +
+                     ", \"values\": [" + values + "]}";
     }
 
     ui.record("chart", ui.text("debrief.Chart"), p0, p1);
