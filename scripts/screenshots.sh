@@ -2,7 +2,8 @@
 # Makes the screenshots in docs/ from scripted runs of build/ulvaro under Xvfb:
 # the title screen, the hangar, a call at rest, a resuscitation (pads on the
 # chest, hands on compressions), the monitor close up, a result with its
-# debrief, the History screen and a kept call's debrief; in English at 1280x720
+# debrief, the History screen, a kept call's debrief and one beside the
+# sensible medic's call on the same patient; in English at 1280x720
 # (docs/*.png) and on a phone, a large monitor and a phone held upright
 # (docs/915x412/, docs/1920x1080/, docs/412x915/), in Russian at 1920x1080
 # (docs/ru/). Run after a build.
@@ -103,15 +104,31 @@ shots() {  # shots FOLDER WIDTHxHEIGHT LANGUAGE LANGUAGE-NUMBER
 3.5 Release
 3.6 Speed
 50.0 ToMenu"
+    # One more call to hospital, and its debrief beside the sensible medic's call on the same patient.
+    shot treated 11 "0.3 LoadLevel 0
+3.5 unPause
+3.6 show VenoznDostup
+3.8 Breath
+4.2 ResearchTemperature
+4.6 Speed
+6.0 ChooseHospital
+50.0 Diagnos
+50.3 ToFinalResult
+50.6 ToMenu"
+    local last
+    last=$(build/ulvaro-sim history --store "$data/progress.db" | sed -n 's/^{"calls": \[{"id": \([0-9]*\).*/\1/p')
+    shot debrief-protocol 4 "0.2 close Bonus1
+0.3 show HistoryPanel
+0.4 HistoryOpen $last"
     shot history 4 "0.2 close Bonus1
 0.3 show HistoryPanel"
     shot debrief 4 "0.2 close Bonus1
 0.3 show HistoryPanel
 0.4 HistoryOpen 3"
-    for name in title hangar call resuscitation monitor result history debrief; do
+    for name in title hangar call resuscitation monitor result history debrief debrief-protocol; do
         cp "$work/$lang-$size-$name.png" "$out/$name.png"
     done
-    echo "$out/: title hangar call resuscitation monitor result history debrief ($size, $lang)"
+    echo "$out/: title hangar call resuscitation monitor result history debrief debrief-protocol ($size, $lang)"
 }
 
 shots docs 1280x720 en 0

@@ -202,9 +202,10 @@ std::vector<ChartAxis> chartAxes(const CallRecord& call) {
     return axes;
 }
 
-float chartLeast(const CallRecord& call, const Debrief* d) {
+float chartLeast(const CallRecord& call, const Debrief* d, bool tight) {
     const Sizes s = sizes();
-    return std::ceil(static_cast<float>(kLanes) * (s.laneLeast + s.laneGap) + s.axis +
+    const float lane = tight ? s.line + 4 : s.laneLeast;
+    return std::ceil(static_cast<float>(kLanes) * (lane + s.laneGap) + s.axis +
                      static_cast<float>(rowsOf(call, d)) * s.row + 2);
 }
 
@@ -271,8 +272,8 @@ void drawChart(Ui& ui, const CallRecord& r, const Debrief* d, float width, float
     float cursorFrom = 0, cursorTo = -1;
     if (cursor) {
         const float w = ImGui::CalcTextSize(clockText(*cursor).c_str()).x;
-        cursorFrom = within(x(*cursor) - w / 2, x0, x1 - w) - 4;
-        cursorTo = cursorFrom + w + 8;
+        cursorFrom = within(x(*cursor) - w / 2, x0, x1 - w) - w / 3;
+        cursorTo = cursorFrom + w + 2 * w / 3;
     }
     auto underCursor = [&](float a, float b) { return b > cursorFrom && a < cursorTo; };
 
@@ -406,6 +407,16 @@ void drawChart(Ui& ui, const CallRecord& r, const Debrief* d, float width, float
         const std::string shown = fitted(font, sz.rowFont, row.label, gutter - 8);
         font->RenderText(dl, sz.rowFont, {p0.x, top + (sz.row - sz.rowFont) / 2}, row.protocol ? u32(kFirst) : kLabel,
                          {p0.x, top, x0, bottom}, shown.c_str(), nullptr);
+    }
+    // Where the two calls first differ in a way that mattered, across the rows, under the marks.
+    if (d && d->first && !rows.empty()) {
+        const float xf = x(d->first->at);
+        dl->AddLine({xf, rowsTop}, {xf, rowsTop + rowsH}, u32(kFirst), 2);
+        dl->AddTriangleFilled({xf - 5, rowsTop}, {xf + 5, rowsTop}, {xf, rowsTop + 6}, u32(kFirst));
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const Row& row = rows[k];
+        const float top = rowsTop + static_cast<float>(k) * sz.row, bottom = top + sz.row;
         for (const CallMark& mark : row.marks) {
             const CallMark* m = &mark;
             if (m->start > end) {
@@ -430,13 +441,6 @@ void drawChart(Ui& ui, const CallRecord& r, const Debrief* d, float width, float
                         std::to_string(row.marks.size()) + "}";
         }
     }
-    // Where the two calls first differ in a way that mattered, across both rows.
-    if (d && d->first && !rows.empty()) {
-        const float xf = x(d->first->at);
-        dl->AddLine({xf, rowsTop}, {xf, p1.y}, u32(kFirst), 2);
-        dl->AddTriangleFilled({xf - 5, rowsTop}, {xf + 5, rowsTop}, {xf, rowsTop + 6}, u32(kFirst));
-    }
-
     std::string cursorJson;
     if (cursor) {
         const float xc = x(*cursor);

@@ -36,8 +36,9 @@ const char* markRowName(MarkRow row);
 std::vector<CallMark> pressRuns(const std::vector<CallMark>& marks);
 
 // The least height of the chart of `call` (with the protocol player's row
-// when `d` is given), at the current font: every lane tall enough for its labels.
-float chartLeast(const CallRecord& call, const Debrief* d);
+// when `d` is given), at the current font: every lane tall enough for its
+// labels, or when `tight` for its top value alone.
+float chartLeast(const CallRecord& call, const Debrief* d, bool tight = false);
 
 // The chart of a call, `width` x `height` from the cursor: a lane for each
 // axis with the alarms' periods shaded, the time axis under them and the

@@ -252,8 +252,11 @@ void drawDebrief(Ui& ui, const CallRecord& call, Box box, const Debrief* d) {
     ImGuiStorage* kept = ImGui::GetStateStorage();
     const ImGuiID belowId = ImGui::GetID("below");
     const float line = ImGui::GetTextLineHeightWithSpacing();
-    // Upright the debrief scrolls under the call's lines; across, it fits its box.
-    const float least = std::min(chartLeast(call, d), ui.metrics.portrait ? box.h : std::max(0.35f * box.h, 6 * line));
+    // Upright the debrief scrolls under the call's lines; across, it fits its
+    // box while its lanes keep a line each, and scrolls in a window shorter still.
+    const float least = ui.metrics.portrait ? std::min(chartLeast(call, d), box.h)
+                                            : std::max(std::min(chartLeast(call, d), std::max(0.35f * box.h, 6 * line)),
+                                                       chartLeast(call, d, true));
     const float height = std::floor(std::max(box.h - kept->GetFloat(belowId, 8 * line), least));
     const float width = ImGui::GetContentRegionAvail().x;
     kept->SetFloat(belowId, drawDebriefAt(ui, call, d, false, true, width, height));
@@ -275,7 +278,7 @@ void drawPanelDebrief(Ui& ui, const CallRecord& call, const Debrief* d, bool ver
     const float above = ImGui::GetCursorScreenPos().y - ImGui::GetWindowPos().y;
     const float room = display - 2 * ui.metrics.gap - above - ImGui::GetStyle().WindowPadding.y -
                        kept->GetFloat(belowId, 8 * line);
-    const float height = std::floor(std::clamp(room, std::min(preferred, 7 * line), preferred));
+    const float height = std::floor(std::clamp(room, std::min(preferred, chartLeast(call, d, true)), preferred));
     kept->SetFloat(belowId, drawDebriefAt(ui, call, d, verdict, verdict, width, height));
     ImGui::PopID();
 }
