@@ -244,7 +244,8 @@ const Debrief* keptDebrief(const Ui& ui, const CallRecord& call) {
 }  // namespace
 
 void drawDebrief(Ui& ui, const CallRecord& call, Box box, const Debrief* d) {
-    // What goes under the chart (its legend, the conditions) was this tall last frame; the chart takes the rest, and
+    // What goes under the chart (its legend, the protocol player's call, the
+    // conditions) was this tall last frame; the chart takes the rest, and
     // never less than its lanes need. In a small window what is left over
     // scrolls under a finger.
     ImGui::SetCursorScreenPos(box.min());
@@ -265,10 +266,10 @@ void drawDebrief(Ui& ui, const CallRecord& call, Box box, const Debrief* d) {
 
 namespace {
 
-// A result panel's debrief, `width` wide from the cursor: the chart as tall
-// as the panel's room leaves it, the panel at most the window's height.
+// A result panel's debrief, `width` wide from the cursor (with the verdict
+// and the protocol player's call under the chart when `verdict`): the chart
+// as tall as the panel's room leaves it, the panel at most the window's height.
 void drawPanelDebrief(Ui& ui, const CallRecord& call, const Debrief* d, bool verdict, float width) {
-    // Beside the panel's lines the verdict and the protocol player's call go under those lines.
     ImGui::PushID("debrief");
     ImGuiStorage* kept = ImGui::GetStateStorage();
     const ImGuiID belowId = ImGui::GetID("below");
