@@ -186,9 +186,8 @@ TEST(ScreenSizes, TitleHangarAndHistoryFitEveryWindow) {
           &db);
 }
 
-// Every shop with its Buy buttons enabled; the equipment and the drugs still
-// scroll in short windows (a compact shop is to come).
-TEST(ScreenSizes, DISABLED_EveryShopFitsEveryWindow) {
+// Every shop with its Buy buttons enabled.
+TEST(ScreenSizes, EveryShopFitsEveryWindow) {
     sweep({{"equipment", "0.3 ShowHangar\n0.5 ShowShop 0\n"},
            {"drugs", "0.3 ShowHangar\n0.5 ShowShop 1\n"},
            {"courses", "0.3 ShowHangar\n0.5 ShowShop 2\n"}},
