@@ -1044,7 +1044,9 @@ void MenuView::drawDetails(MenuScene& scene, Ui& ui) {
     ImGui::Separator();
     if (ui.plainButton(keyed(ui, ui.text("Control.close"), "Esc") + "##details", true, {w, 0})) details_ = {};
     // A tap beside the details puts them away too.
-    if (ImGui::IsMouseClicked(0) && !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows)) details_ = {};
+    if (ImGui::IsMouseClicked(0) &&
+        !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem))
+        details_ = {};
     ImGui::End();
 }
 
