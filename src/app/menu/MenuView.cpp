@@ -1198,7 +1198,22 @@ void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
     std::string title = ui.text("Exam");
     for (int i = 0; i <= 5; ++i)
         if (ui.shown(scene, "exam" + std::to_string(i))) title = ui.text("exam" + std::to_string(i));
-    heading(ui, title, kYellow);
+    // A short window cannot hold a question, its answers and the way out
+    // under a large title: the way out stands beside a smaller one, never
+    // scrolled away.
+    const bool shortWindow = !ui.metrics.portrait && ui.metrics.height < 40 * ui.metrics.text;
+    if (shortWindow) {
+        const std::string close = keyed(ui, ui.text("Control.close"), "Esc");
+        const float closeW = std::max(ui.metrics.target, buttonWidth(close));
+        const float room = ImGui::GetContentRegionAvail().x - closeW - ImGui::GetStyle().ItemSpacing.x;
+        ImGui::AlignTextToFramePadding();
+        ui.label(fittedText(title, room), kYellow, false);
+        ImGui::SameLine(ImGui::GetContentRegionMax().x - closeW);
+        ui.button(close + "##close ExamPanel", "close ExamPanel", std::nullopt, true, {closeW, 0});
+        ImGui::Separator();
+    } else {
+        heading(ui, title, kYellow);
+    }
     // A wrong answer is explained first; the exam then starts again below it.
     const bool wrong = ui.shown(scene, "ExamWrong");
     const int course = scene.services().store.getInt(keys::Course);
@@ -1251,7 +1266,7 @@ void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
     }
     if (still) ImGui::PopStyleColor(2);
     ImGui::PopStyleVar();
-    closeButton(ui, "close ExamPanel");
+    if (!shortWindow) closeButton(ui, "close ExamPanel");
     ImGui::End();
 }
 
