@@ -248,7 +248,8 @@ TEST(Touch, ACompactCardOpensItsDetailsAndClosesThem) {
         };
         auto centre = [](const Json& w) {
             const Rect r = rectOf(w);
-            return std::to_string(static_cast<int>(r.x + r.w / 2)) + " " + std::to_string(static_cast<int>(r.y + r.h / 2));
+            return std::to_string(static_cast<int>(r.x + r.w / 2)) + " " +
+                   std::to_string(static_cast<int>(r.y + r.h / 2));
         };
         auto details = [](const Played& r) { return !r.widgets("panel", "ShopDetails").empty(); };
         auto drawn = [](const Played& r, const std::string& object) {

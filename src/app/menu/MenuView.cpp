@@ -704,9 +704,8 @@ BuyLabels buyLabels(const Ui& ui, const std::vector<int>& prices, float cell) {
     return {"menu.Price", widest("menu.Price")};
 }
 
-}  // namespace
-
-std::array<int, 2> MenuView::equipmentPrices(const MenuScene& scene, std::size_t c) {
+// The prices of a card's levels 2 and 3.
+std::array<int, 2> equipmentPrices(const MenuScene& scene, std::size_t c) {
     switch (c) {
         case 0: return {scene.ivl->Price2, scene.ivl->Price3};
         case 1: return {scene.infusion->Price2, scene.infusion->Price3};
@@ -717,6 +716,8 @@ std::array<int, 2> MenuView::equipmentPrices(const MenuScene& scene, std::size_t
         default: return {scene.vinoslivost->Price2, scene.vinoslivost->Price3};
     }
 }
+
+}  // namespace
 
 void MenuView::drawEquipmentCard(MenuScene& scene, Ui& ui, std::size_t c, ImVec2 size) {
     const ImGuiStyle& st = ImGui::GetStyle();
@@ -833,7 +834,8 @@ void MenuView::drawEquipment(MenuScene& scene, Ui& ui, ImVec2 room) {
     const int rows = (kCards + cols - 1) / cols;
     // Where the cards as they are do not all show, each shrinks to its name,
     // its levels and one button; its details a tap away.
-    const bool compact = !ui.metrics.portrait && static_cast<float>(rows) * (cardH + st.ItemSpacing.y) > room.y + st.ItemSpacing.y;
+    const bool compact =
+        !ui.metrics.portrait && static_cast<float>(rows) * (cardH + st.ItemSpacing.y) > room.y + st.ItemSpacing.y;
     if (!compact) {
         if (details_.tab == 0) details_ = {};
         for (int c = 0; c < kCards; ++c) {

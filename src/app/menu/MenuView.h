@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -51,7 +50,6 @@ private:
     // it opens its details over the shop.
     void drawEquipment(MenuScene& scene, Ui& ui, ImVec2 room);
     void drawEquipmentCard(MenuScene& scene, Ui& ui, std::size_t card, ImVec2 size);
-    static std::array<int, 2> equipmentPrices(const MenuScene& scene, std::size_t card);
     void drawDrugs(MenuScene& scene, Ui& ui, ImVec2 room);
     void drawDetails(MenuScene& scene, Ui& ui);
     void drawCourses(MenuScene& scene, Ui& ui, float width);
