@@ -688,19 +688,26 @@ bool detailsFace(Ui& ui, const std::string& id, const std::string& text, float t
 }
 
 // The Buy buttons of a compact shop, all as wide: with the word where that
-// leaves the names room in a card `cell` wide, else the price alone.
+// leaves every name whole beside them in a card `cell` wide (in one line, or
+// in two where `twoLinesOfName`), else the price alone.
 struct BuyLabels {
     const char* key;
     float width;
 };
-BuyLabels buyLabels(const Ui& ui, const std::vector<int>& prices, float cell) {
+BuyLabels buyLabels(const Ui& ui, const std::vector<int>& prices, const std::vector<std::string>& names, float cell,
+                    bool twoLinesOfName) {
     const auto widest = [&](const char* key) {
         float w = std::max(ImGui::GetFrameHeight(), buttonWidth("\u2713"));
         for (int price : prices) w = std::max(w, buttonWidth(priced(ui, key, 0, price)));
         return std::ceil(w);
     };
-    const float full = widest("menu.BuyNext");
-    if (full <= cell * 0.45f) return {"menu.BuyNext", full};
+    const float full = widest("menu.BuyNext"), room = cell - full - kFaceGap - 2 * kFaceMargin;
+    const bool whole = std::all_of(names.begin(), names.end(), [&](const std::string& name) {
+        if (!twoLinesOfName) return textWidth(name) <= room;
+        const std::vector<std::string> lines = twoLines(name, room);
+        return (lines.size() == 1 ? lines[0] : lines[0] + " " + lines[1]) == name;
+    });
+    if (whole) return {"menu.BuyNext", full};
     return {"menu.Price", widest("menu.Price")};
 }
 
@@ -872,10 +879,12 @@ void MenuView::drawEquipment(MenuScene& scene, Ui& ui, ImVec2 room) {
     std::vector<int> prices;
     for (const Offer& o : offers)
         if (!o.control.empty()) prices.push_back(o.price);
+    std::vector<std::string> names;
+    for (const char* card : kEquipment) names.push_back(ui.text(std::string(card) + ".Title"));
     // Compact cards write in the least text, to leave the names room.
     const float small = std::min(1.0f, kMinText / ImGui::GetFontSize());
     ImGui::SetWindowFontScale(small);
-    const BuyLabels labels = buyLabels(ui, prices, grid.w - 2 * pad - 2);
+    const BuyLabels labels = buyLabels(ui, prices, names, grid.w - 2 * pad - 2, false);
     ImGui::SetWindowFontScale(1);
     for (int c = 0; c < kCards; ++c) {
         const std::string name = kEquipment[c];
@@ -950,12 +959,15 @@ void MenuView::drawDrugs(MenuScene& scene, Ui& ui, ImVec2 room) {
     if (!compact && details_.tab == 1) details_ = {};
     const CardGrid grid = cardGrid(k, {room.x, room.y - laterH}, frameH, st.ItemSpacing);
     std::vector<int> prices;
-    for (std::size_t i : offered)
-        if (!ui.shown(scene, std::string("Kuplenno") + DrugsUpdate::kDrugs[i].key))
-            prices.push_back(scene.drugsUpdate->Price[i]);
+    std::vector<std::string> names;
+    for (std::size_t i : offered) {
+        const std::string drug = DrugsUpdate::kDrugs[i].key;
+        if (!ui.shown(scene, "Kuplenno" + drug)) prices.push_back(scene.drugsUpdate->Price[i]);
+        names.push_back(ui.text("drug." + drug));
+    }
     // Compact cells write in the least text, to leave the names room.
     if (compact) ImGui::SetWindowFontScale(std::min(1.0f, kMinText / ImGui::GetFontSize()));
-    const BuyLabels labels = buyLabels(ui, prices, grid.w);
+    const BuyLabels labels = buyLabels(ui, prices, names, grid.w, true);
     for (int n = 0; n < k; ++n) {
         const std::size_t i = offered[static_cast<std::size_t>(n)];
         const std::string drug = DrugsUpdate::kDrugs[i].key;
