@@ -353,8 +353,9 @@ namespace ulvaro::test {
 // The menu's screens from a phone to a 4K monitor, held either way, in both
 // languages: the controls a screen is for (the modes, the settings, the way
 // between title and hangar, the shop tabs, the zoom, the History's pager and
-// close, the exam's answers and close) in full view and a finger's size at 915x412; nothing runs off the
-// side (only a tall list scrolls, and only down); every label fits its widget.
+// close, the exam's answers and close) in full view and a finger's size at
+// 915x412; nothing runs off the side (only a tall list scrolls, and only
+// down); every label fits its widget.
 TEST(MenuSizes, EveryScreenKeepsItsControlsInReach) {
     const struct {
         const char* name;

@@ -711,6 +711,13 @@ BuyLabels buyLabels(const Ui& ui, const std::vector<int>& prices, const std::vec
     return {"menu.Price", widest("menu.Price")};
 }
 
+// The room inside a card's frame, above and below.
+float cardPad(const Metrics& m) { return std::max(2.0f, std::floor(m.gap / 2)); }
+// How tall a whole equipment card is: its title, two lines and its buttons.
+float cardHeight(const Metrics& m) {
+    return 2 * cardPad(m) + 3 * ImGui::GetTextLineHeightWithSpacing() + ImGui::GetFrameHeight() + 2;
+}
+
 // The prices of a card's levels 2 and 3.
 std::array<int, 2> equipmentPrices(const MenuScene& scene, std::size_t c) {
     switch (c) {
@@ -733,7 +740,7 @@ void MenuView::drawEquipmentCard(MenuScene& scene, Ui& ui, std::size_t c, ImVec2
     const std::string p = name + ".";
     const auto [price2, price3] = equipmentPrices(scene, c);
     const float cardW = size.x, lineH = ImGui::GetTextLineHeightWithSpacing();
-    const float pad = std::max(2.0f, std::floor(ui.metrics.gap / 2));
+    const float pad = cardPad(ui.metrics);
     // A card: its title, the level it stands at, what buying gives, the buttons.
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {st.WindowPadding.x, pad});
     ImGui::BeginChild(("##card" + name).c_str(), size, true, kNoScroll);
@@ -833,10 +840,10 @@ void MenuView::drawEquipmentCard(MenuScene& scene, Ui& ui, std::size_t c, ImVec2
 void MenuView::drawEquipment(MenuScene& scene, Ui& ui, ImVec2 room) {
     const ImGuiStyle& st = ImGui::GetStyle();
     const float gap = st.ItemSpacing.x, frameH = ImGui::GetFrameHeight();
-    const float pad = std::max(2.0f, std::floor(ui.metrics.gap / 2));
+    const float pad = cardPad(ui.metrics);
     const int cols = columnsFor(room.x, 19 * ImGui::GetFontSize(), gap, 3);
     const float cardW = std::floor((room.x - static_cast<float>(cols - 1) * gap) / static_cast<float>(cols));
-    const float cardH = 2 * pad + 3 * ImGui::GetTextLineHeightWithSpacing() + frameH + 2;
+    const float cardH = cardHeight(ui.metrics);
     constexpr int kCards = static_cast<int>(std::size(kEquipment));
     const int rows = (kCards + cols - 1) / cols;
     // Where the cards as they are do not all show, each shrinks to its name,
@@ -1037,9 +1044,7 @@ void MenuView::drawDetails(MenuScene& scene, Ui& ui) {
     const float w = dialogBox(m, 30 * ImGui::GetFontSize(), m.height).w - 2 * st.WindowPadding.x;
     if (details_.tab == 0) {
         // The whole card, as a larger window shows it.
-        const float pad = std::max(2.0f, std::floor(m.gap / 2));
-        drawEquipmentCard(scene, ui, details_.item,
-                          {w, 2 * pad + 3 * ImGui::GetTextLineHeightWithSpacing() + ImGui::GetFrameHeight() + 2});
+        drawEquipmentCard(scene, ui, details_.item, {w, cardHeight(m)});
     } else {
         const std::string drug = DrugsUpdate::kDrugs[details_.item].key;
         const int price = scene.drugsUpdate->Price[details_.item];

@@ -53,6 +53,7 @@ std::string wrappedLines(const std::string& text, float width) {
 }
 
 std::vector<std::string> twoLines(const std::string& text, float width) {
+    // One line of it as fittedText makes one, however wide.
     const std::string line = fittedText(text, 1e9f);
     if (ImGui::CalcTextSize(line.c_str()).x <= width) return {line};
     ImFont* font = ImGui::GetFont();
@@ -72,9 +73,10 @@ std::vector<std::string> twoLines(const std::string& text, float width) {
         };
         const char* word = stop;
         while (word > begin && word[-1] != ' ') --word;
-        while (letters(stop, end) < 3 && letters(word, stop) > 3)
-            do --stop;
-            while ((static_cast<unsigned char>(*stop) & 0xC0) == 0x80);
+        while (letters(stop, end) < 3 && letters(word, stop) > 3) {
+            --stop;
+            while ((static_cast<unsigned char>(*stop) & 0xC0) == 0x80) --stop;
+        }
         first = std::string(begin, stop) + "-";
     }
     if (stop == begin) return {fittedText(line, width)};
