@@ -92,6 +92,17 @@ constexpr const char* kCallComplete = "UPDATE calls SET steps = ?2, controls = ?
 constexpr const char* kCallPrune =
     "DELETE FROM calls WHERE id <= (SELECT id FROM calls ORDER BY id DESC LIMIT 1 OFFSET ?1)";
 const std::string kCallPage = std::string("SELECT ") + kCallHead + " FROM calls ORDER BY id DESC LIMIT ?2 OFFSET ?1";
+// The History's order: each call of its own, newest first, followed by its
+// branches depth first, oldest first (a path of their ids, each of 19 digits).
+// A branch whose call is gone, or that is not newer than it (an edited row),
+// stands on its own; so no chain of branches can loop.
+const std::string kCallListing =
+    std::string("WITH RECURSIVE tree(id, root, path) AS ("
+                " SELECT id, id, '' FROM calls WHERE parent IS NULL OR parent >= id"
+                " OR parent NOT IN (SELECT id FROM calls)"
+                " UNION ALL SELECT c.id, t.root, t.path || printf('%019d', c.id) FROM calls c JOIN tree t"
+                " ON c.parent = t.id AND c.id > c.parent) SELECT ") +
+    kCallHead + " FROM tree JOIN calls USING (id) ORDER BY root DESC, path LIMIT ?2 OFFSET ?1";
 const std::string kCallOne =
     std::string("SELECT ") + kCallHead + ", controls, start, debrief, samples FROM calls WHERE id = ?1";
 constexpr const char* kCallCount = "SELECT count(*) FROM calls";
@@ -539,9 +550,9 @@ void SqliteStore::openForWriting(Found found) {
         for (auto [sql, stmt] :
              {std::pair{kSelect, &select_}, std::pair{kUpsert, &upsert_}, std::pair{kDeleteAll, &deleteAll_},
               std::pair{kAll, &all_}, std::pair{kCallInsert.c_str(), &callInsert_}, std::pair{kCallPrune, &callPrune_},
-              std::pair{kCallPage.c_str(), &callPage_}, std::pair{kCallOne.c_str(), &callOne_},
-              std::pair{kCallCount, &callCount_}, std::pair{kCallGroups, &callGroups_},
-              std::pair{kCallComplete, &callComplete_}}) {
+              std::pair{kCallPage.c_str(), &callPage_}, std::pair{kCallListing.c_str(), &callListing_},
+              std::pair{kCallOne.c_str(), &callOne_}, std::pair{kCallCount, &callCount_},
+              std::pair{kCallGroups, &callGroups_}, std::pair{kCallComplete, &callComplete_}}) {
             if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK)
                 throw StoreError(file_.string() + " cannot be prepared: " + sqlite3_errmsg(db_));
         }
@@ -571,7 +582,8 @@ void SqliteStore::openForReading() {
             throw StoreError(file_.string() + " changed while it was opened; it was left as it is");
         for (auto [sql, stmt] :
              {std::pair{kSelect, &select_}, std::pair{kAll, &all_}, std::pair{kCallPage.c_str(), &callPage_},
-              std::pair{kCallOne.c_str(), &callOne_}, std::pair{kCallCount, &callCount_},
+              std::pair{kCallListing.c_str(), &callListing_}, std::pair{kCallOne.c_str(), &callOne_},
+              std::pair{kCallCount, &callCount_},
               std::pair{kCallGroups, &callGroups_}}) {
             if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK)
                 throw StoreError(file_.string() + " cannot be read: " + sqlite3_errmsg(db_));
@@ -660,8 +672,8 @@ void SqliteStore::removeUnfinishedCreations() const {
 SqliteStore::~SqliteStore() { close(); }
 
 void SqliteStore::close() noexcept {
-    for (sqlite3_stmt** s : {&select_, &upsert_, &deleteAll_, &all_, &callInsert_, &callPrune_, &callPage_, &callOne_,
-                             &callCount_, &callGroups_, &callComplete_}) {
+    for (sqlite3_stmt** s : {&select_, &upsert_, &deleteAll_, &all_, &callInsert_, &callPrune_, &callPage_, &callListing_,
+                             &callOne_, &callCount_, &callGroups_, &callComplete_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -940,6 +952,18 @@ std::vector<CallRow> SqliteStore::calls(std::int64_t offset, std::int64_t count)
     sqlite3_bind_int64(callPage_, 2, std::max<std::int64_t>(count, 0));
     int rc;
     while ((rc = sqlite3_step(callPage_)) == SQLITE_ROW) out.push_back(callHead(callPage_));
+    if (rc != SQLITE_DONE) fail("reading the calls failed");
+    return out;
+}
+
+std::vector<CallRow> SqliteStore::listing(std::int64_t offset, std::int64_t count) const {
+    std::vector<CallRow> out;
+    if (!ok()) return out;
+    Resetting r{callListing_};
+    sqlite3_bind_int64(callListing_, 1, std::max<std::int64_t>(offset, 0));
+    sqlite3_bind_int64(callListing_, 2, std::max<std::int64_t>(count, 0));
+    int rc;
+    while ((rc = sqlite3_step(callListing_)) == SQLITE_ROW) out.push_back(callHead(callListing_));
     if (rc != SQLITE_DONE) fail("reading the calls failed");
     return out;
 }
