@@ -384,7 +384,7 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
         auto clock = ui.of(ticking ? "Timeer" : "");
         ui.label(ui.text(death ? "view.Elapsed" : "view.Transport") + " " + (ticking ? ui.textOf(scene, "Timeer") : ""),
                  kYellow, false);
-    } else {
+    } else if (banner.empty()) {
         ui.label(ui.text(death ? "view.DeathCall" : "view.Call"), kGrey, false);
     }
     ImGui::PopClipRect();
