@@ -303,7 +303,7 @@ public:
             ~Leaving() {
                 if (p.host_.game()) p.recorder_.end(p.host_, true);
                 // A practice is kept as it stands.
-                if (p.practice()) p.endPractice();
+                if (p.practice()) p.endPractice(false);
             }
         } leaving{*this};
         // A store that fails as the menu first reads it is as unusable as one
@@ -385,15 +385,15 @@ private:
     }
 
     // Keeps the practice under its call in the player's History, where the
-    // player returns with its debrief open. One the History refuses stays
-    // on screen, its debrief with it, and says so.
-    void endPractice() {
+    // player returns with its debrief open (`show`). One the History refuses
+    // stays on screen, its debrief with it, and says so.
+    void endPractice(bool show = true) {
         CallRecord played = practiceOf(*replay_);
         CallHistory* history = host_.services().history;
         if (history && keepPractice(*history, played, localTimeNow(), historyKeep(host_.services().store))) {
             log_.info("practice of call " + std::to_string(played.parent) + " kept as call " + std::to_string(played.id));
             replay_.reset();
-            if (MenuScene* m = host_.menu(); m && m->history) m->history->ShowKept(played.id);
+            if (MenuScene* m = host_.menu(); show && m && m->history) m->history->ShowKept(played.id);
             return;
         }
         log_.warning("the practice of call " + std::to_string(replay_->kept().id) + " could not be kept");
