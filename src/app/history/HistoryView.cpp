@@ -314,7 +314,7 @@ void HistoryView::drawReplayBar(Ui& ui, Replay& replay, int speed, bool paused, 
             if (!first) ImGui::SameLine();
             const bool takeOver = c.control == std::string("ReplayTakeOver");
             if (c.on || takeOver) ImGui::PushStyleColor(ImGuiCol_Button, c.on ? kChosen : ImVec4{0.55f, 0.33f, 0.08f, 1});
-            ui.button(c.label, c.control, c.arg, !takeOver || replay.game(), {each, 0});
+            ui.button(c.label, c.control, c.arg, true, {each, 0});
             if (c.on || takeOver) ImGui::PopStyleColor();
         }
     }

@@ -31,7 +31,7 @@ private:
 // "Replay of call 7", or of a practice branch "Replay of practice 9 (call 7)".
 std::string replayTitle(const Ui& ui, const CallRecord& kept);
 
-// A practice branch as the History names it: "Practice of call 7 from 0:30".
+// A practice branch as the History names it: "practice of call 7 from 0:30".
 std::string practiceLine(const Ui& ui, std::int64_t parent, double takenAt);
 
 // What a kept call was, in one line: its mode and course, how it ended, its pay.

@@ -373,20 +373,20 @@ private:
             startReplay(*m->history->replayRequested);
             m->history->replayRequested.reset();
         }
-        if (!replay_ || replayPaused_) return;
+        if (!replay_ || replayPaused_ || practiceLost_) return;
         for (int i = 0; i < replaySpeed_ && !replay_->done(); ++i) replay_->step();
         // A practice that left for the menu is over: kept, and the History again.
-        if (replay_ && replay_->takenOver() && replay_->done() && !practiceLost_) endPractice();
+        if (replay_ && replay_->takenOver() && replay_->done()) endPractice();
     }
 
     // The replayed call taken over and still going: the player's own, as practice.
     GameScene* practice() {
-        return replay_ && replay_->takenOver() && !replay_->done() ? replay_->game() : nullptr;
+        return replay_ && replay_->takenOver() && !replay_->done() && !practiceLost_ ? replay_->game() : nullptr;
     }
 
     // Keeps the practice under its call in the player's History, where the
     // player returns with its debrief open (`show`). One the History refuses
-    // stays on screen, its debrief with it, and says so.
+    // is over where it stands: its debrief on screen says so.
     void endPractice(bool show = true) {
         CallRecord played = practiceOf(*replay_);
         CallHistory* history = host_.services().history;
@@ -640,7 +640,7 @@ private:
             if (playing || (replaySpeed_ == 1 && !replayPaused_)) replayView_.sounds(*g, ui_, audio_);
             ui_.blocked = blocked;
         }
-        if (replay_->done())
+        if (replay_->done() || practiceLost_)
             HistoryView::drawReplayOver(ui_, *replay_, display);
         else if (!playing)
             HistoryView::drawReplayBar(ui_, *replay_, replaySpeed_, replayPaused_, display);
