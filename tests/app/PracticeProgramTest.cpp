@@ -3,8 +3,6 @@
 // call in the History, with a debrief of its own, and replays in turn.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <fstream>
 
 #include "Program.h"
@@ -13,28 +11,12 @@
 #include "persistence/StoreKeys.h"
 #include "platform/SqliteStore.h"
 #include "reliability/SimRun.h"
+#include "support/RawSql.h"
 
 namespace ulvaro::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Every preference with its type and value, as the file holds them.
-std::string preferences(const fs::path& store) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    std::string out;
-    sqlite3_exec(
-        db, "SELECT key, type, quote(value) FROM preferences ORDER BY key",
-        [](void* o, int n, char** vals, char**) {
-            for (int i = 0; i < n; ++i) *static_cast<std::string*>(o) += std::string(vals[i] ? vals[i] : "NULL") + "|";
-            *static_cast<std::string*>(o) += "\n";
-            return 0;
-        },
-        &out, nullptr);
-    sqlite3_close(db);
-    return out;
-}
 
 // A returning player whose one kept call is a pulmonary embolism (random
 // mode, seed 42) shocked into fibrillation at 36 s and lost at 206 s of game
