@@ -95,14 +95,21 @@ const std::string kCallPage = std::string("SELECT ") + kCallHead + " FROM calls 
 // The History's order: each call of its own, newest first, followed by its
 // branches depth first, oldest first (a path of their ids, each of 19 digits).
 // A branch whose call is gone, or that is not newer than it (an edited row),
-// stands on its own; so no chain of branches can loop.
+// stands on its own; so no chain of branches can loop. The calls of their own
+// are read from their index and the branches (the rest) looked up one by one,
+// so that no long part of a row is read but for the page's rows.
 const std::string kCallListing =
-    std::string("WITH RECURSIVE tree(id, root, path) AS ("
-                " SELECT id, id, '' FROM calls WHERE parent IS NULL OR parent >= id"
-                " OR parent NOT IN (SELECT id FROM calls)"
-                " UNION ALL SELECT c.id, t.root, t.path || printf('%019d', c.id) FROM calls c JOIN tree t"
-                " ON c.parent = t.id AND c.id > c.parent) SELECT ") +
-    kCallHead + " FROM tree JOIN calls USING (id) ORDER BY root DESC, path LIMIT ?2 OFFSET ?1";
+    std::string("WITH RECURSIVE own(id) AS (SELECT id FROM calls WHERE parent IS NULL),"
+                " branch(id, parent) AS (SELECT c.id, c.parent FROM (SELECT id FROM calls EXCEPT SELECT id FROM own) b"
+                " JOIN calls c ON c.id = b.id),"
+                " tree(id, root, path) AS (SELECT id, id, '' FROM own"
+                " UNION ALL SELECT id, id, '' FROM branch WHERE parent >= id OR parent NOT IN (SELECT id FROM calls)"
+                " UNION ALL SELECT b.id, t.root, t.path || printf('%019d', b.id) FROM branch b JOIN tree t"
+                " ON b.parent = t.id AND b.id > b.parent) SELECT ") +
+    kCallHead + " FROM (SELECT id, root, path FROM tree ORDER BY root DESC, path LIMIT ?2 OFFSET ?1) AS page"
+                " JOIN calls USING (id) ORDER BY page.root DESC, page.path";
+// Without a branch the History's order is the calls' own.
+constexpr const char* kCallOwnCount = "SELECT count(*) FROM calls WHERE parent IS NULL";
 const std::string kCallOne =
     std::string("SELECT ") + kCallHead + ", controls, start, debrief, samples FROM calls WHERE id = ?1";
 constexpr const char* kCallCount = "SELECT count(*) FROM calls";
@@ -552,7 +559,8 @@ void SqliteStore::openForWriting(Found found) {
               std::pair{kAll, &all_}, std::pair{kCallInsert.c_str(), &callInsert_}, std::pair{kCallPrune, &callPrune_},
               std::pair{kCallPage.c_str(), &callPage_}, std::pair{kCallListing.c_str(), &callListing_},
               std::pair{kCallOne.c_str(), &callOne_}, std::pair{kCallCount, &callCount_},
-              std::pair{kCallGroups, &callGroups_}, std::pair{kCallComplete, &callComplete_}}) {
+              std::pair{kCallOwnCount, &callOwnCount_}, std::pair{kCallGroups, &callGroups_},
+              std::pair{kCallComplete, &callComplete_}}) {
             if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK)
                 throw StoreError(file_.string() + " cannot be prepared: " + sqlite3_errmsg(db_));
         }
@@ -583,7 +591,7 @@ void SqliteStore::openForReading() {
         for (auto [sql, stmt] :
              {std::pair{kSelect, &select_}, std::pair{kAll, &all_}, std::pair{kCallPage.c_str(), &callPage_},
               std::pair{kCallListing.c_str(), &callListing_}, std::pair{kCallOne.c_str(), &callOne_},
-              std::pair{kCallCount, &callCount_},
+              std::pair{kCallCount, &callCount_}, std::pair{kCallOwnCount, &callOwnCount_},
               std::pair{kCallGroups, &callGroups_}}) {
             if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK)
                 throw StoreError(file_.string() + " cannot be read: " + sqlite3_errmsg(db_));
@@ -673,7 +681,7 @@ SqliteStore::~SqliteStore() { close(); }
 
 void SqliteStore::close() noexcept {
     for (sqlite3_stmt** s : {&select_, &upsert_, &deleteAll_, &all_, &callInsert_, &callPrune_, &callPage_, &callListing_,
-                             &callOne_, &callCount_, &callGroups_, &callComplete_}) {
+                             &callOne_, &callCount_, &callOwnCount_, &callGroups_, &callComplete_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -957,8 +965,14 @@ std::vector<CallRow> SqliteStore::calls(std::int64_t offset, std::int64_t count)
 }
 
 std::vector<CallRow> SqliteStore::listing(std::int64_t offset, std::int64_t count) const {
+    if (!ok()) return {};
+    std::int64_t own = -1;
+    {
+        Resetting r{callOwnCount_};
+        if (sqlite3_step(callOwnCount_) == SQLITE_ROW) own = sqlite3_column_int64(callOwnCount_, 0);
+    }
+    if (own == callCount()) return calls(offset, count);
     std::vector<CallRow> out;
-    if (!ok()) return out;
     Resetting r{callListing_};
     sqlite3_bind_int64(callListing_, 1, std::max<std::int64_t>(offset, 0));
     sqlite3_bind_int64(callListing_, 2, std::max<std::int64_t>(count, 0));

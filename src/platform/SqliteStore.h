@@ -146,6 +146,7 @@ private:
     sqlite3_stmt* callPrune_ = nullptr;
     sqlite3_stmt* callPage_ = nullptr;
     sqlite3_stmt* callListing_ = nullptr;
+    sqlite3_stmt* callOwnCount_ = nullptr;
     sqlite3_stmt* callOne_ = nullptr;
     sqlite3_stmt* callCount_ = nullptr;
     sqlite3_stmt* callGroups_ = nullptr;
