@@ -57,10 +57,10 @@ const Json* button(const Played& r, const std::string& control, double value) {
 
 // The replay starts at 0.4 s of the program's time, the kept call's game
 // time at 0.4 s of its own: at 30.8 s the replay stands at 30 s of game time.
-// The player treats at home what the kept call took to hospital; the patient
-// dies there, another end. The progress file's preferences stay as they
-// were to the byte; the practice is in the History under its call, and its
-// replay plays as it was played.
+// The kept call chose hospital and lost the patient on the way; the player
+// treats at home instead: another end. The progress file's preferences stay
+// as they were to the byte; the practice is in the History under its call,
+// and its replay plays as it was played.
 TEST(Practice, TakenOverAtThirtySecondsItEndsOtherwiseUnderItsCall) {
     const fs::path data = keptCall("practice-30");
     const std::string before = preferences(data / "progress.db");
