@@ -3,7 +3,8 @@
 # the title screen, the hangar, a call at rest, a resuscitation (pads on the
 # chest, hands on compressions), the monitor close up, a result with its
 # debrief, the History screen, a kept call's debrief and one beside the
-# sensible medic's call on the same patient; in English at 1280x720
+# sensible medic's call on the same patient, a replay taken over as practice
+# and the History with that practice under its call; in English at 1280x720
 # (docs/*.png) and on a phone, a large monitor and a phone held upright
 # (docs/915x412/, docs/1920x1080/, docs/412x915/), in Russian at 1920x1080
 # (docs/ru/), and the shops on the smallest phone (docs/640x360/). Run after a build.
@@ -137,6 +138,24 @@ shots() {  # shots FOLDER WIDTHxHEIGHT LANGUAGE LANGUAGE-NUMBER [SHOTS TO KEEP..
         cp "$work/$lang-$size-$name.png" "$out/$name.png"
     done
     echo "$out/: $names ($size, $lang)"
+    # The random call's replay taken over and played on as practice (kept as
+    # the program ends), then the History with that practice under its call.
+    case "$size-$lang" in
+        1280x720-en | 412x915-en)
+            shot take-over 4 "0.2 close Bonus1
+0.3 show HistoryPanel
+0.4 HistoryOpen 7
+0.5 HistoryReplay
+6.0 ReplayTakeOver
+6.2 MonitorHintSeen
+6.4 ResearchTemperature
+6.6 OxyBreath"
+            shot history-branch 4 "0.2 close Bonus1
+0.3 show HistoryPanel"
+            for name in take-over history-branch; do cp "$work/$lang-$size-$name.png" "$out/$name.png"; done
+            echo "$out/: take-over history-branch ($size, $lang)"
+            ;;
+    esac
 }
 
 shots docs 1280x720 en 0

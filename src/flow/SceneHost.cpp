@@ -40,6 +40,7 @@ void SceneHost::step() {
     const double t = static_cast<double>(stepsInScene_) * kStep;
     while (scene && next_ < script_.size() && script_[next_].seconds <= t + 1e-9) {
         const ScriptLine& line = script_[next_++];
+        if (takeLine && takeLine(line)) continue;
         if (!scene->controls.invoke(line.control, line.arg) && onUnknownControl) onUnknownControl(line);
         if (pending_) break;
     }

@@ -45,6 +45,9 @@ public:
         next_ = 0;
     }
     bool scriptDone() const { return next_ >= script_.size(); }
+    // Offered each due line before the current scene: true when it took the
+    // line (for a scene played beside this one, such as a call taken over).
+    std::function<bool(const ScriptLine&)> takeLine;
     // Called for a control that the current scene does not have.
     std::function<void(const ScriptLine&)> onUnknownControl;
     // Called with the game scene just before a load drops it.

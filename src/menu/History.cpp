@@ -49,7 +49,7 @@ int History::pages() const {
 
 void History::Page(int page) {
     page_ = std::clamp(page, 0, pages() - 1);
-    rows_ = services_.history ? services_.history->calls(static_cast<std::int64_t>(page_) * pageSize_, pageSize_)
+    rows_ = services_.history ? services_.history->listing(static_cast<std::int64_t>(page_) * pageSize_, pageSize_)
                               : std::vector<CallRow>();
 }
 
@@ -95,6 +95,13 @@ void History::CloseCall() {
 
 void History::WatchReplay() {
     if (call_ && check_.replayable() && services_.content) replayRequested = call_;
+}
+
+void History::ShowKept(std::int64_t id) {
+    const int page = page_;
+    Open();
+    Page(page);
+    OpenCall(id);
 }
 
 void History::SetKeep(int calls) {

@@ -14,8 +14,9 @@
 namespace ulvaro {
 
 // The History screen of the title: the kept calls newest first, a page at a
-// time, the totals saved and lost for each condition, the debrief of any one
-// call, and its replay when it still plays as it was played.
+// time, each followed by its practice branches; the totals saved and lost for
+// each condition (of the calls of their own); the debrief of any one call, and
+// its replay when it still plays as it was played.
 class History {
 public:
     // Rows a page until the window says how many it has room for.
@@ -50,6 +51,9 @@ public:
     void CloseCall();
     // Asks for the replay of the open call, when it plays as it was played.
     void WatchReplay();
+    // A practice branch the window just kept: the list read again where it
+    // stood, and the branch's debrief open.
+    void ShowKept(std::int64_t id);
     // "HistoryKeep": how many calls are kept (0 the default, -1 every call).
     // A choice that would drop kept calls asks first.
     void SetKeep(int calls);

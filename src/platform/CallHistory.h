@@ -58,6 +58,11 @@ public:
     virtual bool completeCall(std::int64_t id, std::int64_t steps, const std::string& controls) = 0;
     // Newest first, `count` calls from the `offset`-th, without the long parts.
     virtual std::vector<CallRow> calls(std::int64_t offset, std::int64_t count) const = 0;
+    // The same calls as the History lists them: the newest call of its own
+    // first, each followed by its practice branches, oldest first, each of
+    // them by its own branches in turn. A branch whose call is no longer kept
+    // stands as a call of its own.
+    virtual std::vector<CallRow> listing(std::int64_t offset, std::int64_t count) const = 0;
     // One call whole; none when it is not kept (or could not be read).
     virtual std::optional<CallRow> call(std::int64_t id) const = 0;
     virtual std::int64_t callCount() const = 0;
@@ -82,6 +87,7 @@ public:
     bool keepCall(CallRow& row, std::int64_t keep, const std::vector<PreferenceStore::Write>& progress = {}) override;
     bool completeCall(std::int64_t id, std::int64_t steps, const std::string& controls) override;
     std::vector<CallRow> calls(std::int64_t offset, std::int64_t count) const override;
+    std::vector<CallRow> listing(std::int64_t offset, std::int64_t count) const override;
     std::optional<CallRow> call(std::int64_t id) const override;
     std::int64_t callCount() const override { return static_cast<std::int64_t>(rows_.size()); }
     std::vector<CallGroup> callGroups() const override;

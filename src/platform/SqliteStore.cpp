@@ -92,6 +92,24 @@ constexpr const char* kCallComplete = "UPDATE calls SET steps = ?2, controls = ?
 constexpr const char* kCallPrune =
     "DELETE FROM calls WHERE id <= (SELECT id FROM calls ORDER BY id DESC LIMIT 1 OFFSET ?1)";
 const std::string kCallPage = std::string("SELECT ") + kCallHead + " FROM calls ORDER BY id DESC LIMIT ?2 OFFSET ?1";
+// The History's order: each call of its own, newest first, followed by its
+// branches depth first, oldest first (a path of their ids, each of 19 digits).
+// A branch whose call is gone, or that is not newer than it (an edited row),
+// stands on its own; so no chain of branches can loop. The calls of their own
+// are read from their index and the branches (the rest) looked up one by one,
+// so that no long part of a row is read but for the page's rows.
+const std::string kCallListing =
+    std::string("WITH RECURSIVE own(id) AS (SELECT id FROM calls WHERE parent IS NULL),"
+                " branch(id, parent) AS (SELECT c.id, c.parent FROM (SELECT id FROM calls EXCEPT SELECT id FROM own) b"
+                " JOIN calls c ON c.id = b.id),"
+                " tree(id, root, path) AS (SELECT id, id, '' FROM own"
+                " UNION ALL SELECT id, id, '' FROM branch WHERE parent >= id OR parent NOT IN (SELECT id FROM calls)"
+                " UNION ALL SELECT b.id, t.root, t.path || printf('%019d', b.id) FROM branch b JOIN tree t"
+                " ON b.parent = t.id AND b.id > b.parent) SELECT ") +
+    kCallHead + " FROM (SELECT id, root, path FROM tree ORDER BY root DESC, path LIMIT ?2 OFFSET ?1) AS page"
+                " JOIN calls USING (id) ORDER BY page.root DESC, page.path";
+// Without a branch the History's order is the calls' own.
+constexpr const char* kCallOwnCount = "SELECT count(*) FROM calls WHERE parent IS NULL";
 const std::string kCallOne =
     std::string("SELECT ") + kCallHead + ", controls, start, debrief, samples FROM calls WHERE id = ?1";
 constexpr const char* kCallCount = "SELECT count(*) FROM calls";
@@ -539,8 +557,9 @@ void SqliteStore::openForWriting(Found found) {
         for (auto [sql, stmt] :
              {std::pair{kSelect, &select_}, std::pair{kUpsert, &upsert_}, std::pair{kDeleteAll, &deleteAll_},
               std::pair{kAll, &all_}, std::pair{kCallInsert.c_str(), &callInsert_}, std::pair{kCallPrune, &callPrune_},
-              std::pair{kCallPage.c_str(), &callPage_}, std::pair{kCallOne.c_str(), &callOne_},
-              std::pair{kCallCount, &callCount_}, std::pair{kCallGroups, &callGroups_},
+              std::pair{kCallPage.c_str(), &callPage_}, std::pair{kCallListing.c_str(), &callListing_},
+              std::pair{kCallOne.c_str(), &callOne_}, std::pair{kCallCount, &callCount_},
+              std::pair{kCallOwnCount, &callOwnCount_}, std::pair{kCallGroups, &callGroups_},
               std::pair{kCallComplete, &callComplete_}}) {
             if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK)
                 throw StoreError(file_.string() + " cannot be prepared: " + sqlite3_errmsg(db_));
@@ -571,7 +590,8 @@ void SqliteStore::openForReading() {
             throw StoreError(file_.string() + " changed while it was opened; it was left as it is");
         for (auto [sql, stmt] :
              {std::pair{kSelect, &select_}, std::pair{kAll, &all_}, std::pair{kCallPage.c_str(), &callPage_},
-              std::pair{kCallOne.c_str(), &callOne_}, std::pair{kCallCount, &callCount_},
+              std::pair{kCallListing.c_str(), &callListing_}, std::pair{kCallOne.c_str(), &callOne_},
+              std::pair{kCallCount, &callCount_}, std::pair{kCallOwnCount, &callOwnCount_},
               std::pair{kCallGroups, &callGroups_}}) {
             if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK)
                 throw StoreError(file_.string() + " cannot be read: " + sqlite3_errmsg(db_));
@@ -660,8 +680,8 @@ void SqliteStore::removeUnfinishedCreations() const {
 SqliteStore::~SqliteStore() { close(); }
 
 void SqliteStore::close() noexcept {
-    for (sqlite3_stmt** s : {&select_, &upsert_, &deleteAll_, &all_, &callInsert_, &callPrune_, &callPage_, &callOne_,
-                             &callCount_, &callGroups_, &callComplete_}) {
+    for (sqlite3_stmt** s : {&select_, &upsert_, &deleteAll_, &all_, &callInsert_, &callPrune_, &callPage_, &callListing_,
+                             &callOne_, &callCount_, &callOwnCount_, &callGroups_, &callComplete_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -940,6 +960,24 @@ std::vector<CallRow> SqliteStore::calls(std::int64_t offset, std::int64_t count)
     sqlite3_bind_int64(callPage_, 2, std::max<std::int64_t>(count, 0));
     int rc;
     while ((rc = sqlite3_step(callPage_)) == SQLITE_ROW) out.push_back(callHead(callPage_));
+    if (rc != SQLITE_DONE) fail("reading the calls failed");
+    return out;
+}
+
+std::vector<CallRow> SqliteStore::listing(std::int64_t offset, std::int64_t count) const {
+    if (!ok()) return {};
+    std::int64_t own = -1;
+    {
+        Resetting r{callOwnCount_};
+        if (sqlite3_step(callOwnCount_) == SQLITE_ROW) own = sqlite3_column_int64(callOwnCount_, 0);
+    }
+    if (own == callCount()) return calls(offset, count);
+    std::vector<CallRow> out;
+    Resetting r{callListing_};
+    sqlite3_bind_int64(callListing_, 1, std::max<std::int64_t>(offset, 0));
+    sqlite3_bind_int64(callListing_, 2, std::max<std::int64_t>(count, 0));
+    int rc;
+    while ((rc = sqlite3_step(callListing_)) == SQLITE_ROW) out.push_back(callHead(callListing_));
     if (rc != SQLITE_DONE) fail("reading the calls failed");
     return out;
 }

@@ -98,6 +98,7 @@ public:
     bool keepCall(CallRow& row, std::int64_t keep, const std::vector<Write>& progress = {}) override;
     bool completeCall(std::int64_t id, std::int64_t steps, const std::string& controls) override;
     std::vector<CallRow> calls(std::int64_t offset, std::int64_t count) const override;
+    std::vector<CallRow> listing(std::int64_t offset, std::int64_t count) const override;
     std::optional<CallRow> call(std::int64_t id) const override;
     std::int64_t callCount() const override;
     std::vector<CallGroup> callGroups() const override;
@@ -144,6 +145,8 @@ private:
     sqlite3_stmt* callInsert_ = nullptr;
     sqlite3_stmt* callPrune_ = nullptr;
     sqlite3_stmt* callPage_ = nullptr;
+    sqlite3_stmt* callListing_ = nullptr;
+    sqlite3_stmt* callOwnCount_ = nullptr;
     sqlite3_stmt* callOne_ = nullptr;
     sqlite3_stmt* callCount_ = nullptr;
     sqlite3_stmt* callGroups_ = nullptr;

@@ -142,7 +142,7 @@ void sweep(const std::vector<std::pair<std::string, std::string>>& screens, cons
                     store.setInt(keys::Course, 5);
                     store.setInt(keys::CourseOpened, 5);
                 }
-                if (history && (screen == "history" || screen == "debrief")) fs::copy_file(*history, p.data / "progress.db",
+                if (history && screen.rfind("history", 0) == 0) fs::copy_file(*history, p.data / "progress.db",
                                                                   fs::copy_options::overwrite_existing);
                 p.lang = lang;
                 p.width = size.width;
@@ -166,7 +166,9 @@ TEST(ScreenSizes, ACareerCallFitsEveryWindow) {
 }
 
 TEST(ScreenSizes, TitleHangarAndHistoryFitEveryWindow) {
-    // A History of forty calls: one played, kept forty times; and the debrief of one.
+    // A History of forty calls: one played, kept forty times, the last of
+    // them a practice branch of the one before; that call's debrief, and the
+    // call replayed, paused, and taken over.
     Play source;
     source.data = scratch("sizes-history-source");
     careerPlayer(source.data, "en");
@@ -179,13 +181,20 @@ TEST(ScreenSizes, TitleHangarAndHistoryFitEveryWindow) {
         ASSERT_TRUE(one);
         for (int i = 0; i < 39; ++i) {
             CallRow copy = *one;
+            if (i == 38) {
+                copy.parent = 39;
+                copy.takenAt = 2.5;
+            }
             ASSERT_TRUE(store.keepCall(copy, 0));
         }
     }
+    const std::string replay = "0.3 show HistoryPanel\n0.4 HistoryOpen 1\n0.5 HistoryReplay\n1.0 ReplayPause\n";
     sweep({{"title", "0.5 ShowTitle\n"},
            {"hangar", "0.3 ShowHangar\n"},
            {"history", "0.3 show HistoryPanel\n"},
-           {"debrief", "0.3 show HistoryPanel\n0.4 HistoryOpen 1\n"}},
+           {"history-replay", replay},
+           {"history-practice", replay + "1.1 ReplayTakeOver\n"},
+           {"history-debrief", "0.3 show HistoryPanel\n0.4 HistoryOpen 1\n"}},
           &db);
 }
 

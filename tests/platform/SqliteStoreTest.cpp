@@ -322,6 +322,37 @@ TEST(SqliteStore, KeepsTheHistoryOfCalls) {
 
 // A call that cannot be written lands nothing of itself and stops the store,
 // as any failed write does.
+// The History's listing, in the file as in memory: each call of its own
+// newest first, its branches under it oldest first, a branch's branches under
+// it; a branch whose call is gone, or that claims a call not older than
+// itself (an edited row), stands on its own; pages cut the same order.
+TEST(SqliteStore, ListsPracticeBranchesUnderTheirCalls) {
+    TempDir dir;
+    SqliteStore file(dir / "progress.db");
+    MemoryCallHistory memory;
+    // The call each row is a branch of, in the order kept (ids 1 to 9); 0 for a call of its own.
+    const std::int64_t parents[] = {0, 0, 1, 3, 2, 0, 1, 99, 10};
+    for (CallHistory* h : {static_cast<CallHistory*>(&file), static_cast<CallHistory*>(&memory)}) {
+        for (const std::int64_t parent : parents) {
+            CallRow row = callOf(static_cast<int>(parent));
+            row.parent = parent;
+            row.takenAt = parent ? 30 : 0;
+            ASSERT_TRUE(h->keepCall(row, 0));
+        }
+        std::vector<std::int64_t> ids;
+        for (const CallRow& r : h->listing(0, 20)) ids.push_back(r.id);
+        EXPECT_EQ(ids, (std::vector<std::int64_t>{9, 8, 6, 2, 5, 1, 3, 4, 7}));
+        ids.clear();
+        for (const CallRow& r : h->listing(2, 4)) {
+            ids.push_back(r.id);
+            EXPECT_TRUE(r.controls.empty() && r.samples.empty()) << "a listing holds no long parts";
+        }
+        EXPECT_EQ(ids, (std::vector<std::int64_t>{6, 2, 5, 1}));
+        EXPECT_TRUE(h->listing(9, 5).empty());
+        EXPECT_EQ(h->listing(4, 1).at(0).parent, 2);
+    }
+}
+
 TEST(SqliteStore, ACallThatCannotBeKeptLandsNothing) {
     TempDir dir;
     const auto file = dir / "progress.db";

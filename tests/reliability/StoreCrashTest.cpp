@@ -371,6 +371,9 @@ public:
     std::vector<CallRow> calls(std::int64_t offset, std::int64_t count) const override {
         return s_.calls(offset, count);
     }
+    std::vector<CallRow> listing(std::int64_t offset, std::int64_t count) const override {
+        return s_.listing(offset, count);
+    }
     std::optional<CallRow> call(std::int64_t id) const override { return s_.call(id); }
     std::int64_t callCount() const override { return s_.callCount(); }
     std::vector<CallGroup> callGroups() const override { return s_.callGroups(); }

@@ -2,7 +2,6 @@
 // controls, kept under its call, the progress untouched; and the history's
 // listing of it, as JSON and as CSV.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <fstream>
 #include <string>
@@ -12,33 +11,15 @@
 #include "app/Json.h"
 #include "platform/TestTempDir.h"
 #include "reliability/SimRun.h"
+#include "support/RawSql.h"
 
 namespace ulvaro {
 namespace {
 
 using test::Json;
+using test::preferences;
+using test::rawSql;
 using test::runSim;
-
-std::string rawSql(const std::filesystem::path& p, const std::string& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open(p.c_str(), &db);
-    std::string out;
-    sqlite3_exec(
-        db, sql.c_str(),
-        [](void* o, int n, char** vals, char**) {
-            for (int i = 0; i < n; ++i) *static_cast<std::string*>(o) += std::string(vals[i] ? vals[i] : "NULL") + "|";
-            *static_cast<std::string*>(o) += "\n";
-            return 0;
-        },
-        &out, nullptr);
-    sqlite3_close(db);
-    return out;
-}
-
-// Every preference with its type and value, as the file holds them.
-std::string preferences(const std::filesystem::path& store) {
-    return rawSql(store, "SELECT key, type, quote(value) FROM preferences ORDER BY key");
-}
 
 // A call's summary without the practice it was (or was not) taken over to.
 std::string withoutPractice(const std::string& summary) {

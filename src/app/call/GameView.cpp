@@ -364,9 +364,19 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
     for (const SpeedButton& b : speeds) speedsW += wide(b.label) + gap;
     const float clockW = std::max(0.0f, (twoRows ? rightEdge : rightEdge - speedsW) - origin.x);
 
-    // The call clock: the way to hospital, or how long the patient has lived.
+    // The call clock: the way to hospital, or how long the patient has lived;
+    // after the banner of a call that is not the player's own (practice).
     ImGui::SetCursorScreenPos({origin.x, origin.y + (h - ImGui::GetTextLineHeight()) * 0.5f});
     ImGui::PushClipRect(origin, {origin.x + clockW, origin.y + h}, true);
+    if (!banner.empty()) {
+        const ImVec2 size = ImGui::CalcTextSize(banner.c_str());
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        ImGui::GetWindowDrawList()->AddRectFilled({at.x, origin.y}, {at.x + size.x + 2 * pad, origin.y + h},
+                                                  u32(ImVec4{1.0f, 0.72f, 0.2f, 1}), 4);
+        ImGui::SetCursorScreenPos({at.x + pad, at.y});
+        ui.label(banner, ImVec4{0.08f, 0.06f, 0.02f, 1}, false);
+        ImGui::SameLine(0, 2 * gap);
+    }
     if (ui.shown(scene, "TimePanel")) {
         auto tag = ui.of("TimePanel");
         ui.record("panel", "clock", origin, {origin.x + std::max(1.0f, clockW), origin.y + h});
@@ -374,7 +384,7 @@ void GameView::drawTopBar(GameScene& scene, Ui& ui, Box box) {
         auto clock = ui.of(ticking ? "Timeer" : "");
         ui.label(ui.text(death ? "view.Elapsed" : "view.Transport") + " " + (ticking ? ui.textOf(scene, "Timeer") : ""),
                  kYellow, false);
-    } else {
+    } else if (banner.empty()) {
         ui.label(ui.text(death ? "view.DeathCall" : "view.Call"), kGrey, false);
     }
     ImGui::PopClipRect();

@@ -25,6 +25,9 @@ class GameView {
 public:
     // The call's debrief as it stands, drawn beside each result panel's own lines.
     const CallRecord* debrief = nullptr;
+    // A word ahead of the call's clock, for a call that is not the player's own
+    // ("Practice"); none for a call of the career.
+    std::string banner;
 
     // A new call: forget what the last one played and flashed.
     void reset();

@@ -62,6 +62,10 @@ void bigHeading(Ui& ui, const std::string& s) {
 
 }  // namespace
 
+std::string practiceLine(const Ui& ui, std::int64_t parent, double takenAt) {
+    return filled(filled(ui.text("history.Practice"), "{parent}", std::to_string(parent)), "{time}", clockText(takenAt));
+}
+
 std::string callLine(const Ui& ui, int mode, int course, const std::string& outcome, int result, int moneyBefore,
                      int moneyAfter) {
     std::string line = ui.text("history.mode." + std::to_string(std::clamp(mode, 0, 2)));
@@ -132,15 +136,35 @@ void HistoryView::drawList(MenuScene& scene, Ui& ui, const HistoryLayout& l) {
     int i = 0;
     for (const CallRow& r : h.rows()) {
         if (i >= l.rows) break;
-        const std::string first = "#" + std::to_string(r.id) + "  " + shownDate(r.date) + " · " +
-                                  callLine(ui, r.mode, r.course, r.outcome, r.result, r.moneyBefore, r.moneyAfter);
-        const std::string label = fittedText(first, textW) + "\n" + fittedText(conditionNames(ui, r.conditions), textW) +
-                                  "##call" + std::to_string(r.id);
-        ImGui::PushStyleColor(ImGuiCol_Button, r.result > 0   ? ImVec4{0.13f, 0.27f, 0.18f, 1}
+        // A practice branch stands indented under its call, named as practice
+        // (its call's number and the moment it was taken over at), its pay
+        // left out: it paid nothing.
+        const bool branch = r.parent > 0;
+        const float indent = branch ? std::floor(3 * ui.metrics.gap) : 0;
+        const std::string first =
+            branch ? "#" + std::to_string(r.id) + "  " + practiceLine(ui, r.parent, r.takenAt) + " · " +
+                         ui.text("history.outcome." + r.outcome) +
+                         (r.result != 0 ? ", " + ui.text(r.result > 0 ? "history.result.saved" : "history.result.lost")
+                                        : std::string())
+                   : "#" + std::to_string(r.id) + "  " + shownDate(r.date) + " · " +
+                         callLine(ui, r.mode, r.course, r.outcome, r.result, r.moneyBefore, r.moneyAfter);
+        const std::string label = fittedText(first, textW - indent) + "\n" +
+                                  fittedText(conditionNames(ui, r.conditions), textW - indent) + "##call" +
+                                  std::to_string(r.id);
+        ImGui::PushStyleColor(ImGuiCol_Button, branch         ? ImVec4{0.27f, 0.21f, 0.1f, 1}
+                                               : r.result > 0 ? ImVec4{0.13f, 0.27f, 0.18f, 1}
                                                : r.result < 0 ? ImVec4{0.32f, 0.13f, 0.12f, 1}
                                                               : ImVec4{0.18f, 0.21f, 0.27f, 1});
-        ImGui::SetCursorScreenPos({l.list.x, l.rowY(i++)});
-        ui.button(label, "HistoryOpen", r.id, true, {l.list.w, l.rowH});
+        const float y = l.rowY(i++);
+        if (branch) {
+            // The thread to its call.
+            const float x = l.list.x + indent * 0.5f;
+            const ImU32 thread = ImGui::GetColorU32(kYellow);
+            ImGui::GetWindowDrawList()->AddLine({x, y - ImGui::GetStyle().ItemSpacing.y}, {x, y + l.rowH * 0.5f}, thread, 2);
+            ImGui::GetWindowDrawList()->AddLine({x, y + l.rowH * 0.5f}, {l.list.x + indent, y + l.rowH * 0.5f}, thread, 2);
+        }
+        ImGui::SetCursorScreenPos({l.list.x + indent, y});
+        ui.button(label, "HistoryOpen", r.id, true, {l.list.w - indent, l.rowH});
         ImGui::PopStyleColor();
     }
     ImGui::PopStyleVar(2);
@@ -196,14 +220,16 @@ void HistoryView::drawCall(MenuScene& scene, Ui& ui, Box area) {
     }
     if (!h.call()) return;
     const CallRecord& c = *h.call();
-    bigHeading(ui, fittedText(filled(ui.text("history.CallTitle"), "{id}", std::to_string(c.id)) + " · " + shownDate(c.date),
-                          area.w));
+    bigHeading(ui, fittedText(filled(ui.text("history.CallTitle"), "{id}", std::to_string(c.id)) + " · " +
+                                  (c.parent > 0 ? practiceLine(ui, c.parent, c.takenAt) : shownDate(c.date)),
+                              area.w));
     area.takeTop(ImGui::GetCursorScreenPos().y - area.y);
     const KeptCallLayout l = keptCallLayout(ui.metrics, area, linesHeight_);
     ImGui::SetCursorScreenPos(l.lines.min());
     ImGui::BeginChild("##calllines", l.lines.size(), false, ImGuiWindowFlags_NoBackground);
     ImGui::PushTextWrapPos(ImGui::GetContentRegionAvail().x);
     ui.label(callLine(ui, c.mode, c.course, c.outcome, c.result, c.moneyBefore, c.moneyAfter), kWhite);
+    if (c.parent > 0) ui.label(ui.text("history.PracticeNote"), kCaption);
     ui.label(filled(ui.text("history.GameTime"), "{time}", clockText(c.gameSeconds)), kGrey);
     ImGui::Spacing();
     drawPayLines(ui, c);
@@ -235,7 +261,7 @@ void HistoryView::drawCall(MenuScene& scene, Ui& ui, Box area) {
 
 void HistoryView::drawReplayBar(Ui& ui, Replay& replay, int speed, bool paused, ImVec2 display) {
     const Metrics& m = ui.metrics;
-    const float w = std::min(std::floor(58 * ImGui::GetFontSize()), display.x - 2 * m.gap);
+    const float w = std::min(std::floor(64 * ImGui::GetFontSize()), display.x - 2 * m.gap);
     ImGui::SetNextWindowPos({display.x * 0.5f, m.gap}, ImGuiCond_Always, {0.5f, 0});
     ImGui::SetNextWindowSize({w, 0});
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.12f, 0.1f, 0.2f, 0.96f});
@@ -245,33 +271,65 @@ void HistoryView::drawReplayBar(Ui& ui, Replay& replay, int speed, bool paused, 
                      ImGuiWindowFlags_AlwaysAutoResize);
     const CallRecord& kept = replay.kept();
     const double now = replay.game() ? replay.host().services().scheduler.now() : kept.gameSeconds;
-    const std::string title = filled(ui.text("replay.Title"), "{id}", std::to_string(kept.id)) + "  " + clockText(now) +
-                              " / " + clockText(kept.gameSeconds);
-    const float inner = ImGui::GetContentRegionAvail().x, spacing = ImGui::GetStyle().ItemSpacing.x;
-    // Its title beside the six buttons where they fit, over them where not.
-    const float least = std::max(m.target, ImGui::CalcTextSize("x20 [0]").x + 2 * ImGui::GetStyle().FramePadding.x);
-    const bool beside = inner - ImGui::CalcTextSize(title.c_str()).x - spacing >= 6 * least + 5 * spacing;
+    const std::string title = replayTitle(ui, kept) + "  " + clockText(now) + " / " + clockText(kept.gameSeconds);
+    const ImGuiStyle& st = ImGui::GetStyle();
+    const float inner = ImGui::GetContentRegionAvail().x, spacing = st.ItemSpacing.x;
+
+    // The controls: the play and the speeds, then the take-over and the way back.
+    struct Control {
+        std::string label;
+        const char* control;
+        std::optional<std::int64_t> arg;
+        bool on = false;
+    };
+    std::vector<Control> controls = {
+        {keyed(ui, ui.text(paused ? "replay.Play" : "replay.Pause"), ui.text("keys.Space")), "ReplayPause", std::nullopt}};
+    const char* const keys[] = {"1", "2", "5", "0"};
+    int k = 0;
+    for (int s : {1, 2, 5, 20})
+        // The speed in use is told by a tick, not by its colour alone.
+        controls.push_back({chosen(s == speed) + keyed(ui, "x" + std::to_string(s), keys[k++]), "ReplaySpeed", s, s == speed});
+    controls.push_back({keyed(ui, ui.text("replay.TakeOver"), "T"), "ReplayTakeOver", std::nullopt});
+    controls.push_back({keyed(ui, ui.text("replay.Back"), "Esc"), "ReplayBack", std::nullopt});
+    // Each as wide as its label and a finger; all of a row as wide as the widest.
+    const auto rowWidth = [&](std::size_t from, std::size_t to) {
+        float widest = m.target;
+        for (std::size_t i = from; i < to; ++i)
+            widest = std::max(widest, std::ceil(ImGui::CalcTextSize(shownText(controls[i].label).c_str()).x +
+                                                2 * st.FramePadding.x));
+        return static_cast<float>(to - from) * widest + static_cast<float>(to - from - 1) * spacing;
+    };
+    const std::size_t all = controls.size(), plays = 5;
+    // The title beside all the buttons where they fit, over them where not;
+    // where one row cannot hold them, the take-over and the way back go to a second.
+    const float titleW = ImGui::CalcTextSize(title.c_str()).x;
+    const bool beside = inner - titleW - spacing >= rowWidth(0, all);
+    const bool split = !beside && inner < rowWidth(0, all);
     ImGui::AlignTextToFramePadding();
     ui.label(title, kYellow, false);
     if (beside) ImGui::SameLine();
-    const float buttons = beside ? ImGui::GetContentRegionAvail().x : inner;
-    const float each = std::floor((buttons - 5 * spacing) / 6);
-    ui.button(keyed(ui, ui.text(paused ? "replay.Play" : "replay.Pause"), ui.text("keys.Space")), "ReplayPause",
-              std::nullopt, true, {each, 0});
-    const char* const keys[] = {"1", "2", "5", "0"};
-    int k = 0;
-    for (int s : {1, 2, 5, 20}) {
-        ImGui::SameLine();
-        // The speed in use is told by a tick, not by its colour alone.
-        const bool on = s == speed;
-        if (on) ImGui::PushStyleColor(ImGuiCol_Button, kChosen);
-        ui.button(chosen(on) + keyed(ui, "x" + std::to_string(s), keys[k++]), "ReplaySpeed", s, true, {each, 0});
-        if (on) ImGui::PopStyleColor();
+    const float room = beside ? ImGui::GetContentRegionAvail().x : inner;
+    std::size_t i = 0;
+    for (const std::size_t rowEnd : split ? std::vector<std::size_t>{plays, all} : std::vector<std::size_t>{all}) {
+        const std::size_t n = rowEnd - i;
+        const float each = std::floor((room - static_cast<float>(n - 1) * spacing) / static_cast<float>(n));
+        for (bool first = true; i < rowEnd; ++i, first = false) {
+            const Control& c = controls[i];
+            if (!first) ImGui::SameLine();
+            const bool takeOver = c.control == std::string("ReplayTakeOver");
+            if (c.on || takeOver) ImGui::PushStyleColor(ImGuiCol_Button, c.on ? kChosen : ImVec4{0.55f, 0.33f, 0.08f, 1});
+            ui.button(c.label, c.control, c.arg, true, {each, 0});
+            if (c.on || takeOver) ImGui::PopStyleColor();
+        }
     }
-    ImGui::SameLine();
-    ui.button(keyed(ui, ui.text("replay.Back"), "Esc"), "ReplayBack", std::nullopt, true, {each, 0});
     ImGui::End();
     ImGui::PopStyleColor();
+}
+
+std::string replayTitle(const Ui& ui, const CallRecord& kept) {
+    if (kept.parent <= 0) return filled(ui.text("replay.Title"), "{id}", std::to_string(kept.id));
+    return filled(filled(ui.text("replay.PracticeTitle"), "{id}", std::to_string(kept.id)), "{parent}",
+                  std::to_string(kept.parent));
 }
 
 void HistoryView::drawReplayOver(Ui& ui, Replay& replay, ImVec2 display) {
@@ -292,9 +350,7 @@ void HistoryView::drawReplayOver(Ui& ui, Replay& replay, ImVec2 display) {
     const Box foot = area.takeBottom(m.target);
     area.takeBottom(m.gap);
     ImGui::SetCursorScreenPos(area.min());
-    bigHeading(ui, fittedText(filled(ui.text("replay.Title"), "{id}", std::to_string(kept.id)) + " · " +
-                              ui.text("replay.Over"),
-                          area.w));
+    bigHeading(ui, fittedText(replayTitle(ui, kept) + " · " + ui.text("replay.Over"), area.w));
     area.takeTop(ImGui::GetCursorScreenPos().y - area.y);
     if (played) {
         // Its lines as tall as they were drawn last.
@@ -304,15 +360,17 @@ void HistoryView::drawReplayOver(Ui& ui, Replay& replay, ImVec2 display) {
         ImGui::SetCursorScreenPos(l.lines.min());
         ImGui::BeginChild("##overlines", l.lines.size(), false, ImGuiWindowFlags_NoBackground);
         ImGui::PushTextWrapPos(ImGui::GetContentRegionAvail().x);
-        const bool matched = sameCall(*played, kept);
-        ui.label(ui.text(matched ? "replay.Matched" : "replay.Mismatch"), matched ? kGreen : kRed);
+        // A practice is over here only when the History refused it.
+        const bool matched = !replay.takenOver() && sameCall(*played, kept);
+        ui.label(ui.text(replay.takenOver() ? "replay.NotKept" : matched ? "replay.Matched" : "replay.Mismatch"),
+                 matched ? kGreen : kRed);
         ui.label(callLine(ui, played->mode, played->course, played->outcome, played->result, played->moneyBefore,
                           played->moneyAfter),
                  kWhite);
         ImGui::Spacing();
         drawPayLines(ui, *played);
         ImGui::Spacing();
-        ui.button(ui.text("replay.Again"), "ReplayAgain", std::nullopt, true, {-1, 0});
+        if (!replay.takenOver()) ui.button(ui.text("replay.Again"), "ReplayAgain", std::nullopt, true, {-1, 0});
         ImGui::PopTextWrapPos();
         const float linesH = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
         ImGui::EndChild();

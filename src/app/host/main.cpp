@@ -33,6 +33,7 @@
 #include "flow/CallRecorder.h"
 #include "flow/Replay.h"
 #include "flow/SceneHost.h"
+#include "flow/TakeOver.h"
 #include "menu/History.h"
 #include "persistence/ProgressStore.h"
 #include "persistence/StoreKeys.h"
@@ -279,6 +280,11 @@ public:
         art_.load(contentDir_ / "art", log_);
         ui_.art = &art_;
         host_.setScript(std::move(script));
+        // A call taken over is the player's: the script's controls go to it.
+        host_.takeLine = [this](const ScriptLine& line) {
+            GameScene* g = practice();
+            return g && g->controls.invoke(line.control, line.arg);
+        };
         host_.onUnknownControl = [this](const ScriptLine& line) {
             if (replayControl(line.control, line.arg) || hostControl(line.control)) return;
             if (!scriptError_)
@@ -296,6 +302,8 @@ public:
             Program& p;
             ~Leaving() {
                 if (p.host_.game()) p.recorder_.end(p.host_, true);
+                // A practice is kept as it stands.
+                if (p.practice()) p.endPractice(false);
             }
         } leaving{*this};
         // A store that fails as the menu first reads it is as unusable as one
@@ -365,8 +373,31 @@ private:
             startReplay(*m->history->replayRequested);
             m->history->replayRequested.reset();
         }
-        if (!replay_ || replayPaused_) return;
+        if (!replay_ || replayPaused_ || practiceLost_) return;
         for (int i = 0; i < replaySpeed_ && !replay_->done(); ++i) replay_->step();
+        // A practice that left for the menu is over: kept, and the History again.
+        if (replay_ && replay_->takenOver() && replay_->done()) endPractice();
+    }
+
+    // The replayed call taken over and still going: the player's own, as practice.
+    GameScene* practice() {
+        return replay_ && replay_->takenOver() && !replay_->done() && !practiceLost_ ? replay_->game() : nullptr;
+    }
+
+    // Keeps the practice under its call in the player's History, where the
+    // player returns with its debrief open (`show`). One the History refuses
+    // is over where it stands: its debrief on screen says so.
+    void endPractice(bool show = true) {
+        CallRecord played = practiceOf(*replay_);
+        CallHistory* history = host_.services().history;
+        if (history && keepPractice(*history, played, localTimeNow(), historyKeep(host_.services().store))) {
+            log_.info("practice of call " + std::to_string(played.parent) + " kept as call " + std::to_string(played.id));
+            replay_.reset();
+            if (MenuScene* m = host_.menu(); show && m && m->history) m->history->ShowKept(played.id);
+            return;
+        }
+        log_.warning("the practice of call " + std::to_string(replay_->kept().id) + " could not be kept");
+        practiceLost_ = true;
     }
 
     void startReplay(const CallRecord& kept) {
@@ -374,6 +405,7 @@ private:
         replayView_.reset();
         replaySpeed_ = 1;
         replayPaused_ = false;
+        practiceLost_ = false;
         log_.info("replay of call " + std::to_string(kept.id));
     }
 
@@ -381,7 +413,20 @@ private:
     // for any other control.
     bool replayControl(const std::string& control, std::optional<std::int64_t> arg) {
         if (control.rfind("Replay", 0) != 0 || !replay_) return false;
-        if (control == "ReplayPause") {
+        if (control == "ReplayBack" && practice()) {
+            endPractice();
+        } else if (replay_->takenOver()) {
+            // A practice runs as a call does, at the speeds of its own bar.
+            if (control == "ReplayBack") replay_.reset();
+            return true;
+        } else if (control == "ReplayTakeOver") {
+            if (replay_->done()) return true;
+            replay_->takeOver();
+            replaySpeed_ = 1;
+            replayPaused_ = false;
+            log_.info("call " + std::to_string(replay_->kept().id) + " taken over at " +
+                      std::to_string(replay_->takenAt()) + " s");
+        } else if (control == "ReplayPause") {
             replayPaused_ = !replayPaused_;
         } else if (control == "ReplaySpeed") {
             if (arg != 1 && arg != 2 && arg != 5 && arg != 20) return true;
@@ -454,7 +499,8 @@ private:
             if (e.type == SDL_QUIT) return false;
             // A window shown again, or anew, has no pixels of its own until a frame is swapped.
             if (e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_MOVED) exposed_ = true;
-            if (e.type == SDL_MOUSEWHEEL && host_.game()) gameView_.wheel(*host_.game(), ui_, e.wheel.preciseY);
+            if (e.type == SDL_MOUSEWHEEL && practice()) replayView_.wheel(*practice(), ui_, e.wheel.preciseY);
+            else if (e.type == SDL_MOUSEWHEEL && host_.game() && !replay_) gameView_.wheel(*host_.game(), ui_, e.wheel.preciseY);
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                 // A player who uses keys is shown them on the buttons from now on.
                 ui_.keyHints = true;
@@ -464,6 +510,8 @@ private:
                     window_.toggleFullscreen();
                 } else if (storeFailure_.open()) {
                     storeFailure_.key(keyFromSdl(e.key.keysym.sym));
+                } else if (GameScene* g = practice()) {
+                    replayView_.key(*g, ui_, keyFromSdl(e.key.keysym.sym));
                 } else if (replay_) {
                     replayKey(e.key.keysym.sym);
                 } else if (ImGui::GetIO().WantTextInput) {
@@ -490,9 +538,13 @@ private:
     void pinch() {
         ImVec2 middle;
         const float factor = touch_.takePinch(middle);
-        if (factor == 1 || storeFailure_.open() || replay_) return;
+        if (factor == 1 || storeFailure_.open()) return;
         ImGui::GetIO().MousePos = middle;
-        if (host_.game())
+        if (GameScene* g = practice())
+            replayView_.pinch(*g, ui_, factor);
+        else if (replay_)
+            return;
+        else if (host_.game())
             gameView_.pinch(*host_.game(), ui_, factor);
         else if (host_.menu())
             menuView_.pinch(*host_.menu(), ui_, host_.services().games, factor);
@@ -506,6 +558,7 @@ private:
             case SDLK_2: replayControl("ReplaySpeed", 2); break;
             case SDLK_5: replayControl("ReplaySpeed", 5); break;
             case SDLK_0: replayControl("ReplaySpeed", 20); break;
+            case SDLK_t: replayControl("ReplayTakeOver", std::nullopt); break;
             case SDLK_ESCAPE: replayControl("ReplayBack", std::nullopt); break;
             default: break;
         }
@@ -515,8 +568,11 @@ private:
         Scene* scene = host_.current();
         for (const Click& c : ui_.clicks) {
             if (replayControl(c.control, c.arg) || hostControl(c.control)) continue;
-            // A replayed call is watched; the menu under it waits.
-            if (scene && !replay_) scene->controls.invoke(c.control, c.arg);
+            // A replayed call is watched, a call taken over played; the menu under it waits.
+            if (GameScene* g = practice())
+                g->controls.invoke(c.control, c.arg);
+            else if (scene && !replay_)
+                scene->controls.invoke(c.control, c.arg);
         }
         ui_.clicks.clear();
     }
@@ -570,20 +626,23 @@ private:
     }
 
     // The replayed call as the player saw it, nothing in it to click; its bar
-    // over it, and once it is over its debrief.
+    // over it, and once it is over its debrief. Taken over, the call is the
+    // player's to play, marked as practice in its own bar.
     void drawReplay() {
         const ImVec2 display = ImGui::GetIO().DisplaySize;
         const bool blocked = ui_.blocked;
+        const bool playing = replay_->takenOver();
         if (GameScene* g = replay_->game()) {
-            ui_.blocked = true;
+            ui_.blocked = blocked || !playing;
+            replayView_.banner = playing ? ui_.text("replay.Practice") : std::string();
             replayView_.debrief = replay_->recorder().live();
             replayView_.draw(*g, ui_, programSeconds());
-            if (replaySpeed_ == 1 && !replayPaused_) replayView_.sounds(*g, ui_, audio_);
+            if (playing || (replaySpeed_ == 1 && !replayPaused_)) replayView_.sounds(*g, ui_, audio_);
             ui_.blocked = blocked;
         }
-        if (replay_->done())
+        if (replay_->done() || practiceLost_)
             HistoryView::drawReplayOver(ui_, *replay_, display);
-        else
+        else if (!playing)
             HistoryView::drawReplayBar(ui_, *replay_, replaySpeed_, replayPaused_, display);
     }
 
@@ -708,6 +767,7 @@ private:
     MemoryCallHistory benchHistory_;
     int replaySpeed_ = 1;  // steps of the replayed call a step of the window
     bool replayPaused_ = false;
+    bool practiceLost_ = false;  // the History refused the practice just played
     bool quitAsked_ = false;  // the title's Quit
     bool quit_ = false;  // the player chose to quit on the store-failure panel
     std::optional<std::string> scriptError_;
