@@ -106,7 +106,7 @@ const CallSample* sampleAt(const CallRecord& r, double t) {
     return &r.samples[static_cast<std::size_t>(std::clamp(k, 0.0, static_cast<double>(r.samples.size() - 1)))];
 }
 
-// Minutes and seconds of a tick: "0:30", "12:00".
+// The step of the time axis' ticks: the shortest round one whose labels, `label` wide, keep apart in `room`.
 double tickStep(double end, float room, float label) {
     static const double steps[] = {5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 21600, 86400};
     for (double s : steps)
