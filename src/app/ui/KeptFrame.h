@@ -27,6 +27,42 @@ struct Dimmed {
     float amount = 0;
 };
 
+namespace kept {
+
+// A part of the framebuffer in pixels, top down.
+struct Rect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool operator==(const Rect&) const = default;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    bool overlaps(const Rect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool holds(const Rect& o) const { return x0 <= o.x0 && y0 <= o.y0 && o.x1 <= x1 && o.y1 <= y1; }
+    double area() const { return empty() ? 0.0 : static_cast<double>(x1 - x0) * (y1 - y0); }
+};
+
+// One draw command of a live window: what it draws (a hash) and where.
+struct Piece {
+    std::uint64_t hash = 0;
+    Rect rect;
+};
+
+// What a frame over the last one must do with its live drawing: copy the
+// kept pixels again at `restore`, then draw the pieces marked in `draw`.
+struct Plan {
+    std::vector<Rect> restore;
+    std::vector<bool> draw;
+};
+
+// The screen shows the pieces `before` over the kept pixels. A piece of
+// `now` that draws the same at the same place, with nothing under or over it
+// drawn anew, is on the screen already and is left there; the rest are drawn,
+// over the kept pixels copied again where they and what went away lie.
+// `copied` is copied again anyway (kept windows drawn again), `painted`
+// covered by other means (the dimmed part).
+Plan planLive(const std::vector<Piece>& before, const std::vector<Piece>& now, const std::vector<Rect>& copied,
+              const std::vector<Rect>& painted);
+
+}  // namespace kept
+
 class KeptFrame {
 public:
     // The host's way to find a GL entry point by name.
@@ -49,17 +85,21 @@ public:
     int redrawn() const { return redrawn_; }
 
 private:
-    struct Rect {
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // framebuffer pixels, top down
-        bool operator==(const Rect&) const = default;
-        bool overlaps(const Rect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-    };
+    using Rect = kept::Rect;
     struct Group {
         std::uint64_t hash = 0;
         Rect rect;
     };
     bool resize(int width, int height, ImVec4 clear);
-    static Rect drawnRect(const ImDrawList* list, ImVec2 origin, ImVec2 scale, int width, int height);
+    // The live pieces of this frame, in drawing order; a list with a callback counts as one piece that always changes.
+    struct LivePiece {
+        ImDrawList* list = nullptr;
+        int cmd = -1;  // -1: the whole list
+        kept::Piece piece;
+    };
+    std::vector<LivePiece> livePieces(const std::vector<ImDrawList*>& live, ImVec2 origin, ImVec2 scale, int width,
+                                      int height);
+    void drawPieces(ImDrawData* data, const std::vector<LivePiece>& pieces, const std::vector<bool>& draw);
     bool holdsLastFrame(int width, int height);
     void markFrame(int width, int height);
     void drawLists(ImDrawData* data, ImDrawList* const* lists, int count);
@@ -73,7 +113,8 @@ private:
     int markedWidth_ = 0, markedHeight_ = 0;
     bool movedBefore_ = false;              // the last frame showed kept windows moved
     Rect lastDim_;                          // the part the last frame showed dimmed
-    std::vector<Rect> lastLive_;            // where the last frame drew live
+    std::vector<kept::Piece> lastLive_;     // what the last frame drew live, and where
+    std::uint64_t changes_ = 0;              // numbers the pieces that change in every frame
     std::uint64_t generation_ = 0;
     std::map<std::string, Group> groups_;
     int redrawn_ = 0;
