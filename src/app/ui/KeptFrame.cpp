@@ -344,15 +344,26 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
 
     // What changed is cleared and drawn again: a window whose drawing
     // changed, over its old place and its new one, and the place a window
-    // left; a window under a cleared place is drawn again too.
+    // left; a window under a cleared place is drawn again too. A new window
+    // over all that it lies on is only drawn over them (`fresh`).
     const bool everything = generation != generation_;
     std::set<std::string> dirty;
-    std::vector<Rect> cleared;
+    std::vector<Rect> cleared, fresh;
     for (const auto& [name, g] : now) {
         auto before = groups_.find(name);
         if (!everything && before != groups_.end() && before->second.hash == g.hash && before->second.rect == g.rect)
             continue;
         dirty.insert(name);
+        if (!everything && before == groups_.end()) {
+            const auto at = std::find(order.begin(), order.end(), name);
+            const bool onTop = std::none_of(at + 1, order.end(), [&](const std::string& other) {
+                return now.at(other).rect.overlaps(g.rect);
+            });
+            if (onTop) {
+                fresh.push_back(g.rect);
+                continue;
+            }
+        }
         cleared.push_back(g.rect);
         if (before != groups_.end() && !(before->second.rect == g.rect)) cleared.push_back(before->second.rect);
     }
@@ -388,7 +399,7 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
     const bool moved = std::any_of(shifted.begin(), shifted.end(), [&scale](const auto& s) {
         return std::lround(s.second.x * scale.x) != 0 || std::lround(s.second.y * scale.y) != 0;
     });
-    const bool still = cleared.empty() && !moved && !movedBefore_ && !dimming && lastDim_.empty() &&
+    const bool still = dirty.empty() && cleared.empty() && !moved && !movedBefore_ && !dimming && lastDim_.empty() &&
                        shownWidth_ == width && shownHeight_ == height &&
                        kept::planLive(lastLive_, drawn, {}, {}).restore.empty();
     shownWidth_ = width;
@@ -396,7 +407,7 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
     if (still && !force) return false;
 
     glClearColor(clear.x, clear.y, clear.z, clear.w);
-    if (!cleared.empty()) {
+    if (!dirty.empty()) {
         bindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glViewport(0, 0, width, height);
         if (everything) {
@@ -428,6 +439,7 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
     kept::Plan plan;
     if (partial) {
         std::vector<Rect> copied = cleared;
+        copied.insert(copied.end(), fresh.begin(), fresh.end());
         // What was dimmed and no longer is, is copied again.
         if (!lastDim_.empty() && !(dimming && lastDim_ == d)) copied.push_back(lastDim_);
         std::vector<Rect> painted;
@@ -435,7 +447,7 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
         plan = kept::planLive(lastLive_, drawn, copied, painted);
         double area = 0;
         for (const Rect& r : plan.restore) area += r.area();
-        partial = area < 0.6 * width * height;  // else a whole copy is as quick
+        partial = area < static_cast<double>(width) * height;  // else a whole copy is as quick
     }
     auto copy = [&](const Rect& r) {
         if (!r.empty())

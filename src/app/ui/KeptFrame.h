@@ -16,8 +16,9 @@ namespace ulvaro::app {
 // draws has changed; every frame copies the kept pixels to the screen and
 // draws the live windows (traces, what moves, the panels) over them.
 //
-// Kept windows must not overlap one another and lie under every live window:
-// the tiles of a screen, each with its child windows.
+// Kept windows lie under every live window: the tiles of a screen, each with
+// its child windows, and a panel over them that nothing live reaches under. A
+// kept window drawn again draws again those it overlaps.
 // A part of the screen shown darker by `amount` (0 to 1), in display
 // coordinates: the call opening out of the dark. It costs no pass of its
 // own: the kept pixels there are copied darkened, and what is live there is
