@@ -65,5 +65,29 @@ TEST(KeptFrame, KeptWindowsDrawnAgainAndTheDimmedPartTakeWhatLiesOnThem) {
     EXPECT_TRUE(dim.restore.empty());
 }
 
+TEST(KeptFrame, ThePlaceAMovedWindowLeftIsWhatItNoLongerCovers) {
+    // The window's place in the last frame without its place in this one: parts that
+    // do not overlap it or one another and together make up the rest.
+    const Rect was{100, 100, 300, 200};
+    struct Case {
+        Rect now;
+        double rest;
+    };
+    for (const Case& c : {Case{{104, 97, 304, 197}, 200 * 100 - 196 * 97}, Case{{400, 100, 600, 200}, 200 * 100},
+                          Case{{90, 90, 310, 210}, 0}, Case{{150, 120, 250, 180}, 200 * 100 - 100 * 60},
+                          Case{{}, 200 * 100}}) {
+        const std::vector<Rect> parts = cut(was, c.now);
+        EXPECT_LE(parts.size(), 4u);
+        double area = 0;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(was.holds(parts[i]));
+            EXPECT_FALSE(parts[i].overlaps(c.now));
+            for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(parts[i].overlaps(parts[j]));
+            area += parts[i].area();
+        }
+        EXPECT_EQ(area, c.rest);
+    }
+}
+
 }  // namespace
 }  // namespace ulvaro::app::kept

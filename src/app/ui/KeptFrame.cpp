@@ -137,6 +137,19 @@ void KeptFrame::drawPieces(ImDrawData* data, const std::vector<LivePiece>& piece
 
 namespace kept {
 
+std::vector<Rect> cut(const Rect& a, const Rect& b) {
+    if (a.empty()) return {};
+    if (!a.overlaps(b)) return {a};
+    std::vector<Rect> out;
+    // Above, below, then left and right of `b` between them.
+    const Rect parts[] = {{a.x0, a.y0, a.x1, b.y0}, {a.x0, b.y1, a.x1, a.y1},
+                          {a.x0, std::max(a.y0, b.y0), b.x0, std::min(a.y1, b.y1)},
+                          {b.x1, std::max(a.y0, b.y0), a.x1, std::min(a.y1, b.y1)}};
+    for (const Rect& r : parts)
+        if (!r.empty()) out.push_back(r);
+    return out;
+}
+
 Plan planLive(const std::vector<Piece>& before, const std::vector<Piece>& now, const std::vector<Rect>& copied,
               const std::vector<Rect>& painted) {
     Plan plan;
@@ -382,7 +395,7 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
         }
     }
     generation_ = generation;
-    groups_ = now;
+    const std::map<std::string, Group> was = std::exchange(groups_, now);
 
     const ImVec2 o = data->DisplayPos;
     const Rect d{std::clamp(static_cast<int>(std::lround((dim.x0 - o.x) * scale.x)), 0, width),
@@ -396,10 +409,17 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
     std::vector<kept::Piece> drawn;
     drawn.reserve(pieces.size());
     for (const LivePiece& p : pieces) drawn.push_back(p.piece);
-    const bool moved = std::any_of(shifted.begin(), shifted.end(), [&scale](const auto& s) {
-        return std::lround(s.second.x * scale.x) != 0 || std::lround(s.second.y * scale.y) != 0;
-    });
-    const bool still = dirty.empty() && cleared.empty() && !moved && !movedBefore_ && !dimming && lastDim_.empty() &&
+    // The kept windows shown moved in this frame, by whole pixels.
+    std::map<std::string, Shift> moves;
+    for (const auto& [name, by] : shifted) {
+        const Shift m{static_cast<int>(std::lround(by.x * scale.x)), static_cast<int>(std::lround(by.y * scale.y))};
+        if (now.count(name) && (m.first != 0 || m.second != 0)) moves[name] = m;
+    }
+    auto placed = [width, height](const Rect& r, Shift m) {
+        return Rect{std::clamp(r.x0 + m.first, 0, width), std::clamp(r.y0 + m.second, 0, height),
+                    std::clamp(r.x1 + m.first, 0, width), std::clamp(r.y1 + m.second, 0, height)};
+    };
+    const bool still = dirty.empty() && cleared.empty() && moves.empty() && lastMoves_.empty() && !dimming && lastDim_.empty() &&
                        shownWidth_ == width && shownHeight_ == height &&
                        kept::planLive(lastLive_, drawn, {}, {}).restore.empty();
     shownWidth_ = width;
@@ -433,17 +453,26 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
     // Where the screen still holds the last frame, only what changed since is
     // copied again and drawn again: the kept windows drawn again, what went
     // away or moved, and the live pieces that changed or lie on a change; the
-    // rest of the screen shows what it showed.
-    // (A frame after one that showed kept windows moved is copied whole.)
-    bool partial = !moved && !movedBefore_ && !everything && holdsLastFrame(width, height);
+    // rest of the screen shows what it showed. A moved window is copied whole
+    // at its offset, and the place it left copied again.
+    bool partial = !everything && holdsLastFrame(width, height);
     kept::Plan plan;
     if (partial) {
         std::vector<Rect> copied = cleared;
         copied.insert(copied.end(), fresh.begin(), fresh.end());
         // What was dimmed and no longer is, is copied again.
         if (!lastDim_.empty() && !(dimming && lastDim_ == d)) copied.push_back(lastDim_);
+        for (const auto& [name, before] : lastMoves_) {
+            const auto w = was.find(name);
+            if (w == was.end()) continue;
+            const auto m = moves.find(name);
+            const Rect to = m == moves.end() ? Rect{} : placed(now.at(name).rect, m->second);
+            if (m != moves.end() && m->second == before && now.at(name).rect == w->second.rect) continue;
+            for (const Rect& r : kept::cut(placed(w->second.rect, before), to)) copied.push_back(r);
+        }
         std::vector<Rect> painted;
         if (dimming) painted.push_back(d);
+        for (const auto& [name, m] : moves) painted.push_back(placed(now.at(name).rect, m));
         plan = kept::planLive(lastLive_, drawn, copied, painted);
         double area = 0;
         for (const Rect& r : plan.restore) area += r.area();
@@ -458,19 +487,32 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
         for (const Rect& r : plan.restore) copy(r);
     } else {
         plan.draw.assign(pieces.size(), true);
-        if (!dimming) {
-            copy({0, 0, width, height});
-        } else {
-            // Around the dimmed part a plain copy.
-            for (const Rect& r : {Rect{0, 0, width, d.y0}, Rect{0, d.y1, width, height}, Rect{0, d.y0, d.x0, d.y1},
-                                  Rect{d.x1, d.y0, width, d.y1}})
-                copy(r);
-        }
+        // Around the dimmed part a plain copy.
+        for (const Rect& r : kept::cut({0, 0, width, height}, dimming ? d : Rect{})) copy(r);
     }
-    if (dimming) {
-        // In the dimmed part the kept pixels drawn darker.
-        bindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
+    // The moved windows at their offset; in the dimmed part the kept pixels
+    // are drawn darker, the moved windows (the scene's own) too.
+    std::vector<std::pair<Rect, Shift>> darker;
+    std::vector<Rect> unmoved{d};  // the dimmed part but for the moved windows over it
+    for (const auto& [name, m] : moves) {
+        const Rect r = placed(now.at(name).rect, m);
+        if (dimming && r.overlaps(d)) {
+            darker.push_back({r, m});
+            std::vector<Rect> rest;
+            for (const Rect& u : unmoved)
+                for (const Rect& part : kept::cut(u, r)) rest.push_back(part);
+            unmoved = std::move(rest);
+        }
+        else if (!r.empty())
+            // GL rows go bottom up.
+            blitFramebuffer(r.x0 - m.first, height - r.y1 + m.second, r.x1 - m.first, height - r.y0 + m.second, r.x0,
+                            height - r.y1, r.x1, height - r.y0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    if (dimming)
+        for (const Rect& r : unmoved) darker.push_back({r, {0, 0}});
+    bindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    if (!darker.empty()) {
         ImDrawList quad(ImGui::GetDrawListSharedData());
         quad._ResetForNewFrame();
         quad.PushClipRectFullScreen();
@@ -478,36 +520,21 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
         quad.AddCallback([](const ImDrawList*, const ImDrawCmd*) { glDisable(GL_BLEND); }, nullptr);
         const auto k = static_cast<int>(std::lround(255 * (1 - std::clamp(dim.amount, 0.0f, 1.0f))));
         const float w = static_cast<float>(width), h = static_cast<float>(height);
-        const ImVec2 p0{o.x + static_cast<float>(d.x0) / scale.x, o.y + static_cast<float>(d.y0) / scale.y};
-        const ImVec2 p1{o.x + static_cast<float>(d.x1) / scale.x, o.y + static_cast<float>(d.y1) / scale.y};
-        // The framebuffer's rows go bottom up.
-        quad.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture_)), p0, p1,
-                      {static_cast<float>(d.x0) / w, 1 - static_cast<float>(d.y0) / h},
-                      {static_cast<float>(d.x1) / w, 1 - static_cast<float>(d.y1) / h}, IM_COL32(k, k, k, 255));
+        for (const auto& [r, m] : darker) {
+            const ImVec2 p0{o.x + static_cast<float>(r.x0) / scale.x, o.y + static_cast<float>(r.y0) / scale.y};
+            const ImVec2 p1{o.x + static_cast<float>(r.x1) / scale.x, o.y + static_cast<float>(r.y1) / scale.y};
+            // The framebuffer's rows go bottom up.
+            quad.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture_)), p0, p1,
+                          {static_cast<float>(r.x0 - m.first) / w, 1 - static_cast<float>(r.y0 - m.second) / h},
+                          {static_cast<float>(r.x1 - m.first) / w, 1 - static_cast<float>(r.y1 - m.second) / h},
+                          IM_COL32(k, k, k, 255));
+        }
         ImDrawList* one = &quad;
         drawLists(data, &one, 1);
-        bindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     }
-    for (const auto& [name, by] : shifted) {
-        auto g = now.find(name);
-        if (g == now.end()) continue;
-        const Rect& r = g->second.rect;
-        const int dx = static_cast<int>(std::lround(by.x * scale.x));
-        const int dy = static_cast<int>(std::lround(by.y * scale.y));
-        if (dx == 0 && dy == 0) continue;
-        // GL rows go bottom up.
-        const int sx0 = std::max(r.x0, -dx), sx1 = std::min(r.x1, width - dx);
-        const int sy0 = std::max(r.y0, -dy), sy1 = std::min(r.y1, height - dy);
-        if (sx0 >= sx1 || sy0 >= sy1) continue;
-        blitFramebuffer(sx0, height - sy1, sx1, height - sy0, sx0 + dx, height - sy1 - dy, sx1 + dx, height - sy0 - dy,
-                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    bindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
     drawPieces(data, pieces, plan.draw);
     lastLive_ = std::move(drawn);
-    movedBefore_ = moved;
+    lastMoves_ = std::move(moves);
     lastDim_ = dimming ? d : Rect{};
     markFrame(width, height);
     return true;

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ulvaro::app {
@@ -59,6 +60,9 @@ struct Plan {
 // over the kept pixels copied again where they and what went away lie.
 // `copied` is copied again anyway (kept windows drawn again), `painted`
 // covered by other means (the dimmed part).
+// `a` without `b`: at most four parts.
+std::vector<Rect> cut(const Rect& a, const Rect& b);
+
 Plan planLive(const std::vector<Piece>& before, const std::vector<Piece>& now, const std::vector<Rect>& copied,
               const std::vector<Rect>& painted);
 
@@ -112,7 +116,8 @@ private:
     bool software_ = false;                 // the renderer draws in software: the screen keeps its pixels
     std::uint32_t marked_ = 0;              // the number the last frame left in its corner pixel
     int markedWidth_ = 0, markedHeight_ = 0;
-    bool movedBefore_ = false;              // the last frame showed kept windows moved
+    using Shift = std::pair<int, int>;       // pixels right and down
+    std::map<std::string, Shift> lastMoves_;  // the kept windows the last frame showed moved
     Rect lastDim_;                          // the part the last frame showed dimmed
     std::vector<kept::Piece> lastLive_;     // what the last frame drew live, and where
     std::uint64_t changes_ = 0;              // numbers the pieces that change in every frame
