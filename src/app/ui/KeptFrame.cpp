@@ -98,7 +98,8 @@ std::vector<KeptFrame::LivePiece> KeptFrame::livePieces(const std::vector<ImDraw
             h = mix(h, &cmd.TextureId, sizeof cmd.TextureId);
             float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
             for (unsigned k = 0; k < cmd.ElemCount; ++k) {
-                const ImDrawVert& v = list->VtxBuffer[static_cast<int>(cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + k)])];
+                const unsigned index = cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + k)];
+                const ImDrawVert& v = list->VtxBuffer[static_cast<int>(index)];
                 x0 = std::min(x0, v.pos.x);
                 y0 = std::min(y0, v.pos.y);
                 x1 = std::max(x1, v.pos.x);
@@ -419,8 +420,8 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
         return Rect{std::clamp(r.x0 + m.first, 0, width), std::clamp(r.y0 + m.second, 0, height),
                     std::clamp(r.x1 + m.first, 0, width), std::clamp(r.y1 + m.second, 0, height)};
     };
-    const bool still = dirty.empty() && cleared.empty() && moves.empty() && lastMoves_.empty() && !dimming && lastDim_.empty() &&
-                       shownWidth_ == width && shownHeight_ == height &&
+    const bool still = dirty.empty() && cleared.empty() && moves.empty() && lastMoves_.empty() && !dimming &&
+                       lastDim_.empty() && shownWidth_ == width && shownHeight_ == height &&
                        kept::planLive(lastLive_, drawn, {}, {}).restore.empty();
     shownWidth_ = width;
     shownHeight_ = height;
@@ -502,11 +503,11 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
             for (const Rect& u : unmoved)
                 for (const Rect& part : kept::cut(u, r)) rest.push_back(part);
             unmoved = std::move(rest);
-        }
-        else if (!r.empty())
+        } else if (!r.empty()) {
             // GL rows go bottom up.
             blitFramebuffer(r.x0 - m.first, height - r.y1 + m.second, r.x1 - m.first, height - r.y0 + m.second, r.x0,
                             height - r.y1, r.x1, height - r.y0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
     }
     if (dimming)
         for (const Rect& r : unmoved) darker.push_back({r, {0, 0}});
