@@ -127,7 +127,8 @@ void KeptFrame::drawPieces(ImDrawData* data, const std::vector<LivePiece>& piece
         }
         if (own.empty() || own.back().first != list) {
             lists.push_back(list);
-            own.emplace_back(list, ImVector<ImDrawCmd>{});
+            own.emplace_back();  // (an ImVector is never copied: its copy hands memcpy a null pointer)
+            own.back().first = list;
             own.back().second.swap(list->CmdBuffer);
         }
         list->CmdBuffer.push_back(own.back().second[pieces[i].cmd]);
