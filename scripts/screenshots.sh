@@ -5,16 +5,16 @@
 # debrief, the History screen and a kept call's debrief; in English at 1280x720
 # (docs/*.png) and on a phone, a large monitor and a phone held upright
 # (docs/915x412/, docs/1920x1080/, docs/412x915/), in Russian at 1920x1080
-# (docs/ru/). Run after a build.
+# (docs/ru/), and the shops on the smallest phone (docs/640x360/). Run after a build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=build/ulvaro
 work=${TMPDIR:-/tmp}/ulvaro-screenshots
 rm -rf "$work"
-mkdir -p "$work" docs/ru docs/915x412 docs/1920x1080 docs/412x915
+mkdir -p "$work" docs/ru docs/915x412 docs/1920x1080 docs/412x915 docs/640x360
 trap 'rm -rf "$work"' EXIT
 
-shots() {  # shots FOLDER WIDTHxHEIGHT LANGUAGE LANGUAGE-NUMBER
+shots() {  # shots FOLDER WIDTHxHEIGHT LANGUAGE LANGUAGE-NUMBER [SHOTS TO KEEP...]
     local out=$1 size=$2 lang=$3 number=$4
     local data="$work/$lang-$size"
     shot() {  # shot NAME SEED SCRIPT-TEXT [OPTIONS...]
@@ -108,12 +108,22 @@ shots() {  # shots FOLDER WIDTHxHEIGHT LANGUAGE LANGUAGE-NUMBER
     shot debrief 4 "0.2 close Bonus1
 0.3 show HistoryPanel
 0.4 HistoryOpen 3"
-    for name in title hangar call resuscitation monitor result history debrief; do
+    # Last, as it spends the money: the first course bought, its drugs on sale.
+    shot drugs 4 "0.2 close Bonus1
+0.3 ShowHangar
+0.4 ShowShop 2
+0.5 Buy1F
+0.6 ShowShop 1"
+    local names=${*:5}
+    names=${names:-title hangar call resuscitation monitor result history debrief}
+    for name in $names; do
         cp "$work/$lang-$size-$name.png" "$out/$name.png"
     done
-    echo "$out/: title hangar call resuscitation monitor result history debrief ($size, $lang)"
+    echo "$out/: $names ($size, $lang)"
 }
 
 shots docs 1280x720 en 0
 for size in 915x412 1920x1080 412x915; do shots "docs/$size" "$size" en 0; done
 shots docs/ru 1920x1080 ru 1
+# The smallest phone's shops: every card compact, every Buy in view.
+shots docs/640x360 640x360 en 0 hangar drugs

@@ -353,8 +353,9 @@ namespace ulvaro::test {
 // The menu's screens from a phone to a 4K monitor, held either way, in both
 // languages: the controls a screen is for (the modes, the settings, the way
 // between title and hangar, the shop tabs, the zoom, the History's pager and
-// close) in full view and a finger's size at 915x412; nothing runs off the
-// side (only a tall list scrolls, and only down); every label fits its widget.
+// close, the exam's answers and close) in full view and a finger's size at
+// 915x412; nothing runs off the side (only a tall list scrolls, and only
+// down); every label fits its widget.
 TEST(MenuSizes, EveryScreenKeepsItsControlsInReach) {
     const struct {
         const char* name;
@@ -365,8 +366,9 @@ TEST(MenuSizes, EveryScreenKeepsItsControlsInReach) {
         {"hangar", "0.3 ShowHangar\n", {"LoadLevel", "ShowTitle", "ShowShop", "ScaleUI", "show SettingsPanel"}},
         {"settings", "0.3 show SettingsPanel\n", {"SetLanguage", "SetMusic", "close SettingsPanel"}},
         {"history", "0.3 show HistoryPanel\n", {"HistoryPage", "close HistoryPanel"}},
+        {"exam", "0.3 ShowHangar\n0.4 ShowShop 2\n0.5 show ExamPanel\n", {"AnswerExam", "close ExamPanel"}},
     };
-    const Screen looks[] = {{640, 360, "en"}, {915, 412, "en"}, {915, 412, "ru"},
+    const Screen looks[] = {{640, 360, "en"}, {640, 360, "ru"}, {915, 412, "en"}, {915, 412, "ru"},
                             {412, 915, "en"}, {412, 915, "ru"}, {3840, 2160, "en"}};
     for (const auto& s : screens)
         for (const Screen& look : looks) {

@@ -186,9 +186,8 @@ TEST(ScreenSizes, TitleHangarAndHistoryFitEveryWindow) {
           &db);
 }
 
-// Every shop with its Buy buttons enabled; the equipment and the drugs still
-// scroll in short windows (a compact shop is to come).
-TEST(ScreenSizes, DISABLED_EveryShopFitsEveryWindow) {
+// Every shop with its Buy buttons enabled.
+TEST(ScreenSizes, EveryShopFitsEveryWindow) {
     sweep({{"equipment", "0.3 ShowHangar\n0.5 ShowShop 0\n"},
            {"drugs", "0.3 ShowHangar\n0.5 ShowShop 1\n"},
            {"courses", "0.3 ShowHangar\n0.5 ShowShop 2\n"}},
@@ -203,6 +202,95 @@ std::optional<std::pair<int, int>> buttonFor(const Played& run, const std::strin
             return std::pair{static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2)};
         }
     return std::nullopt;
+}
+
+// A compact shop at 640x360 by fingers: a card's face opens its details (the
+// whole card, or what the drug is for) over the shop, what they offer is
+// bought there, and a tap on the close button or beside them puts them away.
+TEST(Touch, ACompactCardOpensItsDetailsAndClosesThem) {
+    struct Case {
+        const char* name;
+        int tab;
+        std::string text, object;         // the face's text or the object it draws
+        std::vector<std::string> shown;   // objects drawn on the details
+        std::string buy;                  // tapped on the details, when not empty
+        std::string bought;               // the object drawn after it
+        bool beside;                      // closed by a tap beside them, not by their button
+    };
+    const Case cases[] = {
+        {"equipment", 0, "Ventilation", "", {"IVL.Level1", "IVL.Before3"}, "IVL.Buy2F", "IVL.Kuplenno2", true},
+        {"drugs", 1, "", "NotAvailableMagnia", {"NotAvailableMagnia"}, "BuyMagnia", "KuplennoMagnia", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = scratch(std::string("details-") + c.name);
+        careerPlayer(data, "en", false);
+        {
+            SqliteStore store(data / "progress.db");
+            store.setInt(keys::Money, 1000);
+            store.setInt(keys::Course, 5);
+            store.setInt(keys::CourseOpened, 5);
+        }
+        const fs::path start = data / "start.db";
+        fs::copy_file(data / "progress.db", start);
+        const fs::path taps = data / "taps.txt";
+        // Each stage plays the taps so far from the first progress and shows the frame after them.
+        auto stage = [&](const std::string& lines) {
+            fs::copy_file(start, data / "progress.db", fs::copy_options::overwrite_existing);
+            std::ofstream(taps) << lines << "2.9 wait\n";
+            Play p;
+            p.data = data;
+            p.width = 640;
+            p.height = 360;
+            p.script = "0.3 ShowHangar\n0.4 ShowShop " + std::to_string(c.tab) + "\n";
+            p.args = {"--touch-script", taps.string()};
+            return play(p, "details");
+        };
+        auto centre = [](const Json& w) {
+            const Rect r = rectOf(w);
+            return std::to_string(static_cast<int>(r.x + r.w / 2)) + " " +
+                   std::to_string(static_cast<int>(r.y + r.h / 2));
+        };
+        auto details = [](const Played& r) { return !r.widgets("panel", "ShopDetails").empty(); };
+        auto drawn = [](const Played& r, const std::string& object) {
+            const Json* o = r.object(object);
+            return o && (*o)["shown"].yes() && (*o)["drawn"].yes();
+        };
+        Played r = stage("");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_FALSE(details(r));
+        // The first card's face: a button that calls no control of the game.
+        const Json* face = nullptr;
+        for (const Json* w : r.widgets("button", c.text, c.object))
+            if ((*w)["control"].str().empty() && (*w)["enabled"].yes()) {
+                face = w;
+                break;
+            }
+        ASSERT_NE(face, nullptr) << "no card face to tap";
+        std::string lines = "1.0 tap " + centre(*face) + "\n";
+        r = stage(lines);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_TRUE(details(r)) << "the tap did not open the details";
+        for (const std::string& f : screenFaults(r, false)) ADD_FAILURE() << f;
+        for (const std::string& o : c.shown) EXPECT_TRUE(drawn(r, o)) << o << " is not on the details";
+        // Buying on the details.
+        std::vector<const Json*> buy;
+        for (const Json* w : r.widgets("button", "", "", c.buy))
+            if ((*w)["enabled"].yes()) buy.push_back(w);
+        ASSERT_EQ(buy.size(), 1u) << "the shop under the details is still live";
+        lines += "1.5 tap " + centre(*buy.front()) + "\n";
+        r = stage(lines);
+        ASSERT_TRUE(details(r));
+        EXPECT_TRUE(drawn(r, c.bought)) << c.bought;
+        EXPECT_LT(SqliteStore(data / "progress.db").getInt(keys::Money), 1000);
+        // Put away.
+        const auto close = r.widgets("button", "Close");
+        ASSERT_FALSE(close.empty());
+        lines += c.beside ? "2.0 tap 4 350\n" : "2.0 tap " + centre(*close.back()) + "\n";
+        r = stage(lines);
+        EXPECT_FALSE(details(r)) << "the details stayed open";
+        for (const std::string& f : screenFaults(r, false)) ADD_FAILURE() << f;
+    }
 }
 
 // A career call played from the title to its result and back to base by

@@ -111,6 +111,17 @@ Box dialogBox(const Metrics& m, float wanted, float content) {
     return {std::floor((m.width - w) / 2), std::floor((m.height - h) / 2), w, h};
 }
 
+CardGrid cardGrid(int count, ImVec2 room, float cardH, ImVec2 spacing) {
+    CardGrid g;
+    count = std::max(count, 1);
+    g.rows = std::clamp(static_cast<int>((room.y + spacing.y) / std::max(cardH + spacing.y, 1.0f)), 1, count);
+    g.columns = (count + g.rows - 1) / g.rows;
+    // As few rows as those columns need, the last one as full as the others.
+    g.rows = (count + g.columns - 1) / g.columns;
+    g.w = std::floor((room.x - static_cast<float>(g.columns - 1) * spacing.x) / static_cast<float>(g.columns));
+    return g;
+}
+
 int columnsFor(float width, float least, float gap, int most) {
     const int n = static_cast<int>((width + gap) / std::max(least + gap, 1.0f));
     return std::clamp(n, 1, std::max(most, 1));

@@ -44,6 +44,14 @@ HangarLayout hangarLayout(const Metrics& m, Box body, float line);
 // never beyond the window less a gap on each side; centred.
 Box dialogBox(const Metrics& m, float wanted, float content);
 
+// Cards `cardH` high in `room`, every one in view: as many rows as the room
+// holds, the columns the `count` cards then need, and how wide each is.
+struct CardGrid {
+    int columns = 1, rows = 1;
+    float w = 0;
+};
+CardGrid cardGrid(int count, ImVec2 room, float cardH, ImVec2 spacing);
+
 // How many cards of about `least` pixels wide stand side by side in `width`.
 int columnsFor(float width, float least, float gap, int most);
 

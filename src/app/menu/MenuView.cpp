@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -91,9 +92,6 @@ void closeButton(Ui& ui, const std::string& control) {
 // Two buttons side by side filling the width.
 float half() { return (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2; }
 
-// The equipment cards, in the order of the shop.
-const char* const kThreeLevel[] = {"IVL", "Infusion", "BloodStop", "Car", "Defibrill"};
-const char* const kNextLevel[] = {"TimeS", "Vinoslivost"};
 const char* const kLinks[] = {"RateApp", "Facebook", "VK", "ContactMe", "MoreGame1", "MoreGame2", "MoreGame3"};
 
 // The base of base.svg: its width, the line its wheels stand on, the middle of the open bay, an ambulance's width.
@@ -119,13 +117,18 @@ void MenuView::draw(MenuScene& scene, Ui& ui, GamesService* games) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const TouchSized touch(ui.metrics);
     const MenuFrame frame = menuFrame(ui.metrics, ui.metrics.big);
-    ui.covered = (games && games->screen()) || topMenuPanel(scene);
+    const bool hangar = ui.shown(scene, "PanelOff1");
+    if (!hangar) details_ = {};
+    // A card's details over the shop, unless a panel of the menu is over them.
+    const bool details = details_.tab >= 0 && !(games && games->screen()) && !topMenuPanel(scene);
+    ui.covered = (games && games->screen()) || topMenuPanel(scene) || details;
     drawTopBar(scene, ui, frame);
-    if (ui.shown(scene, "PanelOff1"))
+    if (hangar)
         drawHangar(scene, ui, frame.body);
     else if (ui.shown(scene, "StartPanel"))
         drawTitle(scene, ui, frame.body, games);
     ui.covered = false;
+    if (details) drawDetails(scene, ui);
 
     // The fade-in over the hangar view after a call.
     const SceneObject* fade = ui.find(scene, "Opacity");
@@ -628,47 +631,121 @@ void MenuView::drawHangar(MenuScene& scene, Ui& ui, Box body) {
     // The shop open: as much as the window holds, the rest a finger's drag away.
     ImGui::SetCursorScreenPos(l.shop.min());
     ImGui::BeginChild("##shop", l.shop.size(), false, ImGuiWindowFlags_None);
-    const float w = ImGui::GetContentRegionAvail().x;
+    const ImVec2 room = ImGui::GetContentRegionAvail();
+    int open = -1;
     for (int t = 0; t < 3; ++t) {
         if (!ui.shown(scene, tabs[t])) continue;
+        open = t;
         area(ui, tabs[t]);
-        if (t == 0) drawEquipment(scene, ui, w);
-        if (t == 1) drawDrugs(scene, ui, w);
-        if (t == 2) drawCourses(scene, ui, w);
+        if (t == 0) drawEquipment(scene, ui, room);
+        if (t == 1) drawDrugs(scene, ui, room);
+        if (t == 2) drawCourses(scene, ui, room.x);
         break;
     }
+    // The details of a card belong to its shop.
+    if (details_.tab != open) details_ = {};
     dimIfCovered(ui);
     ImGui::EndChild();
     dimIfCovered(ui);
     ImGui::End();
 }
 
-void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
+namespace {
+
+// The seven equipment cards in the order of the shop: five show their three
+// levels side by side, the last two sell the next level.
+const char* const kEquipment[] = {"IVL", "Infusion", "BloodStop", "Car", "Defibrill", "TimeS", "Vinoslivost"};
+constexpr std::size_t kThreeLevelCards = 5;
+
+// A level's mark: its number in a box, filled grey once owned.
+void levelMark(ImDrawList* dl, ImVec2 a, float side, int level, bool owned) {
+    const ImVec2 b{a.x + side, a.y + side};
+    if (owned) dl->AddRectFilled(a, b, u32({163 / 255.0f, 163 / 255.0f, 163 / 255.0f, 1}), 3);
+    dl->AddRect(a, b, u32(kGrey), 3);
+    const std::string digit = std::to_string(level);
+    dl->AddText({a.x + (side - textWidth(digit)) / 2, a.y}, u32(owned ? ImVec4{0, 0, 0, 1} : kGrey), digit.c_str());
+}
+
+// The room beside the text on a compact card's face.
+constexpr float kFaceMargin = 4;
+// Between a compact card's face and its button.
+constexpr float kFaceGap = 4;
+
+// The face of a compact card: a button that opens the card's details, a
+// dark ground in a button's frame that its caller writes on. `text` names it
+// in the dump; it is `textW` wide and drawn in `color`.
+bool detailsFace(Ui& ui, const std::string& id, const std::string& text, float textW, ImVec4 color, ImVec2 size) {
+    const bool on = !ui.covered && !ui.blocked;
+    const bool pressed = ImGui::InvisibleButton(id.c_str(), size) && on;
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    const bool lit = on && ImGui::IsItemHovered();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float round = ImGui::GetStyle().FrameRounding;
+    dl->AddRectFilled(a, b, u32(lit ? ImVec4{0.17f, 0.23f, 0.32f, 1} : ImVec4{0.11f, 0.15f, 0.21f, 1}), round);
+    dl->AddRect(a, b, ImGui::GetColorU32(ImGuiCol_Button), round);
+    ui.record("button", text, a, b, on, textW + 2 * kFaceMargin, u32(color));
+    return pressed;
+}
+
+// The Buy buttons of a compact shop, all as wide: with the word where that
+// leaves every name whole beside them in a card `cell` wide (in one line, or
+// in two where `twoLinesOfName`), else the price alone.
+struct BuyLabels {
+    const char* key;
+    float width;
+};
+BuyLabels buyLabels(const Ui& ui, const std::vector<int>& prices, const std::vector<std::string>& names, float cell,
+                    bool twoLinesOfName) {
+    const auto widest = [&](const char* key) {
+        float w = std::max(ImGui::GetFrameHeight(), buttonWidth("\u2713"));
+        for (int price : prices) w = std::max(w, buttonWidth(priced(ui, key, 0, price)));
+        return std::ceil(w);
+    };
+    const float full = widest("menu.BuyNext"), room = cell - full - kFaceGap - 2 * kFaceMargin;
+    const bool whole = std::all_of(names.begin(), names.end(), [&](const std::string& name) {
+        if (!twoLinesOfName) return textWidth(name) <= room;
+        const std::vector<std::string> lines = twoLines(name, room);
+        return (lines.size() == 1 ? lines[0] : lines[0] + " " + lines[1]) == name;
+    });
+    if (whole) return {"menu.BuyNext", full};
+    return {"menu.Price", widest("menu.Price")};
+}
+
+// The room inside a card's frame, above and below.
+float cardPad(const Metrics& m) { return std::max(2.0f, std::floor(m.gap / 2)); }
+// How tall a whole equipment card is: its title, two lines and its buttons.
+float cardHeight(const Metrics& m) {
+    return 2 * cardPad(m) + 3 * ImGui::GetTextLineHeightWithSpacing() + ImGui::GetFrameHeight() + 2;
+}
+
+// The prices of a card's levels 2 and 3.
+std::array<int, 2> equipmentPrices(const MenuScene& scene, std::size_t c) {
+    switch (c) {
+        case 0: return {scene.ivl->Price2, scene.ivl->Price3};
+        case 1: return {scene.infusion->Price2, scene.infusion->Price3};
+        case 2: return {scene.bloodStop->Price2, scene.bloodStop->Price3};
+        case 3: return {scene.car->Price2, scene.car->Price3};
+        case 4: return {scene.defibrill->Price2, scene.defibrill->Price3};
+        case 5: return {scene.timeS->Price2, scene.timeS->Price3};
+        default: return {scene.vinoslivost->Price2, scene.vinoslivost->Price3};
+    }
+}
+
+}  // namespace
+
+void MenuView::drawEquipmentCard(MenuScene& scene, Ui& ui, std::size_t c, ImVec2 size) {
     const ImGuiStyle& st = ImGui::GetStyle();
     const int money = scene.services().store.getInt(keys::Money);
-    const int cols = columnsFor(width, 19 * ImGui::GetFontSize(), st.ItemSpacing.x, 3);
-    const float cardW = std::floor((width - static_cast<float>(cols - 1) * st.ItemSpacing.x) / static_cast<float>(cols));
-    const float lineH = ImGui::GetTextLineHeightWithSpacing();
+    const std::string name = kEquipment[c];
+    const std::string p = name + ".";
+    const auto [price2, price3] = equipmentPrices(scene, c);
+    const float cardW = size.x, lineH = ImGui::GetTextLineHeightWithSpacing();
+    const float pad = cardPad(ui.metrics);
     // A card: its title, the level it stands at, what buying gives, the buttons.
-    const float pad = std::max(2.0f, std::floor(ui.metrics.gap / 2));
-    const float cardH = 2 * pad + 3 * lineH + ImGui::GetFrameHeight() + 2;
-    const int price2[] = {scene.ivl->Price2, scene.infusion->Price2, scene.bloodStop->Price2, scene.car->Price2,
-                          scene.defibrill->Price2};
-    const int price3[] = {scene.ivl->Price3, scene.infusion->Price3, scene.bloodStop->Price3, scene.car->Price3,
-                          scene.defibrill->Price3};
-    int n = 0;
-    auto begin = [&](const std::string& name) {
-        if (n++ % cols != 0) ImGui::SameLine();
-        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {st.WindowPadding.x, pad});
-        ImGui::BeginChild(("##card" + name).c_str(), {cardW, cardH}, true, kNoScroll);
-        ImGui::PopStyleVar();
-        ui.label(ui.text(name + ".Title"), kCyan, false);
-    };
-    auto end = [&](const std::string& name) {
-        ui.record("panel", name, ImGui::GetWindowPos(), add(ImGui::GetWindowPos(), ImGui::GetWindowSize()));
-        dimIfCovered(ui);
-        ImGui::EndChild();
-    };
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {st.WindowPadding.x, pad});
+    ImGui::BeginChild(("##card" + name).c_str(), size, true, kNoScroll);
+    ImGui::PopStyleVar();
+    ui.label(ui.text(name + ".Title"), kCyan, false);
     // A line of a card in one row: a little smaller where it is long, never below the least text.
     auto line = [&](const std::string& text, ImVec4 color) {
         const float room = ImGui::GetContentRegionAvail().x, w = textWidth(text);
@@ -678,10 +755,7 @@ void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
         if (shrink < 1) ImGui::SetWindowFontScale(1);
     };
     auto row = [&](int r) { ImGui::SetCursorPosY(pad + static_cast<float>(r) * lineH); };
-    for (std::size_t c = 0; c < 5; ++c) {
-        const std::string name = kThreeLevel[c];
-        const std::string p = name + ".";
-        begin(name);
+    if (c < kThreeLevelCards) {
         // The three levels as marks beside the title, grey once owned.
         const float mark = ImGui::GetTextLineHeight();
         for (int level = 1; level <= 3; ++level) {
@@ -691,13 +765,8 @@ void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
             ImGui::SameLine(cardW - st.WindowPadding.x - static_cast<float>(4 - level) * (mark + 6) + 6);
             ImGui::Dummy({mark, mark});
             const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-            const bool owned = o->color == kOwnedTint;
-            ImDrawList* dl = ImGui::GetWindowDrawList();
-            if (owned) dl->AddRectFilled(a, b, u32({163 / 255.0f, 163 / 255.0f, 163 / 255.0f, 1}), 3);
-            dl->AddRect(a, b, u32(kGrey), 3);
+            levelMark(ImGui::GetWindowDrawList(), a, mark, level, o->color == kOwnedTint);
             const std::string digit = std::to_string(level);
-            dl->AddText({a.x + (mark - textWidth(digit)) / 2, a.y}, u32(owned ? ImVec4{0, 0, 0, 1} : kGrey),
-                        digit.c_str());
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ui.text(p + "Level" + digit).c_str());
             auto tag = ui.of(icon);
             ui.record("image", digit, a, b);
@@ -728,22 +797,15 @@ void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
                              half);
             }
         };
-        offer(2, price2[c]);
+        offer(2, price2);
         ImGui::SameLine();
         if (ui.shown(scene, p + "Before3")) {
             auto tag = ui.of(p + "Before3");
             fittedButton(ui, ui.text("Before3") + "##f3" + name, "", std::nullopt, false, half);
         } else {
-            offer(3, price3[c]);
+            offer(3, price3);
         }
-        end(name);
-    }
-    const int next2[] = {scene.timeS->Price2, scene.vinoslivost->Price2};
-    const int next3[] = {scene.timeS->Price3, scene.vinoslivost->Price3};
-    for (std::size_t c = 0; c < 2; ++c) {
-        const std::string name = kNextLevel[c];
-        const std::string p = name + ".";
-        begin(name);
+    } else {
         row(1);
         bool forSale = false;
         for (const char* o : {"PriceO2", "PriceO3"}) {
@@ -764,38 +826,198 @@ void MenuView::drawEquipment(MenuScene& scene, Ui& ui, float width) {
         }
         row(3);
         if (ui.shown(scene, p + "Buy")) {
-            const int price = ui.shown(scene, p + "PriceO3") ? next3[c] : next2[c];
+            const int price = ui.shown(scene, p + "PriceO3") ? price3 : price2;
             auto tag = ui.of(p + "Buy");
             fittedButton(ui, priced(ui, "menu.BuyNext", 0, price) + "##" + name, p + "Buy2F", std::nullopt,
                          money >= price, {std::floor((ImGui::GetContentRegionAvail().x - st.ItemSpacing.x) / 2), 0});
         }
-        end(name);
+    }
+    ui.record("panel", name, ImGui::GetWindowPos(), add(ImGui::GetWindowPos(), ImGui::GetWindowSize()));
+    dimIfCovered(ui);
+    ImGui::EndChild();
+}
+
+void MenuView::drawEquipment(MenuScene& scene, Ui& ui, ImVec2 room) {
+    const ImGuiStyle& st = ImGui::GetStyle();
+    const float gap = st.ItemSpacing.x, frameH = ImGui::GetFrameHeight();
+    const float pad = cardPad(ui.metrics);
+    const int cols = columnsFor(room.x, 19 * ImGui::GetFontSize(), gap, 3);
+    const float cardW = std::floor((room.x - static_cast<float>(cols - 1) * gap) / static_cast<float>(cols));
+    const float cardH = cardHeight(ui.metrics);
+    constexpr int kCards = static_cast<int>(std::size(kEquipment));
+    const int rows = (kCards + cols - 1) / cols;
+    // Where the cards as they are do not all show, each shrinks to its name,
+    // its levels and one button; its details a tap away.
+    const bool compact =
+        !ui.metrics.portrait && static_cast<float>(rows) * (cardH + st.ItemSpacing.y) > room.y + st.ItemSpacing.y;
+    if (!compact) {
+        if (details_.tab == 0) details_ = {};
+        for (int c = 0; c < kCards; ++c) {
+            if (c % cols != 0) ImGui::SameLine();
+            drawEquipmentCard(scene, ui, static_cast<std::size_t>(c), {cardW, cardH});
+        }
+        return;
+    }
+    const int money = scene.services().store.getInt(keys::Money);
+    const float faceH = frameH + 2 * pad + 2;
+    const CardGrid grid = cardGrid(kCards, room, faceH, st.ItemSpacing);
+    // What each card sells next (no control: the mark that every level is owned).
+    struct Offer {
+        std::string object, control;
+        int price = 0;
+    };
+    Offer offers[kCards];
+    for (std::size_t c = 0; c < std::size(kEquipment); ++c) {
+        const std::string p = std::string(kEquipment[c]) + ".";
+        const auto [price2, price3] = equipmentPrices(scene, c);
+        if (c < kThreeLevelCards) {
+            if (ui.shown(scene, p + "Buy2"))
+                offers[c] = {p + "Buy2", p + "Buy2F", price2};
+            else if (ui.shown(scene, p + "Buy3"))
+                offers[c] = {p + "Buy3", p + "Buy3F", price3};
+            else if (ui.shown(scene, p + "Kuplenno3"))
+                offers[c] = {p + "Kuplenno3", "", 0};
+        } else if (ui.shown(scene, p + "Buy")) {
+            offers[c] = {p + "Buy", p + "Buy2F", ui.shown(scene, p + "PriceO3") ? price3 : price2};
+        } else if (ui.shown(scene, p + "Vinosliv3")) {
+            offers[c] = {p + "Vinosliv3", "", 0};
+        }
+    }
+    std::vector<int> prices;
+    for (const Offer& o : offers)
+        if (!o.control.empty()) prices.push_back(o.price);
+    std::vector<std::string> names;
+    for (const char* card : kEquipment) names.push_back(ui.text(std::string(card) + ".Title"));
+    // Compact cards write in the least text, to leave the names room.
+    const float small = std::min(1.0f, kMinText / ImGui::GetFontSize());
+    ImGui::SetWindowFontScale(small);
+    const BuyLabels labels = buyLabels(ui, prices, names, grid.w - 2 * pad - 2, false);
+    ImGui::SetWindowFontScale(1);
+    for (int c = 0; c < kCards; ++c) {
+        const std::string name = kEquipment[c];
+        const std::string p = name + ".";
+        ImGui::SetCursorPos({static_cast<float>(c % grid.columns) * (grid.w + st.ItemSpacing.x),
+                             static_cast<float>(c / grid.columns) * (faceH + st.ItemSpacing.y)});
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {pad, pad});
+        ImGui::BeginChild(("##card" + name).c_str(), {grid.w, faceH}, true, kNoScroll);
+        ImGui::PopStyleVar();
+        ImGui::SetWindowFontScale(small);
+        // The name over the levels, a tap opening the whole card.
+        const float faceW = ImGui::GetContentRegionAvail().x - labels.width - kFaceGap;
+        const std::string title = fittedText(ui.text(p + "Title"), faceW - 2 * kFaceMargin);
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        if (detailsFace(ui, "##face" + name, title, textWidth(title), kCyan, {faceW, frameH}))
+            details_ = {0, static_cast<std::size_t>(c)};
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        const float mark = ImGui::GetTextLineHeight();
+        const float top = at.y + std::floor((frameH - 2 * mark - 2) / 2);
+        dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(), {at.x + kFaceMargin, top}, u32(kCyan), title.c_str());
+        for (int level = 1; level <= 3; ++level) {
+            const std::string digit = std::to_string(level);
+            // The three-level cards' own marks; the others own level 1 and what they bought.
+            const std::string object = c < static_cast<int>(kThreeLevelCards) ? p + "Icon" + digit
+                                       : level > 1                           ? p + "Vinosliv" + digit
+                                                                             : "";
+            const SceneObject* o = object.empty() ? nullptr : ui.find(scene, object);
+            const bool owned = c < static_cast<int>(kThreeLevelCards) ? o && o->color == kOwnedTint
+                                                                      : level == 1 || (o && o->activeSelf());
+            if (c < static_cast<int>(kThreeLevelCards) && (!o || !o->activeSelf())) continue;
+            const ImVec2 a{at.x + kFaceMargin + static_cast<float>(level - 1) * (mark + 4), top + mark + 2};
+            levelMark(dl, a, mark, level, owned);
+            auto tag = ui.of(o && o->activeSelf() ? object : std::string());
+            ui.record("image", digit, a, {a.x + mark, a.y + mark});
+        }
+        ImGui::SameLine(0, kFaceGap);
+        const Offer& o = offers[c];
+        if (!o.object.empty()) {
+            auto tag = ui.of(o.object);
+            if (o.control.empty())
+                ui.plainButton("\u2713##own" + name, false, {labels.width, frameH});
+            else
+                fittedButton(ui, priced(ui, labels.key, 0, o.price) + "##buy" + name, o.control, std::nullopt,
+                             money >= o.price, {labels.width, frameH});
+        }
+        ui.record("panel", name, ImGui::GetWindowPos(), add(ImGui::GetWindowPos(), ImGui::GetWindowSize()));
+        dimIfCovered(ui);
+        ImGui::EndChild();
     }
 }
 
-void MenuView::drawDrugs(MenuScene& scene, Ui& ui, float width) {
+void MenuView::drawDrugs(MenuScene& scene, Ui& ui, ImVec2 room) {
     const ImGuiStyle& st = ImGui::GetStyle();
     const int money = scene.services().store.getInt(keys::Money);
+    const float width = room.x, frameH = ImGui::GetFrameHeight();
     const int cols = columnsFor(width, 18 * ImGui::GetFontSize(), st.ItemSpacing.x, 3);
     const float cellW = std::floor((width - static_cast<float>(cols - 1) * st.ItemSpacing.x) / static_cast<float>(cols));
-    const float rowH = ImGui::GetFrameHeight() + ImGui::GetTextLineHeightWithSpacing() + st.ItemSpacing.y;
+    const float rowH = frameH + ImGui::GetTextLineHeightWithSpacing() + st.ItemSpacing.y;
     const float top = ImGui::GetCursorPosY();
-    int later = 0, k = 0;
-    for (std::size_t i = 0; i < DrugsUpdate::kCount; ++i) {
+    std::vector<std::size_t> offered;
+    for (std::size_t i = 0; i < DrugsUpdate::kCount; ++i)
+        if (ui.shown(scene, std::string("NotAvailable") + DrugsUpdate::kDrugs[i].key)) offered.push_back(i);
+    const int k = static_cast<int>(offered.size());
+    const bool later = offered.size() < DrugsUpdate::kCount;
+    const float laterH = later ? ImGui::CalcTextSize(wrappedLines(ui.text("menu.LaterDrugs"), width).c_str()).y +
+                                     2 * st.ItemSpacing.y
+                               : 0;
+    const float rows = static_cast<float>((k + cols - 1) / cols);
+    // Where the rows as they are do not all show, each drug keeps its name
+    // and its button; what it is for a tap away.
+    const bool compact = !ui.metrics.portrait && rows * rowH + laterH > room.y;
+    if (!compact && details_.tab == 1) details_ = {};
+    const CardGrid grid = cardGrid(k, {room.x, room.y - laterH}, frameH, st.ItemSpacing);
+    std::vector<int> prices;
+    std::vector<std::string> names;
+    for (std::size_t i : offered) {
         const std::string drug = DrugsUpdate::kDrugs[i].key;
-        if (!ui.shown(scene, "NotAvailable" + drug)) {
-            ++later;
+        if (!ui.shown(scene, "Kuplenno" + drug)) prices.push_back(scene.drugsUpdate->Price[i]);
+        names.push_back(ui.text("drug." + drug));
+    }
+    // Compact cells write in the least text, to leave the names room.
+    if (compact) ImGui::SetWindowFontScale(std::min(1.0f, kMinText / ImGui::GetFontSize()));
+    const BuyLabels labels = buyLabels(ui, prices, names, grid.w, true);
+    for (int n = 0; n < k; ++n) {
+        const std::size_t i = offered[static_cast<std::size_t>(n)];
+        const std::string drug = DrugsUpdate::kDrugs[i].key;
+        const bool bought = ui.shown(scene, "Kuplenno" + drug);
+        const int price = scene.drugsUpdate->Price[i];
+        auto tag = ui.of("NotAvailable" + drug);
+        if (compact) {
+            ImGui::SetCursorPos({static_cast<float>(n % grid.columns) * (grid.w + st.ItemSpacing.x),
+                                 top + static_cast<float>(n / grid.columns) * (frameH + st.ItemSpacing.y)});
+            // The name on the face, in two lines where one does not hold it.
+            const float faceW = grid.w - labels.width - kFaceGap;
+            const std::vector<std::string> lines = twoLines(ui.text("drug." + drug), faceW - 2 * kFaceMargin);
+            std::string text;
+            float textW = 0;
+            for (const std::string& l : lines) {
+                text += (text.empty() ? "" : "\n") + l;
+                textW = std::max(textW, textWidth(l));
+            }
+            const ImVec4 color = bought ? kGreen : kWhite;
+            const ImVec2 at = ImGui::GetCursorScreenPos();
+            if (detailsFace(ui, "##face" + drug, text, textW, color, {faceW, frameH})) details_ = {1, i};
+            const float lineH = ImGui::GetTextLineHeight();
+            float y = at.y + std::floor((frameH - static_cast<float>(lines.size()) * lineH) / 2);
+            for (const std::string& l : lines) {
+                ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), {at.x + kFaceMargin, y},
+                                                    u32(color), l.c_str());
+                y += lineH;
+            }
+            ImGui::SameLine(0, kFaceGap);
+            if (bought) {
+                auto mark = ui.of("Kuplenno" + drug);
+                ui.plainButton("\u2713##" + drug, false, {labels.width, frameH});
+            } else {
+                fittedButton(ui, priced(ui, labels.key, 0, price) + "##" + drug, "Buy" + drug, std::nullopt,
+                             money >= price, {labels.width, frameH});
+            }
             continue;
         }
         // In columns: the drug's name and its button, what it is for below.
-        const float x = static_cast<float>(k % cols) * (cellW + st.ItemSpacing.x);
-        const float y = top + static_cast<float>(k / cols) * rowH;
-        ++k;
-        const bool bought = ui.shown(scene, "Kuplenno" + drug);
-        const int price = scene.drugsUpdate->Price[i];
         const std::string label = bought ? "\u2713 " + ui.text("KuplennoDrug") + "##" + drug
                                          : priced(ui, "menu.BuyNext", 0, price) + "##" + drug;
-        auto tag = ui.of("NotAvailable" + drug);
+        const float x = static_cast<float>(n % cols) * (cellW + st.ItemSpacing.x);
+        const float y = top + static_cast<float>(n / cols) * rowH;
         ImGui::SetCursorPos({x, y});
         ImGui::AlignTextToFramePadding();
         ui.label(ui.text("drug." + drug), bought ? kGreen : kWhite, false);
@@ -806,11 +1028,45 @@ void MenuView::drawDrugs(MenuScene& scene, Ui& ui, float width) {
         } else {
             ui.button(label, "Buy" + drug, std::nullopt, money >= price);
         }
-        ImGui::SetCursorPos({x, y + ImGui::GetFrameHeight()});
+        ImGui::SetCursorPos({x, y + frameH});
         ui.label(ui.text("NotAvailable" + drug), kGrey, false);
     }
-    ImGui::SetCursorPosY(top + static_cast<float>((k + cols - 1) / cols) * rowH + st.ItemSpacing.y);
-    if (later > 0) ui.label(ui.text("menu.LaterDrugs"), kGrey);
+    ImGui::SetWindowFontScale(1);
+    const float shown = compact ? static_cast<float>(grid.rows) * (frameH + st.ItemSpacing.y) : rows * rowH;
+    ImGui::SetCursorPosY(top + shown + st.ItemSpacing.y);
+    if (later) ui.label(ui.text("menu.LaterDrugs"), kGrey);
+}
+
+void MenuView::drawDetails(MenuScene& scene, Ui& ui) {
+    const Metrics& m = ui.metrics;
+    const ImGuiStyle& st = ImGui::GetStyle();
+    panel(ui, "##ShopDetails", 30);
+    const float w = dialogBox(m, 30 * ImGui::GetFontSize(), m.height).w - 2 * st.WindowPadding.x;
+    if (details_.tab == 0) {
+        // The whole card, as a larger window shows it.
+        drawEquipmentCard(scene, ui, details_.item, {w, cardHeight(m)});
+    } else {
+        const std::string drug = DrugsUpdate::kDrugs[details_.item].key;
+        const int price = scene.drugsUpdate->Price[details_.item];
+        const bool bought = ui.shown(scene, "Kuplenno" + drug);
+        auto tag = ui.of("NotAvailable" + drug);
+        ui.label(ui.text("drug." + drug), bought ? kGreen : kCyan);
+        ui.label(ui.text("NotAvailable" + drug), kWhite);
+        if (bought) {
+            auto mark = ui.of("Kuplenno" + drug);
+            fittedButton(ui, "\u2713 " + ui.text("KuplennoDrug") + "##details", "", std::nullopt, false, {w, 0});
+        } else {
+            fittedButton(ui, priced(ui, "menu.BuyNext", 0, price) + "##details", "Buy" + drug, std::nullopt,
+                         scene.services().store.getInt(keys::Money) >= price, {w, 0});
+        }
+    }
+    ImGui::Separator();
+    if (ui.plainButton(keyed(ui, ui.text("Control.close"), "Esc") + "##details", true, {w, 0})) details_ = {};
+    // A tap beside the details puts them away too.
+    if (ImGui::IsMouseClicked(0) &&
+        !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem))
+        details_ = {};
+    ImGui::End();
 }
 
 void MenuView::drawCourses(MenuScene& scene, Ui& ui, float width) {
@@ -961,7 +1217,22 @@ void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
     std::string title = ui.text("Exam");
     for (int i = 0; i <= 5; ++i)
         if (ui.shown(scene, "exam" + std::to_string(i))) title = ui.text("exam" + std::to_string(i));
-    heading(ui, title, kYellow);
+    // A short window cannot hold a question, its answers and the way out
+    // under a large title: the way out stands beside a smaller one, never
+    // scrolled away.
+    const bool shortWindow = !ui.metrics.portrait && ui.metrics.height < 40 * ui.metrics.text;
+    if (shortWindow) {
+        const std::string close = keyed(ui, ui.text("Control.close"), "Esc");
+        const float closeW = std::max(ui.metrics.target, buttonWidth(close));
+        const float room = ImGui::GetContentRegionAvail().x - closeW - ImGui::GetStyle().ItemSpacing.x;
+        ImGui::AlignTextToFramePadding();
+        ui.label(fittedText(title, room), kYellow, false);
+        ImGui::SameLine(ImGui::GetContentRegionMax().x - closeW);
+        ui.button(close + "##close ExamPanel", "close ExamPanel", std::nullopt, true, {closeW, 0});
+        ImGui::Separator();
+    } else {
+        heading(ui, title, kYellow);
+    }
     // A wrong answer is explained first; the exam then starts again below it.
     const bool wrong = ui.shown(scene, "ExamWrong");
     const int course = scene.services().store.getInt(keys::Course);
@@ -1014,7 +1285,7 @@ void MenuView::drawExam(MenuScene& scene, Ui& ui, ImVec2 display) {
     }
     if (still) ImGui::PopStyleColor(2);
     ImGui::PopStyleVar();
-    closeButton(ui, "close ExamPanel");
+    if (!shortWindow) closeButton(ui, "close ExamPanel");
     ImGui::End();
 }
 
@@ -1184,6 +1455,8 @@ void MenuView::key(MenuScene& scene, Ui& ui, GamesService* games, Key key) {
     if (key == Key::Escape) {
         if (games && games->screen()) {
             ui.push("SavedGamesClose");
+        } else if (top.empty() && details_.tab >= 0) {
+            details_ = {};
         } else if (top == "TutorialPanel") {
             ui.push("TutorialPanelF");
             ui.push("close TutorialPanel");

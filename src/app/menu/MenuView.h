@@ -45,8 +45,13 @@ private:
     void drawCloud(MenuScene& scene, Ui& ui, GamesService* games, float width);
     void drawUnreadableCloud(const MenuScene& scene, Ui& ui);
     void drawLinks(const MenuScene& scene, Ui& ui, float width);
-    void drawEquipment(MenuScene& scene, Ui& ui, float width);
-    void drawDrugs(MenuScene& scene, Ui& ui, float width);
+    // The shops in the room their tab leaves; in a short window each card
+    // shrinks to its name, its levels or price and one button, and a tap on
+    // it opens its details over the shop.
+    void drawEquipment(MenuScene& scene, Ui& ui, ImVec2 room);
+    void drawEquipmentCard(MenuScene& scene, Ui& ui, std::size_t card, ImVec2 size);
+    void drawDrugs(MenuScene& scene, Ui& ui, ImVec2 room);
+    void drawDetails(MenuScene& scene, Ui& ui);
     void drawCourses(MenuScene& scene, Ui& ui, float width);
     void drawModels(MenuScene& scene, Ui& ui, ImVec2 pos, ImVec2 size);
     void drawZoom(MenuScene& scene, Ui& ui, Box row);
@@ -63,6 +68,12 @@ private:
     bool buySeen_ = false;
     bool arrived_ = false;
     std::string summaryLanguage_;
+    // The card whose details are open: its shop's tab (0 equipment, 1 drugs;
+    // -1 none) and its place in that shop.
+    struct Details {
+        int tab = -1;
+        std::size_t item = 0;
+    } details_;
     ExamFeedback exam_;      // what the last answer of the exam did
     ImVec2 answeredAt_{};    // where the pointer was as it was given: no hover lit under it until it moves
     // An exam's answer given by a click or its number key.

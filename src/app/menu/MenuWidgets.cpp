@@ -52,6 +52,39 @@ std::string wrappedLines(const std::string& text, float width) {
     return out;
 }
 
+std::vector<std::string> twoLines(const std::string& text, float width) {
+    // One line of it as fittedText makes one, however wide.
+    const std::string line = fittedText(text, 1e9f);
+    if (ImGui::CalcTextSize(line.c_str()).x <= width) return {line};
+    ImFont* font = ImGui::GetFont();
+    const float scale = ImGui::GetFontSize() / font->FontSize;
+    const char* begin = line.c_str();
+    const char* end = begin + line.size();
+    const char* stop = font->CalcWordWrapPositionA(scale, begin, end, width);
+    std::string first(begin, stop);
+    // Inside a word: as much of it as fits beside the hyphen.
+    if (stop > begin && stop < end && stop[-1] != ' ' && *stop != ' ') {
+        stop = font->CalcWordWrapPositionA(scale, begin, end, width - ImGui::CalcTextSize("-").x);
+        // No fewer than three letters of the word go to the next line.
+        const auto letters = [](const char* from, const char* to) {
+            int n = 0;
+            for (; from < to && *from != ' '; ++from) n += (static_cast<unsigned char>(*from) & 0xC0) != 0x80;
+            return n;
+        };
+        const char* word = stop;
+        while (word > begin && word[-1] != ' ') --word;
+        while (letters(stop, end) < 3 && letters(word, stop) > 3) {
+            --stop;
+            while ((static_cast<unsigned char>(*stop) & 0xC0) == 0x80) --stop;
+        }
+        first = std::string(begin, stop) + "-";
+    }
+    if (stop == begin) return {fittedText(line, width)};
+    while (stop < end && *stop == ' ') ++stop;
+    while (!first.empty() && first.back() == ' ') first.pop_back();
+    return {first, fittedText(std::string(stop, end), width)};
+}
+
 bool fittedButton(Ui& ui, const std::string& label, const std::string& control, std::optional<int> arg, bool enabled,
                   ImVec2 size) {
     const ImGuiStyle& st = ImGui::GetStyle();

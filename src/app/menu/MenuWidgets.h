@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "app/ui/Ui.h"
 
@@ -31,6 +32,10 @@ std::string fittedText(const std::string& text, float width);
 
 // The text broken at spaces into lines no wider than `width`.
 std::string wrappedLines(const std::string& text, float width);
+
+// A name in at most two lines no wider than `width`: broken between words,
+// a word too long for a line broken with a hyphen, the rest cut with "…".
+std::vector<std::string> twoLines(const std::string& text, float width);
 
 // A button `size` big whose label goes to a second line rather than
 // shrinking below the body text; returns whether it was pressed. Without a
