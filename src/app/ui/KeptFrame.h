@@ -54,15 +54,15 @@ struct Plan {
     std::vector<bool> draw;
 };
 
+// `a` without `b`: at most four parts.
+std::vector<Rect> cut(const Rect& a, const Rect& b);
+
 // The screen shows the pieces `before` over the kept pixels. A piece of
 // `now` that draws the same at the same place, with nothing under or over it
 // drawn anew, is on the screen already and is left there; the rest are drawn,
 // over the kept pixels copied again where they and what went away lie.
 // `copied` is copied again anyway (kept windows drawn again), `painted`
-// covered by other means (the dimmed part).
-// `a` without `b`: at most four parts.
-std::vector<Rect> cut(const Rect& a, const Rect& b);
-
+// covered by other means (the dimmed part, the moved windows).
 Plan planLive(const std::vector<Piece>& before, const std::vector<Piece>& now, const std::vector<Rect>& copied,
               const std::vector<Rect>& painted);
 
@@ -116,11 +116,11 @@ private:
     bool software_ = false;                 // the renderer draws in software: the screen keeps its pixels
     std::uint32_t marked_ = 0;              // the number the last frame left in its corner pixel
     int markedWidth_ = 0, markedHeight_ = 0;
-    using Shift = std::pair<int, int>;       // pixels right and down
+    using Shift = std::pair<int, int>;        // pixels right and down
     std::map<std::string, Shift> lastMoves_;  // the kept windows the last frame showed moved
-    Rect lastDim_;                          // the part the last frame showed dimmed
-    std::vector<kept::Piece> lastLive_;     // what the last frame drew live, and where
-    std::uint64_t changes_ = 0;              // numbers the pieces that change in every frame
+    Rect lastDim_;                            // the part the last frame showed dimmed
+    std::vector<kept::Piece> lastLive_;       // what the last frame drew live, and where
+    std::uint64_t changes_ = 0;               // numbers the pieces that change in every frame
     std::uint64_t generation_ = 0;
     std::map<std::string, Group> groups_;
     int redrawn_ = 0;
