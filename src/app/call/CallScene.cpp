@@ -219,7 +219,7 @@ void GameView::drawMonitor(GameScene& scene, Ui& ui, Box box, bool closeUp) {
 
     // What moves on the screen is drawn live over the kept monitor, moved with the shake as it is.
     ImDrawList* live = ImGui::GetBackgroundDrawList();
-    live->PushClipRect(add(box.pos, shake_), add(add(box.pos, box.size), shake_), true);
+    live->PushClipRect(add(box.pos, shake_), liveEnd(add(box.pos, shake_), add(add(box.pos, box.size), shake_)), true);
     drawScreen(scene, ui, live, add(p0, shake_), add(p1, shake_));
     dimLive(ui, live, box);
     live->PopClipRect();
@@ -657,7 +657,7 @@ void GameView::drawLivePatient(GameScene& scene, Ui& ui, Box box, const Look& l)
     // Drawn live over the kept patient, moved with the shake as it is.
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     const ImVec2 o = add(patientMin_, shake_), o1 = add(patientMax_, shake_);
-    dl->PushClipRect(o, o1, true);
+    dl->PushClipRect(o, liveEnd(o, o1), true);
     auto shaken = [&](ImVec2 p) { return add(p, shake_); };
     const ImVec2 f0 = shaken(frameMin_), f1 = shaken(frameMax_);
     const float fw = f1.x - f0.x;

@@ -145,8 +145,9 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     // The camera shakes with the ambulance when the player allows it.
     ImVec2 shake{0, 0};
-    if (scene.services().store.getInt(keys::Shake) != 0 && !scene.cameraShake.shakes().empty() &&
-        scene.services().scheduler.speed() > 0) {
+    const bool shaking = scene.services().store.getInt(keys::Shake) != 0 && !scene.cameraShake.shakes().empty() &&
+                         scene.services().scheduler.speed() > 0;
+    if (shaking) {
         const auto& s = *scene.cameraShake.shakes().back();
         const double t = scene.services().scheduler.now() - s.startedAt;
         const float k = s.fadeIn > 0 ? std::min(1.0f, static_cast<float>(t) / s.fadeIn) : 1.0f;
@@ -196,6 +197,10 @@ void GameView::draw(GameScene& scene, Ui& ui, double realSeconds) {
     }
     followHands(scene);
     shake_ = shake;
+    hintWas_ = hintNow_;
+    hintNow_ = {};
+    liveBoxes_.clear();
+    hintKept_ = hintWas_.x < hintWas_.z && !shaking;
     ui.covered = covering(scene, ui);
     // A panel over the call brings the camera back to the patient, whom it is about.
     if (ui.covered && ui.shown(scene, "MonitorView")) ui.push("close MonitorView");
@@ -260,9 +265,25 @@ void GameView::drawMonitorHint(GameScene& scene, Ui& ui, Box area) {
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing);
     ImGui::PopStyleColor();
     ui.record("panel", "monitor hint", ImGui::GetWindowPos(), add(ImGui::GetWindowPos(), ImGui::GetWindowSize()));
+    // Kept while it lies where it lay and no live drawing reaches under it.
+    const ImVec2 p0 = ImGui::GetWindowPos(), p1 = add(p0, ImGui::GetWindowSize());
+    hintNow_ = {p0.x, p0.y, p1.x, p1.y};
+    const bool overLive = std::any_of(liveBoxes_.begin(), liveBoxes_.end(), [&](const ImVec4& b) {
+        return b.x < p1.x && p0.x < b.z && b.y < p1.y && p0.y < b.w;
+    });
+    if (hintKept_ && !overLive && hintNow_.x == hintWas_.x && hintNow_.y == hintWas_.y && hintNow_.z == hintWas_.z &&
+        hintNow_.w == hintWas_.w)
+        ui.kept.insert("##monitorhint");
     ui.label(ui.text("view.MonitorHint"), kWhite);
     ui.button(ui.text("view.MonitorHintSeen"), "MonitorHintSeen", std::nullopt, true, {-1, std::ceil(ui.metrics.target)});
     ImGui::End();
+}
+
+ImVec2 GameView::liveEnd(ImVec2 p0, ImVec2 p1) {
+    const ImVec4& h = hintWas_;
+    if (hintKept_ && h.x <= p0.x && p1.x <= h.z && p0.y < h.w && h.y < p1.y) p1.y = std::max(p0.y, h.y);
+    liveBoxes_.push_back({p0.x, p0.y, p1.x, p1.y});
+    return p1;
 }
 
 void GameView::noticeAlarm(GameScene& scene, Ui& ui) {

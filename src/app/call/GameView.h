@@ -127,6 +127,15 @@ private:
     ImVec2 frameMin_{}, frameMax_{};      // the stretcher's frame (240 x 520 units), zoomed
     ImVec2 frameRaster_{};                // the size its layers are rasterised at (the nearest zoom)
     ImVec2 shake_{};                      // the camera's shake in this frame
+    // The first-call hint lies over the scene. While the camera is still it is
+    // kept with the scene's windows, and nothing live is drawn under it (the
+    // panel hides what is there): where it lay in the last frame and in this one
+    // (x0, y0, x1, y1; empty when not shown), and the live drawing's boxes.
+    ImVec4 hintWas_{}, hintNow_{};
+    bool hintKept_ = false;
+    std::vector<ImVec4> liveBoxes_;
+    // The end of a box of live drawing from `p0` to `p1`: short of a kept hint it reaches into.
+    ImVec2 liveEnd(ImVec2 p0, ImVec2 p1);
     // The kit beside the stretcher: whether there is room for it, and where each piece stands.
     bool kit_ = false, defibShown_ = false;
     ImVec2 defibMin_{}, defibMax_{}, ventMin_{}, ventMax_{}, bagMin_{}, bagMax_{};

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace ulvaro::app {
@@ -51,33 +54,154 @@ std::string groupOf(const ImDrawList* list) {
 
 }  // namespace
 
-KeptFrame::Rect KeptFrame::drawnRect(const ImDrawList* list, ImVec2 origin, ImVec2 scale, int width, int height) {
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (const ImDrawVert& v : list->VtxBuffer) {
-        x0 = std::min(x0, v.pos.x);
-        y0 = std::min(y0, v.pos.y);
-        x1 = std::max(x1, v.pos.x);
-        y1 = std::max(y1, v.pos.y);
-    }
-    float cx0 = 1e9f, cy0 = 1e9f, cx1 = -1e9f, cy1 = -1e9f;
-    for (const ImDrawCmd& cmd : list->CmdBuffer) {
-        if (cmd.ElemCount == 0) continue;
-        cx0 = std::min(cx0, cmd.ClipRect.x);
-        cy0 = std::min(cy0, cmd.ClipRect.y);
-        cx1 = std::max(cx1, cmd.ClipRect.z);
-        cy1 = std::max(cy1, cmd.ClipRect.w);
-    }
-    auto px = [](float v, float o, float s, int limit) {
-        return std::clamp(static_cast<int>(std::floor((v - o) * s)), 0, limit);
+std::vector<KeptFrame::LivePiece> KeptFrame::livePieces(const std::vector<ImDrawList*>& live, ImVec2 origin,
+                                                        ImVec2 scale, int width, int height) {
+    // Where a command draws: its vertices, a pixel more all round (antialiased
+    // edges reach past them), as far as its clipping lets them.
+    auto place = [&](float x0, float y0, float x1, float y1, const ImVec4& clip) {
+        x0 = std::max(x0 - 1, clip.x);
+        y0 = std::max(y0 - 1, clip.y);
+        x1 = std::min(x1 + 1, clip.z);
+        y1 = std::min(y1 + 1, clip.w);
+        auto down = [](float v, float o, float s, int limit) {
+            return std::clamp(static_cast<int>(std::floor((v - o) * s)), 0, limit);
+        };
+        auto up = [](float v, float o, float s, int limit) {
+            return std::clamp(static_cast<int>(std::ceil((v - o) * s)), 0, limit);
+        };
+        return Rect{down(x0, origin.x, scale.x, width), down(y0, origin.y, scale.y, height),
+                    up(x1, origin.x, scale.x, width), up(y1, origin.y, scale.y, height)};
     };
-    auto pxUp = [](float v, float o, float s, int limit) {
-        return std::clamp(static_cast<int>(std::ceil((v - o) * s)), 0, limit);
-    };
-    // A pixel more all round: antialiased edges reach past their vertices.
-    return {px(std::max(x0, cx0) - 1, origin.x, scale.x, width), px(std::max(y0, cy0) - 1, origin.y, scale.y, height),
-            pxUp(std::min(x1, cx1) + 1, origin.x, scale.x, width),
-            pxUp(std::min(y1, cy1) + 1, origin.y, scale.y, height)};
+    std::vector<LivePiece> pieces;
+    for (ImDrawList* list : live) {
+        if (list->VtxBuffer.Size == 0) continue;
+        const bool calls = std::any_of(list->CmdBuffer.begin(), list->CmdBuffer.end(),
+                                       [](const ImDrawCmd& c) { return c.UserCallback != nullptr; });
+        if (calls) {
+            // What a callback does is not known: the whole list, drawn again every frame.
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (const ImDrawVert& v : list->VtxBuffer) {
+                x0 = std::min(x0, v.pos.x);
+                y0 = std::min(y0, v.pos.y);
+                x1 = std::max(x1, v.pos.x);
+                y1 = std::max(y1, v.pos.y);
+            }
+            const Rect r = place(x0, y0, x1, y1, {-1e9f, -1e9f, 1e9f, 1e9f});
+            if (!r.empty()) pieces.push_back({list, -1, {0x9e3779b97f4a7c15ULL ^ ++changes_, r}});
+            continue;
+        }
+        for (int c = 0; c < list->CmdBuffer.Size; ++c) {
+            const ImDrawCmd& cmd = list->CmdBuffer[c];
+            if (cmd.ElemCount == 0) continue;
+            std::uint64_t h = 0xcbf29ce484222325ULL;
+            h = mix(h, &cmd.ClipRect, sizeof cmd.ClipRect);
+            h = mix(h, &cmd.TextureId, sizeof cmd.TextureId);
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (unsigned k = 0; k < cmd.ElemCount; ++k) {
+                const unsigned index = cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + k)];
+                const ImDrawVert& v = list->VtxBuffer[static_cast<int>(index)];
+                x0 = std::min(x0, v.pos.x);
+                y0 = std::min(y0, v.pos.y);
+                x1 = std::max(x1, v.pos.x);
+                y1 = std::max(y1, v.pos.y);
+                h = mix(h, &v, sizeof v);
+            }
+            const Rect r = place(x0, y0, x1, y1, cmd.ClipRect);
+            if (!r.empty()) pieces.push_back({list, c, {h, r}});
+        }
+    }
+    return pieces;
 }
+
+void KeptFrame::drawPieces(ImDrawData* data, const std::vector<LivePiece>& pieces, const std::vector<bool>& draw) {
+    // Each list with only the commands to draw, given back its own after.
+    std::vector<ImDrawList*> lists;
+    std::vector<std::pair<ImDrawList*, ImVector<ImDrawCmd>>> own;
+    own.reserve(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (!draw[i]) continue;
+        ImDrawList* list = pieces[i].list;
+        if (pieces[i].cmd < 0) {
+            lists.push_back(list);
+            continue;
+        }
+        if (own.empty() || own.back().first != list) {
+            lists.push_back(list);
+            own.emplace_back();  // (an ImVector is never copied: its copy hands memcpy a null pointer)
+            own.back().first = list;
+            own.back().second.swap(list->CmdBuffer);
+        }
+        list->CmdBuffer.push_back(own.back().second[pieces[i].cmd]);
+    }
+    drawLists(data, lists.data(), static_cast<int>(lists.size()));
+    for (auto& [list, cmds] : own) list->CmdBuffer.swap(cmds);
+}
+
+namespace kept {
+
+std::vector<Rect> cut(const Rect& a, const Rect& b) {
+    if (a.empty()) return {};
+    if (!a.overlaps(b)) return {a};
+    std::vector<Rect> out;
+    // Above, below, then left and right of `b` between them.
+    const Rect parts[] = {{a.x0, a.y0, a.x1, b.y0}, {a.x0, b.y1, a.x1, a.y1},
+                          {a.x0, std::max(a.y0, b.y0), b.x0, std::min(a.y1, b.y1)},
+                          {b.x1, std::max(a.y0, b.y0), a.x1, std::min(a.y1, b.y1)}};
+    for (const Rect& r : parts)
+        if (!r.empty()) out.push_back(r);
+    return out;
+}
+
+Plan planLive(const std::vector<Piece>& before, const std::vector<Piece>& now, const std::vector<Rect>& copied,
+              const std::vector<Rect>& painted) {
+    Plan plan;
+    plan.draw.assign(now.size(), false);
+    std::vector<Rect> restore = copied;
+    // What the screen shows, each piece of it left for one piece of this frame.
+    using Key = std::tuple<std::uint64_t, int, int, int, int>;
+    auto key = [](const Piece& p) { return Key{p.hash, p.rect.x0, p.rect.y0, p.rect.x1, p.rect.y1}; };
+    std::map<Key, int> shown;
+    for (const Piece& p : before) ++shown[key(p)];
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        auto at = shown.find(key(now[i]));
+        if (at != shown.end() && at->second > 0) {
+            --at->second;
+        } else {
+            plan.draw[i] = true;
+            restore.push_back(now[i].rect);
+        }
+    }
+    // What went away or changed is covered by the kept pixels again.
+    for (const auto& [k, left] : shown)
+        if (left > 0) restore.push_back({std::get<1>(k), std::get<2>(k), std::get<3>(k), std::get<4>(k)});
+    // A piece left on the screen that lies under or over a place drawn anew is
+    // drawn again too, over its own place copied again.
+    auto touched = [&](const Rect& r) {
+        auto hit = [&r](const Rect& o) { return o.overlaps(r); };
+        return std::any_of(restore.begin(), restore.end(), hit) || std::any_of(painted.begin(), painted.end(), hit);
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            if (plan.draw[i] || !touched(now[i].rect)) continue;
+            plan.draw[i] = true;
+            restore.push_back(now[i].rect);
+            grew = true;
+        }
+    }
+    // Each place copied once: none inside another, nor inside what is painted.
+    std::stable_sort(restore.begin(), restore.end(), [](const Rect& a, const Rect& b) { return a.area() > b.area(); });
+    for (const Rect& r : restore) {
+        auto holds = [&r](const Rect& o) { return o.holds(r); };
+        if (r.empty() || std::any_of(plan.restore.begin(), plan.restore.end(), holds) ||
+            std::any_of(painted.begin(), painted.end(), holds))
+            continue;
+        plan.restore.push_back(r);
+    }
+    return plan;
+}
+
+}  // namespace kept
 
 KeptFrame::~KeptFrame() {
     if (fbo_) deleteFramebuffers(1, &fbo_);
@@ -235,15 +359,26 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
 
     // What changed is cleared and drawn again: a window whose drawing
     // changed, over its old place and its new one, and the place a window
-    // left; a window under a cleared place is drawn again too.
+    // left; a window under a cleared place is drawn again too. A new window
+    // over all that it lies on is only drawn over them (`fresh`).
     const bool everything = generation != generation_;
     std::set<std::string> dirty;
-    std::vector<Rect> cleared;
+    std::vector<Rect> cleared, fresh;
     for (const auto& [name, g] : now) {
         auto before = groups_.find(name);
         if (!everything && before != groups_.end() && before->second.hash == g.hash && before->second.rect == g.rect)
             continue;
         dirty.insert(name);
+        if (!everything && before == groups_.end()) {
+            const auto at = std::find(order.begin(), order.end(), name);
+            const bool onTop = std::none_of(at + 1, order.end(), [&](const std::string& other) {
+                return now.at(other).rect.overlaps(g.rect);
+            });
+            if (onTop) {
+                fresh.push_back(g.rect);
+                continue;
+            }
+        }
         cleared.push_back(g.rect);
         if (before != groups_.end() && !(before->second.rect == g.rect)) cleared.push_back(before->second.rect);
     }
@@ -262,15 +397,39 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
         }
     }
     generation_ = generation;
-    groups_ = now;
-    const bool still = cleared.empty() && shifted.empty() && dim.amount <= 0 && shownWidth_ == width && shownHeight_ == height &&
-                       std::all_of(live.begin(), live.end(), [](const ImDrawList* l) { return l->VtxBuffer.Size == 0; });
+    const std::map<std::string, Group> was = std::exchange(groups_, now);
+
+    const ImVec2 o = data->DisplayPos;
+    const Rect d{std::clamp(static_cast<int>(std::lround((dim.x0 - o.x) * scale.x)), 0, width),
+                 std::clamp(static_cast<int>(std::lround((dim.y0 - o.y) * scale.y)), 0, height),
+                 std::clamp(static_cast<int>(std::lround((dim.x1 - o.x) * scale.x)), 0, width),
+                 std::clamp(static_cast<int>(std::lround((dim.y1 - o.y) * scale.y)), 0, height)};
+    const bool dimming = dim.amount > 0 && !d.empty();
+    // What is live in the dimmed part is drawn in darker colours.
+    if (dimming) darken(live.data(), live.size(), dim);
+    const std::vector<LivePiece> pieces = livePieces(live, o, scale, width, height);
+    std::vector<kept::Piece> drawn;
+    drawn.reserve(pieces.size());
+    for (const LivePiece& p : pieces) drawn.push_back(p.piece);
+    // The kept windows shown moved in this frame, by whole pixels.
+    std::map<std::string, Shift> moves;
+    for (const auto& [name, by] : shifted) {
+        const Shift m{static_cast<int>(std::lround(by.x * scale.x)), static_cast<int>(std::lround(by.y * scale.y))};
+        if (now.count(name) && (m.first != 0 || m.second != 0)) moves[name] = m;
+    }
+    auto placed = [width, height](const Rect& r, Shift m) {
+        return Rect{std::clamp(r.x0 + m.first, 0, width), std::clamp(r.y0 + m.second, 0, height),
+                    std::clamp(r.x1 + m.first, 0, width), std::clamp(r.y1 + m.second, 0, height)};
+    };
+    const bool still = dirty.empty() && cleared.empty() && moves.empty() && lastMoves_.empty() && !dimming &&
+                       lastDim_.empty() && shownWidth_ == width && shownHeight_ == height &&
+                       kept::planLive(lastLive_, drawn, {}, {}).restore.empty();
     shownWidth_ = width;
     shownHeight_ = height;
     if (still && !force) return false;
 
     glClearColor(clear.x, clear.y, clear.z, clear.w);
-    if (!cleared.empty()) {
+    if (!dirty.empty()) {
         bindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glViewport(0, 0, width, height);
         if (everything) {
@@ -293,55 +452,69 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
     // The kept pixels onto the screen (a plain copy), moved windows at their offset, the live windows over them.
     bindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const ImVec2 o = data->DisplayPos;
-    const Rect d{std::clamp(static_cast<int>(std::lround((dim.x0 - o.x) * scale.x)), 0, width),
-                 std::clamp(static_cast<int>(std::lround((dim.y0 - o.y) * scale.y)), 0, height),
-                 std::clamp(static_cast<int>(std::lround((dim.x1 - o.x) * scale.x)), 0, width),
-                 std::clamp(static_cast<int>(std::lround((dim.y1 - o.y) * scale.y)), 0, height)};
-    const bool dimming = dim.amount > 0 && d.x0 < d.x1 && d.y0 < d.y1;
-    std::vector<Rect> liveNow;
-    for (const ImDrawList* list : live)
-        if (list->VtxBuffer.Size > 0)
-            if (const Rect r = drawnRect(list, o, scale, width, height); r.x0 < r.x1 && r.y0 < r.y1)
-                liveNow.push_back(r);
-    const bool moved = std::any_of(shifted.begin(), shifted.end(), [&scale](const auto& s) {
-        return std::lround(s.second.x * scale.x) != 0 || std::lround(s.second.y * scale.y) != 0;
-    });
     // Where the screen still holds the last frame, only what changed since is
-    // copied again: under what was live then and is live now, and the kept
-    // windows drawn again.
-    std::vector<Rect> restore;
-    // (A frame after one that showed kept windows moved is copied whole.)
-    bool partial = !moved && !movedBefore_ && !everything && holdsLastFrame(width, height);
+    // copied again and drawn again: the kept windows drawn again, what went
+    // away or moved, and the live pieces that changed or lie on a change; the
+    // rest of the screen shows what it showed. A moved window is copied whole
+    // at its offset, and the place it left copied again.
+    bool partial = !everything && holdsLastFrame(width, height);
+    kept::Plan plan;
     if (partial) {
-        restore = lastLive_;
+        std::vector<Rect> copied = cleared;
+        copied.insert(copied.end(), fresh.begin(), fresh.end());
         // What was dimmed and no longer is, is copied again.
-        if (lastDim_.x0 < lastDim_.x1 && !(dimming && lastDim_ == d)) restore.push_back(lastDim_);
-        restore.insert(restore.end(), liveNow.begin(), liveNow.end());
-        restore.insert(restore.end(), cleared.begin(), cleared.end());
+        if (!lastDim_.empty() && !(dimming && lastDim_ == d)) copied.push_back(lastDim_);
+        for (const auto& [name, before] : lastMoves_) {
+            const auto w = was.find(name);
+            if (w == was.end()) continue;
+            const auto m = moves.find(name);
+            const Rect to = m == moves.end() ? Rect{} : placed(now.at(name).rect, m->second);
+            if (m != moves.end() && m->second == before && now.at(name).rect == w->second.rect) continue;
+            for (const Rect& r : kept::cut(placed(w->second.rect, before), to)) copied.push_back(r);
+        }
+        std::vector<Rect> painted;
+        if (dimming) painted.push_back(d);
+        for (const auto& [name, m] : moves) painted.push_back(placed(now.at(name).rect, m));
+        plan = kept::planLive(lastLive_, drawn, copied, painted);
         double area = 0;
-        for (const Rect& r : restore) area += static_cast<double>(r.x1 - r.x0) * (r.y1 - r.y0);
-        partial = area < 0.6 * width * height;  // else a whole copy is as quick
+        for (const Rect& r : plan.restore) area += r.area();
+        partial = area < static_cast<double>(width) * height;  // else a whole copy is as quick
     }
     auto copy = [&](const Rect& r) {
-        if (r.x0 < r.x1 && r.y0 < r.y1)
+        if (!r.empty())
             blitFramebuffer(r.x0, height - r.y1, r.x1, height - r.y0, r.x0, height - r.y1, r.x1, height - r.y0,
                             GL_COLOR_BUFFER_BIT, GL_NEAREST);
     };
     if (partial) {
-        for (const Rect& r : restore) copy(r);
-    } else if (!dimming) {
-        copy({0, 0, width, height});
+        for (const Rect& r : plan.restore) copy(r);
     } else {
+        plan.draw.assign(pieces.size(), true);
         // Around the dimmed part a plain copy.
-        for (const Rect& r : {Rect{0, 0, width, d.y0}, Rect{0, d.y1, width, height}, Rect{0, d.y0, d.x0, d.y1},
-                              Rect{d.x1, d.y0, width, d.y1}})
-            copy(r);
+        for (const Rect& r : kept::cut({0, 0, width, height}, dimming ? d : Rect{})) copy(r);
     }
-    if (dimming) {
-        // In the dimmed part the kept pixels drawn darker.
-        bindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
+    // The moved windows at their offset; in the dimmed part the kept pixels
+    // are drawn darker, the moved windows (the scene's own) too.
+    std::vector<std::pair<Rect, Shift>> darker;
+    std::vector<Rect> unmoved{d};  // the dimmed part but for the moved windows over it
+    for (const auto& [name, m] : moves) {
+        const Rect r = placed(now.at(name).rect, m);
+        if (dimming && r.overlaps(d)) {
+            darker.push_back({r, m});
+            std::vector<Rect> rest;
+            for (const Rect& u : unmoved)
+                for (const Rect& part : kept::cut(u, r)) rest.push_back(part);
+            unmoved = std::move(rest);
+        } else if (!r.empty()) {
+            // GL rows go bottom up.
+            blitFramebuffer(r.x0 - m.first, height - r.y1 + m.second, r.x1 - m.first, height - r.y0 + m.second, r.x0,
+                            height - r.y1, r.x1, height - r.y0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+    }
+    if (dimming)
+        for (const Rect& r : unmoved) darker.push_back({r, {0, 0}});
+    bindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    if (!darker.empty()) {
         ImDrawList quad(ImGui::GetDrawListSharedData());
         quad._ResetForNewFrame();
         quad.PushClipRectFullScreen();
@@ -349,37 +522,21 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
         quad.AddCallback([](const ImDrawList*, const ImDrawCmd*) { glDisable(GL_BLEND); }, nullptr);
         const auto k = static_cast<int>(std::lround(255 * (1 - std::clamp(dim.amount, 0.0f, 1.0f))));
         const float w = static_cast<float>(width), h = static_cast<float>(height);
-        const ImVec2 p0{o.x + static_cast<float>(d.x0) / scale.x, o.y + static_cast<float>(d.y0) / scale.y};
-        const ImVec2 p1{o.x + static_cast<float>(d.x1) / scale.x, o.y + static_cast<float>(d.y1) / scale.y};
-        // The framebuffer's rows go bottom up.
-        quad.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture_)), p0, p1,
-                      {static_cast<float>(d.x0) / w, 1 - static_cast<float>(d.y0) / h},
-                      {static_cast<float>(d.x1) / w, 1 - static_cast<float>(d.y1) / h}, IM_COL32(k, k, k, 255));
+        for (const auto& [r, m] : darker) {
+            const ImVec2 p0{o.x + static_cast<float>(r.x0) / scale.x, o.y + static_cast<float>(r.y0) / scale.y};
+            const ImVec2 p1{o.x + static_cast<float>(r.x1) / scale.x, o.y + static_cast<float>(r.y1) / scale.y};
+            // The framebuffer's rows go bottom up.
+            quad.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture_)), p0, p1,
+                          {static_cast<float>(r.x0 - m.first) / w, 1 - static_cast<float>(r.y0 - m.second) / h},
+                          {static_cast<float>(r.x1 - m.first) / w, 1 - static_cast<float>(r.y1 - m.second) / h},
+                          IM_COL32(k, k, k, 255));
+        }
         ImDrawList* one = &quad;
         drawLists(data, &one, 1);
-        darken(live.data(), live.size(), dim);
-        bindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     }
-    for (const auto& [name, by] : shifted) {
-        auto g = now.find(name);
-        if (g == now.end()) continue;
-        const Rect& r = g->second.rect;
-        const int dx = static_cast<int>(std::lround(by.x * scale.x));
-        const int dy = static_cast<int>(std::lround(by.y * scale.y));
-        if (dx == 0 && dy == 0) continue;
-        // GL rows go bottom up.
-        const int sx0 = std::max(r.x0, -dx), sx1 = std::min(r.x1, width - dx);
-        const int sy0 = std::max(r.y0, -dy), sy1 = std::min(r.y1, height - dy);
-        if (sx0 >= sx1 || sy0 >= sy1) continue;
-        blitFramebuffer(sx0, height - sy1, sx1, height - sy0, sx0 + dx, height - sy1 - dy, sx1 + dx, height - sy0 - dy,
-                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    bindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    drawLists(data, live.data(), static_cast<int>(live.size()));
-    lastLive_ = std::move(liveNow);
-    movedBefore_ = moved;
+    drawPieces(data, pieces, plan.draw);
+    lastLive_ = std::move(drawn);
+    lastMoves_ = std::move(moves);
     lastDim_ = dimming ? d : Rect{};
     markFrame(width, height);
     return true;

@@ -177,7 +177,7 @@ public:
     std::vector<Click> clicks;
     std::set<std::string> missingNames;
     // Windows of this frame whose pixels are kept while they draw the same
-    // (tiles that do not overlap), and kept windows shown moved (the shake).
+    // (tiles under every live window), and kept windows shown moved (the shake).
     std::set<std::string> kept;
     std::map<std::string, ImVec2> shifted;
     // What the dump says of the frame beside its widgets: names and their JSON
