@@ -114,7 +114,8 @@ TEST(DebriefChart, ReadsByAxesRowsAndZero) {
     EXPECT_GT(death["alarms"].size(), 0u) << "a fibrillating patient's monitor sounded";
 }
 
-// What killed the patient of a death-mode call, named in words in both languages.
+// What killed the patient of a death-mode call, named in words in both
+// languages, and the sensible medic's call that never ended told as such.
 TEST(DebriefChart, NamesTheCauseOfDeath) {
     const std::vector<Played> runs = playAll({opening(1, "en", "cause-en"), opening(1, "ru", "cause-ru")}, "cause");
     const char* const said[] = {"What harmed the patient, at ", "Что навредило пациенту, "};
@@ -126,6 +127,9 @@ TEST(DebriefChart, NamesTheCauseOfDeath) {
             named = named || ((*w)["text"].str().rfind(said[i], 0) == 0 &&
                               (*w)["text"].str().find(shock[i]) != std::string::npos);
         EXPECT_TRUE(named) << said[i];
+        // The sensible medic keeps a death-mode patient alive until the comparison stops.
+        const char* const alive[] = {"still alive", "ещё жив"};
+        EXPECT_NE(only(runs[i], "protocol")["text"].str().find(alive[i]), std::string::npos);
         for (const std::string& f : layoutFaults(runs[i])) ADD_FAILURE() << f;
     }
 }

@@ -132,8 +132,11 @@ void drawProtocol(Ui& ui, const Debrief& d) {
     const CallRecord& theirs = d.protocol.record;
     std::string outcome = ui.text("history.outcome." + theirs.outcome);
     if (theirs.result != 0) outcome += ", " + ui.text(theirs.result > 0 ? "history.result.saved" : "history.result.lost");
-    const std::string line = filled(filled(ui.text("debrief.Protocol"), "{outcome}", outcome), "{time}",
-                                    clockText(theirs.gameSeconds));
+    // A call the sensible medic never ended (a death-mode patient kept alive)
+    // was stopped by the comparison's limit, with the patient still alive.
+    const char* lineKey = theirs.outcome == "timeout" ? "debrief.ProtocolStopped" : "debrief.Protocol";
+    const std::string line =
+        filled(filled(ui.text(lineKey), "{outcome}", outcome), "{time}", clockText(theirs.gameSeconds));
     ImGui::BeginGroup();
     ui.label(line, kCaption);
     if (d.first) {
