@@ -1,7 +1,6 @@
 // The simulator's calls kept in the history of their store file, listed, and
 // played again exactly: the replay prints the summary the call printed.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <fstream>
 #include <random>
@@ -15,10 +14,12 @@
 #include "platform/TestTempDir.h"
 
 #include "reliability/SimRun.h"
+#include "support/RawSql.h"
 
 namespace ulvaro {
 namespace {
 
+using test::rawSql;
 using test::runSim;
 
 const char* const kModes[] = {"career", "death", "random"};
@@ -47,20 +48,6 @@ std::string scriptOf(int n) {
            std::to_string(t + 40.5) + " ToFinalResult\n" + std::to_string(t + 41) + " ToMenu\n";
 }
 
-std::string rawSql(const std::filesystem::path& p, const std::string& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open(p.c_str(), &db);
-    std::string out;
-    sqlite3_exec(
-        db, sql.c_str(),
-        [](void* o, int n, char** vals, char**) {
-            for (int i = 0; i < n; ++i) *static_cast<std::string*>(o) += vals[i] ? vals[i] : "NULL";
-            return 0;
-        },
-        &out, nullptr);
-    sqlite3_close(db);
-    return out;
-}
 
 // Fifty calls across the three modes kept by `call --store`, listed newest
 // first by `history`, each played again by `replay` to the very summary the
@@ -103,7 +90,7 @@ TEST(SimHistory, FiftyKeptCallsReplayExactly) {
         outcomes.insert(replayed.out.substr(0, replayed.out.find(',')));
     }
     EXPECT_GE(outcomes.size(), 3u) << "the calls ended in too few ways to show much";
-    EXPECT_EQ(rawSql(store, "SELECT count(*) FROM calls"), "50") << "a replay kept a call";
+    EXPECT_EQ(rawSql(store, "SELECT count(*) FROM calls"), "50|\n") << "a replay kept a call";
 
     // The first call ran on a new player's store: its exported script plays it again with `call`.
     const auto exported = dir / "exported.txt";
