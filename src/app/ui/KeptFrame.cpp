@@ -371,8 +371,9 @@ bool KeptFrame::render(ImDrawData* data, const std::set<std::string>& kept,
         dirty.insert(name);
         if (!everything && before == groups_.end()) {
             const auto at = std::find(order.begin(), order.end(), name);
+            const Rect& rect = g.rect;  // (clang captures no structured binding)
             const bool onTop = std::none_of(at + 1, order.end(), [&](const std::string& other) {
-                return now.at(other).rect.overlaps(g.rect);
+                return now.at(other).rect.overlaps(rect);
             });
             if (onTop) {
                 fresh.push_back(g.rect);
