@@ -135,7 +135,8 @@ TEST(DebriefChart, NamesTheCauseOfDeath) {
 }
 
 // A tap on the chart places its cursor, which stays: the values of every
-// line at that moment (a pointer over the chart shows its own moment meanwhile).
+// line at that moment (a pointer over the chart shows its own moment
+// meanwhile); the arrow keys, Home and End move it.
 TEST(DebriefChart, ATapPlacesTheCursor) {
     const Played first = play(opening(2, "en", "tap-find"), "find");
     ASSERT_EQ(first.status, 0) << first.err;
@@ -152,6 +153,27 @@ TEST(DebriefChart, ATapPlacesTheCursor) {
     ASSERT_EQ(cursor["values"].size(), 6u);
     EXPECT_NEAR(cursor["placed"].num(), chart["end"].num() * 0.25, chart["end"].num() * 0.02);
     EXPECT_GT(cursor["values"][4].num(), 0) << "the brain reserve at that moment";
+
+    // Keys move it too, by one step each way (a hundredth of the call, a
+    // sample at least), to the ends by Home and End; the keys named once used.
+    const double end = chart["end"].num(), tapAt = cursor["placed"].num();
+    auto movedBy = [&](const char* name, const char* lines) {
+        Play q = opening(2, "en", name);
+        const fs::path script = q.data / "keys.txt";
+        std::ofstream(script) << "0.8 tap " << x << " " << y << "\n1.0 " << lines << "1.6 wait\n";
+        q.args = {"--touch-script", script.string()};
+        const Played moved = play(q, name);
+        EXPECT_EQ(moved.status, 0) << moved.err;
+        EXPECT_TRUE(moved.has("Tap or point at the chart to read it; the arrow keys move the reading, Home and "
+                              "End to the ends."))
+            << name;
+        return only(moved, "chart")["cursor"]["placed"].num();
+    };
+    const double step = (movedBy("keys-right", "key right\n1.2 key right\n") - tapAt) / 2;
+    EXPECT_GE(step, end / 100 - 1e-3);
+    EXPECT_LT(step, end / 2);
+    EXPECT_NEAR(movedBy("keys-end", "key end\n1.2 key left\n"), end - step, 1e-3);
+    EXPECT_NEAR(movedBy("keys-home", "key end\n1.2 key home\n"), 0, 1e-3);
 }
 
 }  // namespace

@@ -95,13 +95,15 @@ TEST_F(TouchPointer, ASecondFingerOrADragTakesThePressBack) {
 
 TEST(TouchScript, ReadsGesturesAndNamesBadLines) {
     TouchScript ok;
-    EXPECT_EQ(ok.parse("# a comment\n0.5 tap 10 20\n\n1 pinch 100 100 1.5\n2 drag 0 0 5 5 # up\n3 wait\n", "t"),
+    EXPECT_EQ(ok.parse("# a comment\n0.5 tap 10 20\n\n1 pinch 100 100 1.5\n2 drag 0 0 5 5 # up\n2.5 key left\n3 wait\n", "t"),
               std::nullopt);
     EXPECT_FALSE(ok.done());
     const std::pair<std::string, std::string> bad[] = {
         {"tap 1 2", "t:1: a line starts with its time in seconds"},
         {"1 tap 1", "t:1: tap needs 2 numbers"},
-        {"1 swipe 1 2", "t:1: the gesture is tap, pinch, drag or wait, not 'swipe'"},
+        {"1 swipe 1 2", "t:1: the gesture is tap, pinch, drag, key or wait, not 'swipe'"},
+        {"1 key up", "t:1: key needs the name of a key: left, right, home or end"},
+        {"1 key right now", "t:1: more than the gesture needs: 'now'"},
         {"2 tap 1 2\n1 tap 1 2", "t:2: times must not go backwards"},
         {"1 pinch 1 2 0", "t:1: a pinch's factor is from 0.05 to 20"},
         {"1 tap 1 2 3", "t:1: more than the gesture needs: '3'"},

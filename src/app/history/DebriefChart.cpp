@@ -262,6 +262,18 @@ void drawChart(Ui& ui, const CallRecord& r, const Debrief* d, float width, float
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     auto timeAt = [&](float mx) { return std::clamp((mx - x0) / (x1 - x0), 0.0f, 1.0f) * end; };
     if (ImGui::IsItemActive()) kept->SetFloat(placedId, static_cast<float>(timeAt(mouse.x)));
+    // The arrow keys move it by a hundredth of the call (a sample at least), Home and End to its ends.
+    if (!ImGui::GetIO().WantTextInput) {
+        const double step = std::max(end / 100, r.samplePeriod);
+        const float was = kept->GetFloat(placedId, -1);
+        auto pressed = [](ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key)); };
+        std::optional<double> to;
+        if (pressed(ImGuiKey_LeftArrow)) to = was < 0 ? end : was - step;
+        if (pressed(ImGuiKey_RightArrow)) to = was < 0 ? 0 : was + step;
+        if (pressed(ImGuiKey_Home)) to = 0;
+        if (pressed(ImGuiKey_End)) to = end;
+        if (to) kept->SetFloat(placedId, static_cast<float>(std::clamp(*to, 0.0, end)));
+    }
     const float placed = kept->GetFloat(placedId, -1);
     std::optional<double> cursor;
     if (ImGui::IsItemHovered() && mouse.x >= x0 - 4)

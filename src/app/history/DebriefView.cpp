@@ -77,7 +77,8 @@ void drawLegend(Ui& ui, const CallRecord& r, const Debrief* d, float width) {
         return std::any_of(s.begin(), s.end(), [](float v) { return !std::isfinite(v); });
     });
     if (missing) legend.item(ui, ui.text("debrief.NoReading"), kGrey, true);
-    legend.note(ui, ui.text("debrief.CursorHint"));
+    // The keys are named once the player has used one.
+    legend.note(ui, ui.text(ui.keyHints ? "debrief.CursorKeys" : "debrief.CursorHint"));
 }
 
 std::string conditionName(const Ui& ui, int number) {

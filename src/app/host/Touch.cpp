@@ -130,9 +130,11 @@ std::optional<std::string> TouchScript::parse(const std::string& text, const std
         const int needs = l.gesture == "tap"     ? 2
                           : l.gesture == "pinch" ? 3
                           : l.gesture == "drag"  ? 4
-                          : l.gesture == "wait"  ? 0
+                          : l.gesture == "wait" || l.gesture == "key" ? 0
                                                  : -1;
-        if (needs < 0) return where + "the gesture is tap, pinch, drag or wait, not '" + l.gesture + "'";
+        if (needs < 0) return where + "the gesture is tap, pinch, drag, key or wait, not '" + l.gesture + "'";
+        if (l.gesture == "key" && (!(words >> l.key) || keyCode(l.key) == SDLK_UNKNOWN))
+            return where + "key needs the name of a key: left, right, home or end";
         float* fields[] = {&l.x, &l.y, &l.a, &l.b};
         for (int i = 0; i < needs; ++i)
             if (!(words >> *fields[i]) || !std::isfinite(*fields[i]) || std::abs(*fields[i]) > 100000)
@@ -143,6 +145,14 @@ std::optional<std::string> TouchScript::parse(const std::string& text, const std
         lines_.push_back(l);
     }
     return std::nullopt;
+}
+
+SDL_Keycode TouchScript::keyCode(const std::string& name) {
+    if (name == "left") return SDLK_LEFT;
+    if (name == "right") return SDLK_RIGHT;
+    if (name == "home") return SDLK_HOME;
+    if (name == "end") return SDLK_END;
+    return SDLK_UNKNOWN;
 }
 
 void TouchScript::schedule(const Line& l, SDL_Window* window) {
@@ -162,7 +172,18 @@ void TouchScript::schedule(const Line& l, SDL_Window* window) {
         queue_.push_back({frame, e});
     };
     constexpr int kMoves = 4;  // frames a moving gesture takes
-    if (l.gesture == "tap") {
+    if (l.gesture == "key") {
+        for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.timestamp = SDL_GetTicks();
+            e.key.windowID = id;
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = keyCode(l.key);
+            e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+            queue_.push_back({type == SDL_KEYDOWN ? 0 : 2, e});
+        }
+    } else if (l.gesture == "tap") {
         finger(0, SDL_FINGERDOWN, 1, l.x, l.y);
         finger(2, SDL_FINGERUP, 1, l.x, l.y);
     } else if (l.gesture == "drag") {

@@ -50,9 +50,10 @@ private:
 
 // Finger events played into the window from a file, for tests: per line
 // `<seconds> tap X Y`, `<seconds> pinch X Y FACTOR`,
-// `<seconds> drag X0 Y0 X1 Y1` or `<seconds> wait` (nothing, but the run's
-// end waits for it), at window points, the seconds counted from the load of
-// the scene then shown, as in a script of controls.
+// `<seconds> drag X0 Y0 X1 Y1`, `<seconds> key left|right|home|end` (a key
+// pressed and let go) or `<seconds> wait` (nothing, but the run's end waits
+// for it), at window points, the seconds counted from the load of the scene
+// then shown, as in a script of controls.
 class TouchScript {
 public:
     struct Line {
@@ -60,6 +61,7 @@ public:
         double seconds = 0;
         std::string gesture;
         float x = 0, y = 0, a = 0, b = 0;
+        std::string key;  // of a key line
     };
     // On a malformed line returns "FILE:LINE: problem".
     std::optional<std::string> parse(const std::string& text, const std::string& fileName);
@@ -74,6 +76,8 @@ private:
         SDL_Event event;
     };
     void schedule(const Line& l, SDL_Window* window);
+    // The key a key line names; SDLK_UNKNOWN for any other name.
+    static SDL_Keycode keyCode(const std::string& name);
 
     std::vector<Line> lines_;
     std::size_t next_ = 0;
