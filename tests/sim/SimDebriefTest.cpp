@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <set>
 #include <string>
 
@@ -16,6 +15,7 @@
 #include "platform/Content.h"
 #include "platform/TestTempDir.h"
 #include "reliability/SimRun.h"
+#include "support/PlayerScript.h"
 
 namespace ulvaro {
 namespace {
@@ -32,17 +32,7 @@ std::string scriptOf(int n) {
                                        "show Nitro", "show StopBleeding", "StartInfuison", "OxyBreath", "AutoBreath",
                                        "show Streptokinaza", "Speed", "ChooseHome", "ChooseHospital", "ChooseState 2",
                                        "ChooseState 20", "Diagnos", "FinalResult"};
-    std::mt19937 gen(static_cast<unsigned>(n));
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(pool) - 1);
-    std::uniform_real_distribution<double> gap(0.2, 3.0);
-    std::string s = "0.4 unPause\n";
-    double t = 0.5;
-    for (int i = 0; i < 8 + n % 15; ++i) {
-        t += gap(gen);
-        s += std::to_string(t) + " " + pool[pick(gen)] + "\n";
-    }
-    return s + std::to_string(t + 1) + " Speed\n" + std::to_string(t + 60) + " FinalResult\n" +
-           std::to_string(t + 60.5) + " ToFinalResult\n" + std::to_string(t + 61) + " ToMenu\n";
+    return test::playerScript(n, {pool, 8 + n % 15, 0.2, 3.0, 60});
 }
 
 // Fifty kept calls across the modes, each debriefed: its protocol part is

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/TestTempDir.h"
 
 #include "reliability/SimRun.h"
+#include "support/PlayerScript.h"
 #include "support/RawSql.h"
 
 namespace ulvaro {
@@ -34,18 +34,7 @@ std::string scriptOf(int n) {
         "StartInfuison", "Speed", "Speed2X", "Pause", "unPause", "unPause", "Bleeding", "VentricalFibrillation",
         "Stenocardiya", "Obmorok", "ScaleUI 40", "ChooseHome", "ChooseHospital", "ChooseState 2", "ChooseState 7",
         "ChooseState 22", "Diagnos", "ToFinalResult", "FinalResult"};
-    std::mt19937 gen(static_cast<unsigned>(n));
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(pool) - 1);
-    std::uniform_real_distribution<double> gap(0.0, 2.0);
-    std::string s = "0.4 unPause\n";
-    double t = 0.5;
-    const int count = 10 + n % 30;
-    for (int i = 0; i < count; ++i) {
-        t += gap(gen);
-        s += std::to_string(t) + " " + pool[pick(gen)] + "\n";
-    }
-    return s + std::to_string(t + 1) + " Speed\n" + std::to_string(t + 40) + " FinalResult\n" +
-           std::to_string(t + 40.5) + " ToFinalResult\n" + std::to_string(t + 41) + " ToMenu\n";
+    return test::playerScript(n, {pool, 10 + n % 30, 0.0, 2.0, 40});
 }
 
 
