@@ -58,11 +58,18 @@ std::vector<KeptFrame::LivePiece> KeptFrame::livePieces(const std::vector<ImDraw
                                                         ImVec2 scale, int width, int height) {
     // Where a command draws: its vertices, a pixel more all round (antialiased
     // edges reach past them), as far as its clipping lets them.
-    auto place = [&](float x0, float y0, float x1, float y1, const ImVec4& clip) {
-        x0 = std::max(x0 - 1, clip.x);
-        y0 = std::max(y0 - 1, clip.y);
-        x1 = std::min(x1 + 1, clip.z);
-        y1 = std::min(y1 + 1, clip.w);
+    struct Bounds {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        void add(ImVec2 p) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+    };
+    auto place = [&](const Bounds& b, const ImVec4& clip) {
+        const float x0 = std::max(b.x0 - 1, clip.x), y0 = std::max(b.y0 - 1, clip.y);
+        const float x1 = std::min(b.x1 + 1, clip.z), y1 = std::min(b.y1 + 1, clip.w);
         auto down = [](float v, float o, float s, int limit) {
             return std::clamp(static_cast<int>(std::floor((v - o) * s)), 0, limit);
         };
@@ -79,14 +86,9 @@ std::vector<KeptFrame::LivePiece> KeptFrame::livePieces(const std::vector<ImDraw
                                        [](const ImDrawCmd& c) { return c.UserCallback != nullptr; });
         if (calls) {
             // What a callback does is not known: the whole list, drawn again every frame.
-            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-            for (const ImDrawVert& v : list->VtxBuffer) {
-                x0 = std::min(x0, v.pos.x);
-                y0 = std::min(y0, v.pos.y);
-                x1 = std::max(x1, v.pos.x);
-                y1 = std::max(y1, v.pos.y);
-            }
-            const Rect r = place(x0, y0, x1, y1, {-1e9f, -1e9f, 1e9f, 1e9f});
+            Bounds b;
+            for (const ImDrawVert& v : list->VtxBuffer) b.add(v.pos);
+            const Rect r = place(b, {-1e9f, -1e9f, 1e9f, 1e9f});
             if (!r.empty()) pieces.push_back({list, -1, {0x9e3779b97f4a7c15ULL ^ ++changes_, r}});
             continue;
         }
@@ -96,17 +98,14 @@ std::vector<KeptFrame::LivePiece> KeptFrame::livePieces(const std::vector<ImDraw
             std::uint64_t h = 0xcbf29ce484222325ULL;
             h = mix(h, &cmd.ClipRect, sizeof cmd.ClipRect);
             h = mix(h, &cmd.TextureId, sizeof cmd.TextureId);
-            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            Bounds b;
             for (unsigned k = 0; k < cmd.ElemCount; ++k) {
                 const unsigned index = cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + k)];
                 const ImDrawVert& v = list->VtxBuffer[static_cast<int>(index)];
-                x0 = std::min(x0, v.pos.x);
-                y0 = std::min(y0, v.pos.y);
-                x1 = std::max(x1, v.pos.x);
-                y1 = std::max(y1, v.pos.y);
+                b.add(v.pos);
                 h = mix(h, &v, sizeof v);
             }
-            const Rect r = place(x0, y0, x1, y1, cmd.ClipRect);
+            const Rect r = place(b, cmd.ClipRect);
             if (!r.empty()) pieces.push_back({list, c, {h, r}});
         }
     }
