@@ -9,6 +9,7 @@
 #include "cases/Results.h"
 #include "flow/CallRecorder.h"
 #include "flow/Debrief.h"
+#include "flow/Replay.h"
 #include "platform/Helpers.h"
 
 namespace ulvaro::app {
@@ -232,11 +233,12 @@ float drawDebriefAt(Ui& ui, const CallRecord& call, const Debrief* d, bool verdi
 }
 
 // The debrief of the call a result panel shows, once the call has ended and
-// been kept: the same as its History shows, computed once for that call.
+// been kept: the same as its History shows, computed once for that call. A
+// call longer than the History checks is not played through in a frame.
 const Debrief* keptDebrief(const Ui& ui, const CallRecord& call) {
     static std::optional<Debrief> last;
     static std::int64_t lastId = 0;
-    if (call.id == 0 || !ui.content()) return nullptr;
+    if (call.id == 0 || !ui.content() || call.steps > kCheckSteps) return nullptr;
     if (lastId != call.id) {
         lastId = call.id;
         last = debrief(call, *ui.content());
@@ -259,9 +261,10 @@ void drawDebrief(Ui& ui, const CallRecord& call, Box box, const Debrief* d) {
     const float line = ImGui::GetTextLineHeightWithSpacing();
     // Upright the debrief scrolls under the call's lines; across, it fits its
     // box while its lanes keep a line each, and scrolls in a window shorter still.
-    const float least = ui.metrics.portrait ? std::min(chartLeast(call, d), box.h)
-                                            : std::max(std::min(chartLeast(call, d), std::max(0.35f * box.h, 6 * line)),
-                                                       chartLeast(call, d, true));
+    const float lanes = chartLeast(call, d);
+    const float least = ui.metrics.portrait
+                            ? std::min(lanes, box.h)
+                            : std::max(std::min(lanes, std::max(0.35f * box.h, 6 * line)), chartLeast(call, d, true));
     const float height = std::floor(std::max(box.h - kept->GetFloat(belowId, 8 * line), least));
     const float width = ImGui::GetContentRegionAvail().x;
     kept->SetFloat(belowId, drawDebriefAt(ui, call, d, false, true, width, height));
